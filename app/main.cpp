@@ -1,0 +1,172 @@
+// tidebite: the game's executable. Parses the command line, installs the services, runs the frames
+// and writes the run report.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/installers.h"
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/display.h"
+
+namespace tb::app {
+namespace {
+
+// Flags that need a service or game part; each must be claimed by an installer to be accepted.
+struct OptionalFlag {
+    const char* flag;
+    bool (*given)(const Options&);
+};
+const OptionalFlag kOptionalFlags[] = {
+    {"--play-level", [](const Options& o) { return o.playLevel.has_value(); }},
+    {"--autoplay", [](const Options& o) { return o.autoplay; }},
+    {"--input", [](const Options& o) { return !o.inputFile.empty(); }},
+    {"--record", [](const Options& o) { return !o.recordFile.empty(); }},
+    {"--screenshot", [](const Options& o) { return !o.screenshot.empty(); }},
+    {"--save-dir", [](const Options& o) { return !o.saveDir.empty(); }},
+    {"--bench", [](const Options& o) { return o.bench; }},
+};
+
+bool CheckFlagsAvailable(const Options& o) {
+    std::set<std::string> claimed;
+    for (auto& i : Installers()) claimed.insert(i.flags.begin(), i.flags.end());
+    for (auto& f : kOptionalFlags) {
+        if (f.given(o) && !claimed.count(f.flag)) {
+            std::fprintf(stderr, "tidebite: %s is not available in this build (no part of the game provides it yet)\n",
+                         f.flag);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string StartScene(const Options& o) {
+    if (!o.scene.empty()) return o.scene;
+    if (o.playLevel) return "2";
+    return "0";
+}
+
+nlohmann::json SceneField() {
+    int index = SceneManager::activeSceneBuildIndex();
+    if (index >= 0) return index;
+    return SceneManager::activeSceneName();
+}
+
+bool WriteReport(const std::string& path, int frames, double realSeconds) {
+    nlohmann::json r;
+    r["frames"] = frames;
+    r["game_time"] = Time::time();
+    r["real_time"] = realSeconds;
+    r["scene"] = SceneField();
+    r["errors"] = Log::Errors();
+    r["credits"] = 0;
+    for (auto& section : RunReport::Collect()) {
+        auto value = nlohmann::json::parse(section.json, nullptr, false);
+        if (value.is_discarded()) {
+            Log::Errorf("Report section '{}' is not valid JSON", section.key);
+            continue;
+        }
+        r[section.key] = std::move(value);
+    }
+    r["errors"] = Log::Errors();  // again: sections may have logged
+    std::ofstream out(path, std::ios::trunc);
+    out << r.dump(2) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "tidebite: could not write the report to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Run(const Options& o) {
+    auto& installers = Installers();
+    std::stable_sort(installers.begin(), installers.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    if (!CheckFlagsAvailable(o)) return 2;
+
+    for (auto& i : installers)
+        if (i.runInstead && o.bench) return i.runInstead(o);
+
+    EngineConfig config;
+    config.seed = o.seed;
+    config.headless = o.headless;
+    Engine::Init(config);
+
+    for (auto& i : installers) {
+        if (i.install && !i.install(o)) {
+            std::fprintf(stderr, "tidebite: %s could not start (see the log above)\n", i.name.c_str());
+            Engine::Shutdown();
+            return 1;
+        }
+    }
+
+    std::string scene = StartScene(o);
+    if (!SceneManager::LoadSceneNow(scene)) {
+        std::fprintf(stderr, "tidebite: there is no scene '%s'. Known scenes:\n", scene.c_str());
+        for (auto& s : SceneManager::Registered())
+            std::fprintf(stderr, "  %s%s%s\n", s.buildIndex >= 0 ? (std::to_string(s.buildIndex) + " ").c_str() : "",
+                         s.name.c_str(), s.description.empty() ? "" : (" - " + s.description).c_str());
+        Engine::Shutdown();
+        return 2;
+    }
+
+    // Headless runs (and any run with --fixed-dt) use a constant frame time, so they replay exactly.
+    const bool fixedFrames = o.headless || o.fixedDt.has_value();
+    const double fixedDt = o.fixedDt.value_or(1.0 / 60.0);
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    int frames = 0;
+    while (true) {
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && Time::time() >= *o.seconds - 1e-6) break;
+        Display::PumpEvents();
+        if (Display::quitRequested() || Engine::quitRequested()) break;
+        double dt = fixedDt;
+        if (!fixedFrames) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        Engine::Tick(dt);
+        ++frames;
+        for (auto& i : installers)
+            if (i.afterFrame) i.afterFrame(o);
+    }
+    double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    for (auto& i : installers)
+        if (i.afterRun) i.afterRun(o);
+    bool ok = o.report.empty() || WriteReport(o.report, frames, real);
+    Engine::Shutdown();
+    for (auto it = installers.rbegin(); it != installers.rend(); ++it) (void)it;
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace tb::app
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = tb::app::ParseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "tidebite: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(tb::app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    return tb::app::Run(*options);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The tidebite command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tb::app {
+
+struct Options {
+    std::string scene;          // build index or development scene name; empty: the splash
+    std::optional<int> playLevel;
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;  // constant frame time; headless default 1/60
+    uint64_t seed = 1;
+    bool autoplay = false;
+    std::string inputFile, recordFile;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    std::string report;
+    std::string saveDir;
+    bool bench = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nullopt and fills 'error' with what is wrong.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace tb::app
