@@ -141,6 +141,10 @@ void World::StopOwnedBy(Component* owner) {
         if (s.owned && s.handle && s.owner.get() == owner) s.handle.promise().stopped = true;
 }
 
+// Waits are given in float seconds and time runs in double; without a little slack a 0.1 s wait
+// at 60 frames per second would end a frame late because 0.1f is slightly above 6/60.
+static constexpr double kWaitSlack = 1e-6;
+
 static bool Due(const SequenceWait& w, WaitKind stage, const TimeState& t) {
     switch (w.kind) {
         case WaitKind::FixedStep: return stage == WaitKind::FixedStep && t.fixedStepCount > w.fixedStep;
@@ -152,8 +156,8 @@ static bool Due(const SequenceWait& w, WaitKind stage, const TimeState& t) {
     switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return t.time >= w.until - 1e-9;
-        case WaitKind::Realtime: return t.unscaledTime >= w.until - 1e-9;
+        case WaitKind::Seconds: return t.time >= w.until - kWaitSlack;
+        case WaitKind::Realtime: return t.unscaledTime >= w.until - kWaitSlack;
         case WaitKind::Until: return !w.condition || w.condition();
         case WaitKind::While: return !w.condition || !w.condition();
         default: return false;

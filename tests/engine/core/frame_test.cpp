@@ -24,7 +24,14 @@ public:
     void OnDestroy() override { gLog.Add("OnDestroy " + id); }
 };
 
-// Spawns a Recorder from its Update, once.
+// Awake runs inside AddComponent, so the id must be right from construction.
+class SpawnedRecorder : public Recorder {
+    TB_COMPONENT(SpawnedRecorder)
+public:
+    SpawnedRecorder() { id = "S"; }
+};
+
+// Spawns a recorder from its Update, once.
 class Spawner : public Component {
     TB_COMPONENT(Spawner)
 public:
@@ -32,8 +39,7 @@ public:
     void Update() override {
         if (done) return;
         done = true;
-        auto* r = GameObject::Create("Spawned")->AddComponent<Recorder>();
-        r->id = "S";
+        GameObject::Create("Spawned")->AddComponent<SpawnedRecorder>();
     }
 };
 

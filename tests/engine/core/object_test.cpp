@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "tests/support/fixtures.h"
@@ -146,7 +149,11 @@ TEST_F(ObjectTest, BackgroundLoadReportsProgressAndWaitsForActivation) {
     auto op = SceneManager::LoadSceneAsync(3);
     ASSERT_TRUE(op);
     op->allowSceneActivation = false;
-    for (int i = 0; i < 20 && op->progress() < 0.9f; ++i) Step();
+    // The preload runs on a worker thread: give it real time, not just frames.
+    for (int i = 0; i < 500 && op->progress() < 0.9f; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(GameObject::Find("InThree"), nullptr);

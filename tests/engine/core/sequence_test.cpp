@@ -144,7 +144,8 @@ TEST_F(SequenceTest, DeactivatingOrDestroyingTheObjectStopsItsSequences) {
     runner->StartSequence(runner->Forever());
     Object::Destroy(runner->gameObject());
     Step(3);
-    EXPECT_EQ(log.Count("tick"), 3);
+    // The destroy lands at the end of the next frame, whose resume still runs: one tick, then none.
+    EXPECT_EQ(log.Count("tick"), 4);
 }
 
 TEST_F(SequenceTest, AnInactiveObjectCannotStartSequences) {
