@@ -1,0 +1,53 @@
+#include "engine/jobs/parallel_for.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <memory>
+
+namespace tb {
+namespace {
+
+int& RequestedWorkers() {
+    static int workers = 0;
+    return workers;
+}
+
+// The arena is rebuilt only when the worker count changes, never per call.
+tbb::task_arena& Arena() {
+    static std::unique_ptr<tbb::task_arena> arena;
+    static int builtFor = -1;
+    if (!arena || builtFor != RequestedWorkers()) {
+        int workers = RequestedWorkers() > 0 ? RequestedWorkers() : tbb::task_arena::automatic;
+        arena = std::make_unique<tbb::task_arena>(workers);
+        builtFor = RequestedWorkers();
+    }
+    return *arena;
+}
+
+}  // namespace
+
+void detail::RunParallelFor(int count, int batchSize, IndexRangeFn run, void* body) {
+    if (count <= 0) return;
+    if (batchSize < 1) batchSize = 1;
+    if (RequestedWorkers() == 1 || count <= batchSize) {
+        run(body, 0, count);
+        return;
+    }
+    // simple_partitioner splits down to exactly the batch size, as the caller asked.
+    Arena().execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, count, static_cast<size_t>(batchSize)),
+            [&](const tbb::blocked_range<int>& r) { run(body, r.begin(), r.end()); }, tbb::simple_partitioner());
+    });
+}
+
+void Jobs::SetWorkerCount(int workers) { RequestedWorkers() = workers < 0 ? 0 : workers; }
+
+int Jobs::workerCount() {
+    return RequestedWorkers() > 0 ? RequestedWorkers() : tbb::this_task_arena::max_concurrency();
+}
+
+}  // namespace tb

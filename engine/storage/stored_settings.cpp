@@ -1,0 +1,193 @@
+#include "engine/storage/stored_settings.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/storage/settings_file.h"
+
+namespace tb {
+
+using storage::Changes;
+using storage::Entries;
+using storage::SettingsFile;
+using storage::Value;
+
+// The entries live in 'entries' (main thread only). Every change is also recorded in 'pending',
+// which the writer thread takes as a whole and commits in one transaction.
+struct SettingsStore::Impl {
+    std::string path;
+    double commitInterval = kDefaultCommitInterval;
+    Entries entries;
+    std::unique_ptr<SettingsFile> file;
+
+    std::mutex mutex;  // guards pending, problems, stopping
+    std::condition_variable wake;
+    Changes pending;
+    std::vector<std::string> problems;
+    bool stopping = false;
+    std::mutex fileMutex;  // one commit at a time (writer thread or Flush)
+    std::thread writer;
+
+    void Record(std::string_view key, std::optional<Value> value) {
+        if (!file) return;
+        std::lock_guard lock(mutex);
+        pending.insert_or_assign(std::string(key), std::move(value));
+    }
+
+    // Commits what is pending; on failure the changes go back in front of anything newer.
+    void CommitPending() {
+        std::lock_guard fileLock(fileMutex);
+        Changes batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(pending);
+        }
+        std::string error;
+        if (file->Commit(batch, error)) return;
+        std::lock_guard lock(mutex);
+        problems.push_back(error);
+        // The failed batch is older than anything set since: lay the newer changes over it.
+        batch.merge(pending);
+        for (auto& [key, value] : pending) batch.insert_or_assign(key, value);
+        pending.swap(batch);
+    }
+
+    void WriterLoop() {
+        auto interval = std::chrono::duration<double>(commitInterval);
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            wake.wait_for(lock, interval, [this] { return stopping; });
+            if (stopping) break;
+            if (pending.empty()) continue;
+            lock.unlock();
+            CommitPending();
+            lock.lock();
+        }
+    }
+
+    void StartWriter() {
+        writer = std::thread([this] { WriterLoop(); });
+    }
+
+    void StopWriter() {
+        if (!writer.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        writer.join();
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, double commitIntervalSeconds) {
+    auto impl = std::make_unique<Impl>();
+    impl->commitInterval = commitIntervalSeconds > 0 ? commitIntervalSeconds : kDefaultCommitInterval;
+    impl->file = SettingsFile::Open(path, impl->entries);
+    if (impl->file) {
+        impl->path = path;
+        impl->StartWriter();
+    }
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<Impl>()));
+}
+
+SettingsStore::~SettingsStore() {
+    if (!impl_->file) return;
+    impl_->StopWriter();
+    impl_->CommitPending();
+    ReportWriterProblems();
+}
+
+int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return defaultValue;
+    auto* value = std::get_if<int32_t>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return std::string(defaultValue);
+    auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(defaultValue);
+}
+
+bool SettingsStore::SetInt(std::string_view key, int32_t value) {
+    if (key.empty()) return false;
+    impl_->entries.insert_or_assign(std::string(key), value);
+    impl_->Record(key, value);
+    return true;
+}
+
+bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+    if (key.empty()) return false;
+    impl_->entries.insert_or_assign(std::string(key), std::string(value));
+    impl_->Record(key, std::string(value));
+    return true;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return impl_->entries.contains(key); }
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return;
+    impl_->entries.erase(it);
+    impl_->Record(key, std::nullopt);
+}
+
+void SettingsStore::Flush() {
+    if (!impl_->file) return;
+    impl_->CommitPending();
+    ReportWriterProblems();
+}
+
+void SettingsStore::ReportWriterProblems() {
+    std::vector<std::string> problems;
+    {
+        std::lock_guard lock(impl_->mutex);
+        problems.swap(impl_->problems);
+    }
+    for (auto& p : problems)
+        Log::Errorf("Stored settings: could not write {} ({}); will retry", impl_->path, p);
+}
+
+const std::string& SettingsStore::path() const { return impl_->path; }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<SettingsStore>& CurrentStore() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+}  // namespace
+
+void StoredSettings::Install(std::unique_ptr<SettingsStore> store) { CurrentStore() = std::move(store); }
+
+void StoredSettings::Close() { CurrentStore() = SettingsStore::InMemory(); }
+
+SettingsStore& StoredSettings::Current() {
+    auto& store = CurrentStore();
+    if (!store) store = SettingsStore::InMemory();
+    return *store;
+}
+
+std::string DefaultSaveDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tidebite";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/tidebite";
+    return {};
+}
+
+}  // namespace tb
