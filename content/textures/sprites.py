@@ -1,0 +1,822 @@
+"""Tidebite's interface sprites: panels, buttons, icons, badges, on-screen
+controls and the app icon, drawn with the kit in art.py.
+
+    python3 content/textures/sprites.py
+
+Writes assets/sprites/<name>.png, assets/sprites/sprites.json (size of every
+sprite, and the nine-slice border [left, top, right, bottom] in pixels of the
+ones that stretch) and content/textures/preview/sprites_sheet.png.
+
+Icons are designed in a 100 x 100 unit box (Pen scales it to the sprite's
+size) and keep about 8 units of margin for the outline and drop shadow.
+"""
+import json
+import math
+import os
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFont
+
+from art import Canvas, toy, glyph, star_points, smooth_closed, lighter, darker, PALETTE
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+OUT = os.path.join(ROOT, "assets", "sprites")
+PREVIEW = os.path.join(HERE, "preview", "sprites_sheet.png")
+
+ICON = 128  # size of ordinary icons
+SPRITES = []  # (name, size (w, h), border or None, draw(canvas))
+
+
+def sprite(name, size=ICON, border=None):
+    w, h = (size, size) if isinstance(size, int) else size
+
+    def deco(fn):
+        SPRITES.append((name, (w, h), border, fn))
+        return fn
+    return deco
+
+
+class Pen:
+    """Canvas masks in 100-unit design coordinates."""
+
+    def __init__(self, c):
+        self.c, self.k = c, c.w / 100.0
+
+    def ow(self, units=5.5):
+        return units * self.k
+
+    def rrect(self, x0, y0, x1, y1, r):
+        k = self.k
+        return self.c.rrect(x0 * k, y0 * k, x1 * k, y1 * k, r * k)
+
+    def circle(self, cx, cy, r):
+        return self.c.circle(cx * self.k, cy * self.k, r * self.k)
+
+    def ellipse(self, x0, y0, x1, y1):
+        k = self.k
+        return self.c.ellipse(x0 * k, y0 * k, x1 * k, y1 * k)
+
+    def poly(self, pts):
+        return self.c.poly([(x * self.k, y * self.k) for x, y in pts])
+
+    def line(self, pts, width):
+        return self.c.line([(x * self.k, y * self.k) for x, y in pts], width * self.k)
+
+    def arc(self, cx, cy, r, a0, a1, width):
+        k = self.k
+        return self.c.arc(cx * k, cy * k, r * k, a0, a1, width * k)
+
+    def ring(self, cx, cy, r_out, r_in):
+        return Canvas.minus(self.circle(cx, cy, r_out), self.circle(cx, cy, r_in))
+
+    def toy(self, m, base, **kw):
+        toy(self.c, m, base, self.ow(), **kw)
+
+    def glyph(self, m, fill="white", units=5.0, **kw):
+        glyph(self.c, m, fill, outline_w=self.ow(units), **kw)
+
+
+def circular_arrow(p, cx, cy, r, a0, a1, width, head):
+    """Clockwise arc from a0 to a1 (degrees, screen axes) with a head at a1."""
+    end = math.radians(a1)
+    base = (cx + r * math.cos(end), cy + r * math.sin(end))
+    tangent = math.degrees(end) + 90
+    t = math.radians(tangent)
+    tip = (base[0] + math.cos(t) * head * 0.6, base[1] + math.sin(t) * head * 0.6)
+    return Canvas.union(p.arc(cx, cy, r, a0, a1, width), p.poly(arrow_head(tip, tangent, head)))
+
+
+def arrow_head(tip, direction, size):
+    """Triangle points of an arrow head at tip pointing along direction (degrees)."""
+    a = math.radians(direction)
+    dx, dy = math.cos(a), math.sin(a)
+    bx, by = tip[0] - dx * size, tip[1] - dy * size
+    return [tip, (bx - dy * size * 0.8, by + dx * size * 0.8), (bx + dy * size * 0.8, by - dx * size * 0.8)]
+
+
+# ============================================================ panels and buttons
+
+def rounded_panel(c, top, bottom, radius, ow, lip=True, alpha=1.0):
+    """A rounded box filling the sprite, with outline, lip and gloss."""
+    m = c.rrect(ow, ow, c.w - ow, c.h - ow * 1.6, radius)
+    c.paint(Canvas.shift(Canvas.dilate(m, ow), 0, ow * 0.5), (0, 0, 0), 0.22 * alpha)
+    c.paint(Canvas.dilate(m, ow), PALETTE["outline"], alpha)
+    c.paint(m, c.vgrad(top, bottom, ow, c.h - ow), alpha)
+    if lip:
+        c.paint(Canvas.minus(m, Canvas.shift(m, 0, -ow * 1.2)), darker(bottom, 0.2), alpha)
+    inner = Canvas.erode(m, ow * 0.8)
+    c.paint(Canvas.minus(inner, Canvas.shift(inner, 0, ow * 1.4)), lighter(top, 0.6), 0.7 * alpha)
+
+
+@sprite("panel", 128, border=[40, 40, 40, 44])
+def panel(c):
+    rounded_panel(c, "white", "foam", 28, 6)
+
+
+@sprite("panel_sand", 128, border=[40, 40, 40, 44])
+def panel_sand(c):
+    rounded_panel(c, "sand_light", "sand", 28, 6)
+
+
+@sprite("panel_ocean", 128, border=[40, 40, 40, 44])
+def panel_ocean(c):
+    rounded_panel(c, "aqua", "ocean", 28, 6)
+
+
+@sprite("panel_dark", 128, border=[40, 40, 40, 40])
+def panel_dark(c):
+    m = c.rrect(4, 4, 124, 124, 30)
+    c.paint(Canvas.dilate(m, 3), PALETTE["white"], 0.55)
+    c.paint(m, PALETTE["outline"], 0.72)
+
+
+BUTTONS = {"green": ("green", "green_dark"), "blue": ("aqua", "ocean"), "orange": ("yellow", "orange"),
+           "red": ("coral", "coral_dark"), "grey": ("grey", "grey_dark"), "white": ("white", "foam")}
+
+for _name, (_top, _bottom) in BUTTONS.items():
+    sprite(f"button_{_name}", 128, border=[44, 40, 44, 48])(
+        lambda c, t=_top, b=_bottom: rounded_panel(c, t, b, 34, 7))
+
+
+@sprite("button_round", 128)
+def button_round(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "aqua")
+
+
+@sprite("tab_on", (128, 96), border=[36, 32, 36, 8])
+def tab_on(c):
+    m = Canvas.union(c.rrect(6, 6, 122, 96, 26), c.rrect(6, 50, 122, 96, 0))
+    c.paint(Canvas.dilate(m, 5), PALETTE["outline"])
+    c.paint(m, c.vgrad("white", "foam", 6, 96))
+
+
+@sprite("tab_off", (128, 96), border=[36, 32, 36, 8])
+def tab_off(c):
+    m = Canvas.union(c.rrect(6, 18, 122, 96, 26), c.rrect(6, 60, 122, 96, 0))
+    c.paint(Canvas.dilate(m, 5), PALETTE["outline"])
+    c.paint(m, c.vgrad("aqua", "ocean", 18, 96))
+
+
+def bar(c, top, bottom):
+    ow = 4
+    m = c.rrect(ow, ow, c.w - ow, c.h - ow, (c.h - 2 * ow) / 2)
+    c.paint(Canvas.dilate(m, ow), PALETTE["outline"])
+    c.paint(m, c.vgrad(top, bottom, ow, c.h - ow))
+    shine = c.rrect(ow + 6, ow + 3, c.w - ow - 6, c.h * 0.42, (c.h * 0.3) / 2)
+    c.paint(shine, PALETTE["white"], 0.45)
+
+
+@sprite("bar_back", (96, 40), border=[20, 18, 20, 18])
+def bar_back(c):
+    bar(c, "grey_dark", darker("grey_dark", 0.3))
+
+
+@sprite("bar_fill", (96, 40), border=[20, 18, 20, 18])
+def bar_fill(c):
+    """White so the interface can tint it (oxygen, growth, upgrade segments)."""
+    bar(c, "white", (214, 222, 232))
+
+
+@sprite("bar_oxygen", (96, 40), border=[20, 18, 20, 18])
+def bar_oxygen(c):
+    bar(c, "teal", "ocean")
+
+
+@sprite("slider_track", (96, 32), border=[16, 14, 16, 14])
+def slider_track(c):
+    bar(c, "foam", "aqua")
+
+
+@sprite("slider_knob", 64)
+def slider_knob(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 46, 36), "orange")
+
+
+def toggle(c, on):
+    m = c.rrect(6, 6, 122, 58, 26)
+    c.paint(Canvas.dilate(m, 5), PALETTE["outline"])
+    c.paint(m, c.vgrad(*(("green", "green_dark") if on else ("grey", "grey_dark")), 6, 58))
+    cx = 96 if on else 32
+    toy(c, c.circle(cx, 31, 22), "white", 4, shadow=False)
+
+
+@sprite("toggle_on", (128, 64))
+def toggle_on(c):
+    toggle(c, True)
+
+
+@sprite("toggle_off", (128, 64))
+def toggle_off(c):
+    toggle(c, False)
+
+
+@sprite("checkbox", 64)
+def checkbox(c):
+    toy(c, c.rrect(8, 8, 56, 54, 12), "white", 4)
+
+
+@sprite("bubble_tip", (128, 128), border=[40, 40, 40, 56])
+def bubble_tip(c):
+    """A speech bubble for hints: its tail sits in the stretch-free bottom edge."""
+    m = Canvas.union(c.rrect(6, 6, 122, 98, 28), c.poly([(44, 92), (64, 122), (80, 92)]))
+    c.paint(Canvas.dilate(m, 6), PALETTE["outline"])
+    c.paint(m, PALETTE["white"])
+
+
+# ============================================================ small marks
+
+@sprite("coin")
+def coin(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 40), "gold")
+    c.paint(p.ring(50, 48, 31, 26), darker("gold", 0.18))
+    fin = p.poly(smooth_closed([(34, 62), (50, 26), (56, 30), (60, 52), (68, 62)], 8))
+    c.paint(fin, darker("gold", 0.25))
+    c.paint(p.poly([(36, 28), (44, 22), (46, 30)]), "white", 0.7)
+
+
+@sprite("coin_stack")
+def coin_stack(c):
+    p = Pen(c)
+    for i, y in enumerate([70, 56, 42]):
+        p.toy(p.ellipse(18, y - 14, 82, y + 14), "gold", lip=True, shadow=(i == 0))
+        c.paint(p.ellipse(28, y - 9, 72, y + 7), darker("gold", 0.15))
+
+
+@sprite("lock")
+def lock(c):
+    p = Pen(c)
+    shackle = p.arc(50, 40, 20, 180, 360, 10)
+    shackle = Canvas.union(shackle, p.rrect(25, 38, 35, 52, 2), p.rrect(65, 38, 75, 52, 2))
+    p.glyph(shackle, "grey", units=5.0)
+    p.toy(p.rrect(18, 44, 82, 88, 12), "yellow")
+    c.paint(Canvas.union(p.circle(50, 60, 7), p.poly([(46, 62), (54, 62), (56, 76), (44, 76)])), "outline")
+
+
+@sprite("check")
+def check(c):
+    p = Pen(c)
+    m = p.line([(22, 52), (42, 72), (78, 30)], 16)
+    p.toy(m, "green")
+
+
+@sprite("cross")
+def cross(c):
+    p = Pen(c)
+    m = Canvas.union(p.line([(26, 26), (74, 74)], 16), p.line([(74, 26), (26, 74)], 16))
+    p.toy(m, "coral")
+
+
+@sprite("star")
+def star(c):
+    p = Pen(c)
+    p.toy(p.poly(smooth_closed(star_points(50, 52, 44, 21), 3)), "yellow")
+
+
+@sprite("star_empty")
+def star_empty(c):
+    p = Pen(c)
+    p.toy(p.poly(smooth_closed(star_points(50, 52, 44, 21), 3)), "grey_dark", gloss=False)
+
+
+for _name, _angle in {"right": 0, "down": 90, "left": 180, "up": 270}.items():
+    def _arrow(c, a=_angle):
+        p = Pen(c)
+        r = math.radians(a)
+        dx, dy = math.cos(r), math.sin(r)
+        tail = (50 - dx * 30, 50 - dy * 30)
+        tip = (50 + dx * 34, 50 + dy * 34)
+        shaft_end = (50 + dx * 8, 50 + dy * 8)
+        m = Canvas.union(p.line([tail, shaft_end], 20), p.poly(arrow_head(tip, a, 34)))
+        p.toy(Canvas.dilate(Canvas.erode(m, 2), 2), "white")
+    sprite(f"arrow_{_name}")(_arrow)
+
+
+@sprite("pause")
+def pause(c):
+    p = Pen(c)
+    p.glyph(Canvas.union(p.rrect(24, 18, 42, 82, 6), p.rrect(58, 18, 76, 82, 6)), shadow=True)
+
+
+@sprite("play")
+def play(c):
+    p = Pen(c)
+    tri = p.poly([(30, 16), (82, 50), (30, 84)])
+    p.glyph(Canvas.dilate(Canvas.erode(tri, 4), 4), shadow=True)
+
+
+@sprite("home")
+def home(c):
+    p = Pen(c)
+    house = Canvas.union(p.poly([(50, 14), (88, 48), (78, 48), (78, 84), (22, 84), (22, 48), (12, 48)]))
+    house = Canvas.minus(Canvas.dilate(Canvas.erode(house, 2), 2), p.rrect(42, 60, 58, 86, 4))
+    p.glyph(house, shadow=True)
+
+
+@sprite("retry")
+def retry(c):
+    p = Pen(c)
+    m = circular_arrow(p, 50, 54, 28, -60, 230, 13, 24)
+    p.glyph(m, shadow=True)
+
+
+@sprite("settings")
+def settings(c):
+    p = Pen(c)
+    teeth = []
+    for k in range(8):
+        a = math.radians(k * 45)
+        ca, sa = math.cos(a), math.sin(a)
+        pts = [(-7, 30), (7, 30), (6, 42), (-6, 42)]
+        teeth.append(p.poly([(50 + x * ca - y * sa, 50 + x * sa + y * ca) for x, y in pts]))
+    gear = Canvas.minus(Canvas.union(p.circle(50, 50, 32), *teeth), p.circle(50, 50, 12))
+    p.glyph(gear, shadow=True)
+
+
+@sprite("close")
+def close(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 40), "coral")
+    c.paint(Canvas.union(p.line([(36, 34), (64, 62)], 11), p.line([(64, 34), (36, 62)], 11)), "white")
+
+
+@sprite("info")
+def info(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 40), "ocean")
+    c.paint(Canvas.union(p.circle(50, 30, 7), p.rrect(43, 42, 57, 70, 5)), "white")
+
+
+@sprite("photo_camera")
+def photo_camera(c):
+    p = Pen(c)
+    body = Canvas.union(p.rrect(12, 30, 88, 80, 12), p.rrect(34, 20, 62, 36, 5))
+    p.toy(body, "grey_dark")
+    c.paint(p.circle(50, 55, 19), "outline")
+    c.paint(p.circle(50, 55, 14), "aqua")
+    c.paint(p.circle(45, 50, 5), "white", 0.85)
+    c.paint(p.rrect(70, 36, 80, 42, 2), "yellow")
+
+
+def speaker(p):
+    return Canvas.dilate(Canvas.erode(p.poly([(14, 38), (30, 38), (50, 20), (50, 80), (30, 62), (14, 62)]), 2), 2)
+
+
+@sprite("sound_on")
+def sound_on(c):
+    p = Pen(c)
+    waves = Canvas.union(p.arc(52, 50, 16, -45, 45, 8), p.arc(52, 50, 30, -50, 50, 8))
+    p.glyph(Canvas.union(speaker(p), waves), shadow=True)
+
+
+@sprite("sound_off")
+def sound_off(c):
+    p = Pen(c)
+    x = Canvas.union(p.line([(62, 38), (84, 62)], 9), p.line([(84, 38), (62, 62)], 9))
+    p.glyph(speaker(p), shadow=True)
+    p.glyph(x, "coral")
+
+
+@sprite("music")
+def music(c):
+    p = Pen(c)
+    m = Canvas.union(p.ellipse(16, 62, 42, 84), p.ellipse(56, 54, 82, 76),
+                     p.rrect(34, 22, 42, 74, 2), p.rrect(74, 14, 82, 66, 2),
+                     p.poly([(34, 22), (82, 14), (82, 28), (34, 36)]))
+    p.glyph(m, shadow=True)
+
+
+@sprite("shop")
+def shop(c):
+    p = Pen(c)
+    basket = Canvas.union(p.poly([(22, 30), (88, 30), (78, 64), (30, 64)]), p.line([(8, 18), (20, 18), (32, 66), (80, 66)], 7))
+    p.glyph(Canvas.union(basket, p.circle(36, 80, 8), p.circle(74, 80, 8)), shadow=True)
+
+
+@sprite("trophy")
+def trophy(c):
+    p = Pen(c)
+    handles = Canvas.union(p.arc(26, 36, 14, 90, 270, 7), p.arc(74, 36, 14, -90, 90, 7))
+    p.glyph(handles, "gold", units=4.5)
+    cup = Canvas.union(p.poly(smooth_closed([(24, 16), (76, 16), (72, 46), (50, 62), (28, 46)], 6)),
+                       p.rrect(44, 56, 56, 74, 2), p.rrect(28, 72, 72, 86, 5))
+    p.toy(cup, "gold")
+    c.paint(p.poly(star_points(50, 36, 11, 5)), lighter("gold", 0.6))
+
+
+def stopwatch(p, c, face):
+    p.toy(Canvas.union(p.rrect(42, 8, 58, 20, 3), p.circle(50, 56, 36)), face)
+    c.paint(p.circle(50, 56, 27), "white")
+    c.paint(Canvas.union(p.line([(50, 56), (50, 36)], 6), p.line([(50, 56), (64, 62)], 6)), "outline")
+
+
+@sprite("clock")
+def clock(c):
+    stopwatch(Pen(c), c, "ocean")
+
+
+@sprite("pickup_time")
+def pickup_time(c):
+    p = Pen(c)
+    stopwatch(p, c, "yellow")
+    c.paint(Canvas.union(p.rrect(70, 14, 76, 34, 2), p.rrect(63, 21, 83, 27, 2)), "green_dark")
+
+
+def droplet(p):
+    return p.poly(smooth_closed([(50, 10), (72, 46), (74, 64), (62, 84), (38, 84), (26, 64), (28, 46)], 8))
+
+
+@sprite("pickup_water")
+def pickup_water(c):
+    p = Pen(c)
+    p.toy(droplet(p), "aqua")
+    c.paint(p.ellipse(34, 52, 44, 68), "white", 0.8)
+
+
+@sprite("oxygen")
+def oxygen(c):
+    p = Pen(c)
+    p.toy(p.circle(46, 54, 32), "teal")
+    c.paint(p.ring(46, 54, 27, 24), "white", 0.35)
+    c.paint(p.ellipse(30, 36, 44, 50), "white", 0.85)
+    p.toy(p.circle(78, 22, 12), "teal")
+
+
+def person(p, female):
+    head = p.circle(50, 24, 14)
+    if female:
+        body = p.poly(smooth_closed([(50, 40), (64, 44), (78, 86), (22, 86), (36, 44)], 6))
+        hair = p.poly([(34, 22), (50, 8), (66, 22), (68, 40), (32, 40)])
+        return Canvas.union(head, body, hair)
+    body = p.poly(smooth_closed([(50, 40), (70, 44), (76, 86), (24, 86), (30, 44)], 6))
+    return Canvas.union(head, body)
+
+
+@sprite("person_male")
+def person_male(c):
+    p = Pen(c)
+    p.toy(person(p, False), "ocean")
+
+
+@sprite("person_female")
+def person_female(c):
+    p = Pen(c)
+    p.toy(person(p, True), "pink")
+
+
+@sprite("target")
+def target(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 50, 42), "coral")
+    c.paint(p.circle(50, 50, 30), "white")
+    c.paint(p.circle(50, 50, 19), "coral")
+    c.paint(p.circle(50, 50, 8), "white")
+
+
+@sprite("skull")
+def skull(c):
+    """Kill counter mark: a friendly cartoon bone-head."""
+    p = Pen(c)
+    m = Canvas.union(p.circle(50, 42, 32), p.rrect(32, 56, 68, 84, 8))
+    p.toy(m, "white")
+    c.paint(Canvas.union(p.circle(38, 44, 9), p.circle(62, 44, 9)), "outline")
+    c.paint(p.poly([(50, 54), (45, 64), (55, 64)]), "outline")
+    c.paint(Canvas.union(p.rrect(41, 72, 45, 84, 1), p.rrect(55, 72, 59, 84, 1)), "outline")
+
+
+@sprite("shark_fin")
+def shark_fin(c):
+    p = Pen(c)
+    fin = p.poly(smooth_closed([(18, 76), (46, 16), (56, 18), (64, 52), (84, 76)], 8))
+    p.toy(fin, "ocean")
+    c.paint(Canvas.minus(p.rrect(8, 72, 92, 88, 8), Canvas.dilate(fin, 3 * p.k)), "aqua")
+
+
+@sprite("gift")
+def gift(c):
+    p = Pen(c)
+    p.toy(Canvas.union(p.rrect(18, 42, 82, 86, 6), p.rrect(12, 30, 88, 46, 6)), "coral")
+    c.paint(Canvas.union(p.rrect(44, 30, 56, 86, 0)), "yellow")
+    bow = Canvas.union(p.ellipse(26, 14, 50, 32), p.ellipse(50, 14, 74, 32))
+    p.glyph(bow, "yellow", units=4.0)
+
+
+@sprite("lucky_wheel")
+def lucky_wheel(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 52, 40), "white")
+    cols = ["coral", "yellow", "ocean", "green", "purple", "orange"]
+    for k, col in enumerate(cols):
+        a0, a1 = math.radians(k * 60 - 90), math.radians(k * 60 - 30)
+        pts = [(50, 52)] + [(50 + 33 * math.cos(a0 + (a1 - a0) * t / 6), 52 + 33 * math.sin(a0 + (a1 - a0) * t / 6))
+                            for t in range(7)]
+        c.paint(p.poly(pts), col)
+    c.paint(p.circle(50, 52, 8), "outline")
+    p.glyph(p.poly([(42, 4), (58, 4), (50, 20)]), "coral", units=3.5)
+
+
+@sprite("video_ad")
+def video_ad(c):
+    p = Pen(c)
+    p.toy(p.rrect(10, 20, 90, 80, 14), "purple")
+    c.paint(p.poly([(40, 34), (66, 50), (40, 66)]), "white")
+
+
+@sprite("collectable_rock")
+def collectable_rock(c):
+    p = Pen(c)
+    rock = p.poly([(22, 50), (36, 20), (64, 16), (82, 40), (76, 76), (46, 86), (20, 72)])
+    p.toy(rock, "purple")
+    c.paint(p.poly([(36, 20), (50, 46), (22, 50)]), lighter("purple", 0.35))
+    c.paint(p.poly([(50, 46), (82, 40), (76, 76)]), darker("purple", 0.2))
+    c.paint(p.poly(star_points(42, 36, 7, 2.5, 4)), "white", 0.9)
+
+
+# ============================================================ gadgets and upgrades
+
+@sprite("gadget_booster")
+def gadget_booster(c):
+    p = Pen(c)
+    for x in (20, 52):
+        flame = p.poly(smooth_closed([(x + 4, 66), (x + 14, 96), (x + 24, 66)], 6))
+        c.paint(Canvas.dilate(flame, 3 * p.k), "orange")
+        c.paint(flame, "yellow")
+        p.toy(Canvas.union(p.rrect(x, 20, x + 28, 68, 10), p.ellipse(x, 8, x + 28, 34)), "coral")
+        c.paint(p.rrect(x + 2, 44, x + 26, 52, 2), "white", 0.9)
+
+
+@sprite("gadget_pogo")
+def gadget_pogo(c):
+    p = Pen(c)
+    spring = p.line([(34, 40), (66, 48), (34, 56), (66, 64), (34, 72), (66, 80)], 7)
+    p.glyph(spring, "grey", units=4.0)
+    p.toy(p.rrect(26, 10, 74, 40, 10), "green")
+    p.toy(p.rrect(20, 80, 80, 92, 6), "grey_dark", gloss=False)
+
+
+@sprite("gadget_rocket_launcher")
+def gadget_rocket_launcher(c):
+    p = Pen(c)
+    tube = p.poly([(10, 62), (70, 22), (82, 38), (22, 78)])
+    warhead = p.poly(smooth_closed([(70, 22), (82, 14), (92, 18), (88, 30), (82, 38)], 5))
+    p.toy(warhead, "coral")
+    p.toy(Canvas.dilate(Canvas.erode(tube, 3), 3), "green_dark")
+    c.paint(p.poly([(36, 46), (44, 40), (56, 56), (48, 62)]), "yellow")
+    p.toy(p.rrect(34, 64, 46, 86, 4), "grey_dark", gloss=False)
+
+
+@sprite("gadget_oxygen_tank")
+def gadget_oxygen_tank(c):
+    p = Pen(c)
+    p.toy(p.rrect(40, 8, 60, 22, 3), "grey_dark", gloss=False)
+    p.toy(Canvas.union(p.rrect(26, 22, 74, 90, 22)), "teal")
+    c.paint(p.circle(50, 50, 14), "white")
+    c.paint(p.ring(50, 50, 14, 11), "outline")
+    c.paint(p.line([(50, 50), (58, 42)], 4), "coral")
+    c.paint(p.rrect(30, 70, 70, 78, 3), "white", 0.6)
+
+
+def upgrade_badge(c, p, col):
+    p.toy(p.circle(50, 50, 42), col)
+
+
+@sprite("upgrade_health")
+def upgrade_health(c):
+    p = Pen(c)
+    upgrade_badge(c, p, "teal")
+    c.paint(p.circle(46, 54, 22), "white", 0.95)
+    c.paint(Canvas.union(p.rrect(41, 44, 51, 64, 2), p.rrect(36, 49, 56, 59, 2)), "teal")
+    c.paint(p.circle(70, 28, 9), "white", 0.95)
+
+
+@sprite("upgrade_regen")
+def upgrade_regen(c):
+    p = Pen(c)
+    upgrade_badge(c, p, "green")
+    m = circular_arrow(p, 50, 52, 22, -60, 230, 9, 18)
+    c.paint(m, "white")
+
+
+@sprite("upgrade_attack")
+def upgrade_attack(c):
+    p = Pen(c)
+    upgrade_badge(c, p, "coral")
+    teeth = Canvas.union(*[p.poly([(x, 32), (x + 14, 32), (x + 7, 52)]) for x in (22, 36, 50, 64)],
+                         *[p.poly([(x, 72), (x + 14, 72), (x + 7, 54)]) for x in (29, 43, 57)])
+    c.paint(teeth, "white")
+
+
+@sprite("upgrade_growth")
+def upgrade_growth(c):
+    p = Pen(c)
+    upgrade_badge(c, p, "purple")
+    m = Canvas.union(p.rrect(43, 42, 57, 76, 3), p.poly(arrow_head((50, 18), 270, 24)))
+    c.paint(m, "white")
+
+
+# ============================================================ mode badges
+
+def badge(c, p, col, emblem):
+    shield = p.poly(smooth_closed([(50, 6), (88, 18), (84, 60), (50, 94), (16, 60), (12, 18)], 5))
+    p.toy(shield, col)
+    c.paint(Canvas.erode(shield, 9 * p.k), lighter(col, 0.25))
+    emblem(p)
+
+
+@sprite("badge_mission")
+def badge_mission(c):
+    p = Pen(c)
+    badge(c, p, "ocean", lambda p: c.paint(Canvas.union(
+        p.rrect(34, 26, 40, 76, 2), p.poly([(40, 26), (70, 36), (40, 48)])), "white"))
+
+
+@sprite("badge_free")
+def badge_free(c):
+    p = Pen(c)
+    waves = Canvas.union(*[p.line([(28, y), (38, y - 7), (50, y), (62, y - 7), (72, y)], 6) for y in (42, 60)])
+    badge(c, p, "teal", lambda p: c.paint(waves, "white"))
+
+
+@sprite("badge_rampage")
+def badge_rampage(c):
+    p = Pen(c)
+    flame = p.poly(smooth_closed([(50, 22), (64, 44), (68, 62), (58, 76), (42, 76), (32, 62), (38, 48), (46, 52)], 8))
+    badge(c, p, "coral", lambda p: (c.paint(flame, "yellow"), c.paint(Canvas.erode(flame, 7 * p.k), "orange")))
+
+
+@sprite("badge_tutorial")
+def badge_tutorial(c):
+    p = Pen(c)
+    q = Canvas.union(p.arc(50, 38, 13, 180, 400, 8), p.line([(58, 48), (50, 54), (50, 60)], 8), p.circle(50, 72, 5))
+    badge(c, p, "green", lambda p: c.paint(q, "white"))
+
+
+# ============================================================ on-screen controls
+
+@sprite("reticle", 128)
+def reticle(c):
+    """Aim mark drawn over the scene: thin, light and readable on sand and sea."""
+    p = Pen(c)
+    ring = p.ring(50, 50, 30, 25)
+    ticks = Canvas.union(p.rrect(47, 6, 53, 24, 2), p.rrect(47, 76, 53, 94, 2),
+                         p.rrect(6, 47, 24, 53, 2), p.rrect(76, 47, 94, 53, 2))
+    m = Canvas.union(ring, ticks, p.circle(50, 50, 4))
+    c.paint(Canvas.dilate(m, 2.5 * p.k), "outline", 0.65)
+    c.paint(m, "white")
+
+
+@sprite("joystick_base", 256)
+def joystick_base(c):
+    p = Pen(c)
+    c.paint(p.circle(50, 50, 47), "outline", 0.35)
+    c.paint(p.ring(50, 50, 47, 43), "white", 0.8)
+    c.paint(p.ring(50, 50, 26, 24.5), "white", 0.3)
+    for a in (0, 90, 180, 270):
+        r = math.radians(a)
+        tip = (50 + 40 * math.cos(r), 50 + 40 * math.sin(r))
+        c.paint(p.poly(arrow_head(tip, a, 6)), "white", 0.75)
+
+
+@sprite("joystick_knob", 128)
+def joystick_knob(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 40), "white")
+    c.paint(p.ring(50, 48, 24, 20), "grey", 0.5)
+
+
+@sprite("button_bite", 160)
+def button_bite(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "coral")
+    jaw = Canvas.union(*[p.poly([(x, 34), (x + 11, 34), (x + 5.5, 48)]) for x in (28, 39, 50, 61)],
+                       *[p.poly([(x, 64), (x + 11, 64), (x + 5.5, 50)]) for x in (33, 44, 55)])
+    c.paint(jaw, "white")
+
+
+@sprite("button_jump", 160)
+def button_jump(c):
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "ocean")
+    c.paint(Canvas.union(p.rrect(44, 44, 56, 70, 3), p.poly(arrow_head((50, 22), 270, 22))), "white")
+
+
+@sprite("button_gadget", 160)
+def button_gadget(c):
+    """Empty round gadget button: the gadget's icon is drawn over it."""
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "yellow")
+    c.paint(p.circle(50, 48, 30), "white", 0.5)
+
+
+# ============================================================ app icon
+
+@sprite("app_icon", 512)
+def app_icon(c):
+    p = Pen(c)
+    tile = p.rrect(2, 2, 98, 98, 22)
+    c.paint(tile, c.vgrad("aqua", "ocean_dark", 0, 512))
+    # sun and sandy shore behind the fin
+    c.paint(Canvas.inter(tile, p.circle(74, 26, 12)), "yellow")
+    c.paint(Canvas.inter(tile, p.ellipse(-20, 78, 120, 130)), "sand")
+    waves = Canvas.inter(tile, p.poly(smooth_closed([(-10, 72), (20, 64), (50, 72), (80, 64), (110, 72),
+                                                        (110, 90), (-10, 90)], 6)))
+    c.paint(waves, "foam", 0.9)
+    # a cheeky shark: fin, eye and grin breaking the surface
+    head = p.poly(smooth_closed([(12, 74), (30, 50), (56, 44), (82, 56), (90, 74)], 10))
+    fin = p.poly(smooth_closed([(36, 52), (52, 14), (60, 16), (64, 50)], 8))
+    body = Canvas.union(head, fin)
+    c.paint(Canvas.dilate(body, 2.4 * p.k), "outline")
+    c.paint(body, c.vgrad("grey", "grey_dark", 60, 380))
+    belly = Canvas.inter(head, p.ellipse(20, 62, 92, 92))
+    c.paint(belly, "white")
+    grin = p.arc(60, 56, 18, 30, 150, 3.2)
+    c.paint(Canvas.inter(grin, head), "outline")
+    teeth = Canvas.union(*[p.poly([(x, 66), (x + 6, 66), (x + 3, 72)]) for x in (50, 57, 64)])
+    c.paint(Canvas.inter(teeth, belly), "white")
+    c.paint(p.circle(70, 58, 5), "white")
+    c.paint(p.circle(71, 58.5, 3), "outline")
+    c.paint(Canvas.minus(Canvas.inter(tile, p.ellipse(-10, 80, 110, 120)), p.ellipse(-10, 84, 110, 124)), "foam")
+    edge = Canvas.minus(tile, Canvas.erode(tile, 2.2 * p.k))
+    c.paint(edge, "outline")
+
+
+# ============================================================ output
+
+def render_all():
+    os.makedirs(OUT, exist_ok=True)
+    for f in os.listdir(OUT):
+        if f.endswith(".png"):
+            os.remove(os.path.join(OUT, f))
+    table = {}
+    images = []
+    for name, (w, h), border, fn in SPRITES:
+        c = Canvas(w, h)
+        fn(c)
+        im = c.image()
+        im.save(os.path.join(OUT, name + ".png"), optimize=True)
+        entry = {"file": name + ".png", "size": [w, h]}
+        if border:
+            entry["border"] = border
+        table[name] = entry
+        images.append((name, im, border))
+        print(f"  {name:26s} {w}x{h}" + (f"  border {border}" if border else ""), flush=True)
+    doc = {"description": "Tidebite interface sprites, made by content/textures/sprites.py. "
+                          "border is the nine-slice inset [left, top, right, bottom] in pixels; "
+                          "sprites without one are drawn unstretched.",
+           "sprites": table}
+    with open(os.path.join(OUT, "sprites.json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    sheet(images, PREVIEW)
+    return table
+
+
+def sheet(images, out):
+    """Contact sheet on a sand-to-sea backdrop; nine-slice sprites are also shown
+    stretched (with their insets marked) to judge that they scale cleanly."""
+    cell, cols = 176, 8
+    rows = (len(images) + cols - 1) // cols
+    H = rows * cell
+    bg = np.zeros((H, cols * cell, 3), dtype=np.uint8)
+    t = np.linspace(0, 1, H)[:, None]
+    for i, (a, b) in enumerate(zip((255, 236, 190), (79, 195, 247))):
+        bg[..., i] = (a + (b - a) * t).astype(np.uint8)
+    img = Image.fromarray(bg, "RGB").convert("RGBA")
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 11)
+    d = ImageDraw.Draw(img)
+    for i, (name, im, border) in enumerate(images):
+        x0, y0 = (i % cols) * cell, (i // cols) * cell
+        if border:
+            im = nine_slice(im, border, (150, 104 if im.height > 64 else im.height))
+        scale = min(1.0, 150 / im.width, 146 / im.height)
+        if scale < 1:
+            im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
+        img.alpha_composite(im, (x0 + (cell - im.width) // 2, y0 + 4 + (150 - im.height) // 2))
+        d.text((x0 + 4, y0 + cell - 16), name, fill=(22, 36, 71), font=font)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    img.convert("RGB").save(out, optimize=True)
+    print("wrote", out)
+
+
+def nine_slice(im, border, size):
+    """Stretch im to size keeping its corners, the way the interface draws it."""
+    l, t, r, b = border
+    W, H = im.size
+    w, h = max(size[0], l + r + 1), max(size[1], t + b + 1)
+    out = Image.new("RGBA", (w, h))
+    xs = [(0, l, 0, l), (l, W - r, l, w - r), (W - r, W, w - r, w)]
+    ys = [(0, t, 0, t), (t, H - b, t, h - b), (H - b, H, h - b, h)]
+    for sx0, sx1, dx0, dx1 in xs:
+        for sy0, sy1, dy0, dy1 in ys:
+            if sx1 <= sx0 or sy1 <= sy0:
+                continue
+            part = im.crop((sx0, sy0, sx1, sy1)).resize((dx1 - dx0, dy1 - dy0), Image.BILINEAR)
+            out.paste(part, (dx0, dy0))
+    return out
+
+
+if __name__ == "__main__":
+    render_all()
