@@ -1,0 +1,46 @@
+#include "engine/ui/ui_texture.h"
+
+namespace tb::ui {
+namespace {
+void (*gGpuDeleter)(unsigned) = nullptr;
+}
+
+std::shared_ptr<UiTexture> UiTexture::Create(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+    std::shared_ptr<UiTexture> t(new UiTexture());
+    t->width_ = width > 0 ? width : 0;
+    t->height_ = height > 0 ? height : 0;
+    t->name_ = std::move(name);
+    t->pixels_ = std::move(rgba);
+    t->pixels_.resize(size_t(t->width_) * t->height_ * 4, 0);
+    return t;
+}
+
+std::shared_ptr<UiTexture> UiTexture::External(std::function<unsigned()> glName, int width, int height,
+                                               std::string name) {
+    std::shared_ptr<UiTexture> t(new UiTexture());
+    t->width_ = width;
+    t->height_ = height;
+    t->name_ = std::move(name);
+    t->external_ = std::move(glName);
+    return t;
+}
+
+const std::shared_ptr<UiTexture>& UiTexture::White() {
+    static const std::shared_ptr<UiTexture> white = Create(1, 1, {255, 255, 255, 255}, "white");
+    return white;
+}
+
+UiTexture::~UiTexture() {
+    if (gpuName && gGpuDeleter) gGpuDeleter(gpuName);
+}
+
+void UiTexture::Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(size_t(width) * height * 4, 0);
+    MarkChanged();
+}
+
+void UiTexture::SetGpuDeleter(void (*deleter)(unsigned)) { gGpuDeleter = deleter; }
+
+}  // namespace tb::ui
