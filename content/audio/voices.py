@@ -35,7 +35,8 @@ def speak(text, voice, pitch=50, speed=150, effects=(), ssml_rate=None):
         text = f"<speak><prosody rate='{ssml_rate}'>{text}</prosody></speak>"
     run(["espeak-ng", "-m", "-v", f"en-us+{voice}", "-p", str(pitch), "-s", str(speed),
          "-a", "180", "-w", raw, text])
-    run(["sox", raw, "-r", str(S.SR), out, "silence", "1", "0.01", "0.5%", "reverse",
+    # -R seeds sox's dither and other randomness so a rebuild repeats exactly
+    run(["sox", "-R", raw, "-r", str(S.SR), out, "silence", "1", "0.01", "0.5%", "reverse",
          "silence", "1", "0.01", "0.5%", "reverse", *effects])
     return read_wav(out)
 
