@@ -909,11 +909,14 @@ def main():
         a = len(mb.v)
         _, ctr, _n = build_eye(mb, side)
         eyes.append((a, len(mb.v), ctr))
-    gill_start = len(mb.v)
+    gill_start, gill_face = len(mb.v), len(mb.f)
     build_gills(mb)
-    fin_start = len(mb.v)
+    fin_start, fin_face = len(mb.v), len(mb.f)
     fins = build_fins(mb)
     fin_end = len(mb.v)
+    tb.orient_outward(mb, 0, gill_face)
+    tb.orient_outward(mb, fin_face)
+    fix_winding(mb, gill_face, fin_face, center_fn=lambda c: Vector((0, prof(c.z)[3], c.z)))
     fin_ranges = []
     keys_sorted = sorted(fins.items(), key=lambda kv: kv[1][0])
     for idx, (name, (start, root)) in enumerate(keys_sorted):
@@ -946,11 +949,13 @@ def main():
     body = skinned(asset, "Body", mb, [white], joint_index, skin, root, ("growth", "gills", "tiger", "sharktopus"))
     # the skin extras: children 0, 1, 2 of the body
     ten = build_tentacles()
+    tb.orient_outward(ten)
     skinned(asset, "SharkTopus", ten, [topus], joint_index, skin, body)
     ch = build_chains()
+    tb.orient_outward(ch)
     skinned(asset, "Chained", ch, [metal], joint_index, skin, body)
     ps = build_psone()
-    fix_winding(ps, 0, center_fn=lambda c: Vector((0, prof(max(min(c.z, 3.0), -3.55))[3], c.z)))
+    tb.orient_outward(ps)
     skinned(asset, "PSOne", ps, [psone], joint_index, skin, body)
     for i in (1, 2, 3):
         asset.js["nodes"][asset.js["nodes"][body]["children"][i - 1]]["extras"] = {"hidden": True}

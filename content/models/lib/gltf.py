@@ -86,9 +86,10 @@ class Asset:
         return self._materials[name]
 
     # ------------------------------------------------------------ meshes
-    def mesh(self, name, mb, materials, joint_index=None, target_names=(), extras=None):
-        """Add a mesh from a builder (see compile_builder); materials: material
-        index per builder slot. Returns the mesh index."""
+    def primitives(self, mb, materials, joint_index=None, target_names=()):
+        """Primitives of a builder (see compile_builder), one per material
+        slot; materials: material index per slot. They can be shared by
+        several meshes."""
         prims = []
         for slot, part in compile_builder(mb, joint_index, target_names):
             p = {"attributes": {}, "material": materials[slot], "mode": 4}
@@ -109,7 +110,10 @@ class Asset:
                                  "NORMAL": self.accessor(dn, FLOAT, ARRAY_BUFFER)}
                                 for dp, dn in part["targets"]]
             prims.append(p)
-        m = {"name": name, "primitives": prims}
+        return prims
+
+    def mesh_from_primitives(self, name, prims, target_names=(), extras=None):
+        m = {"name": name, "primitives": [dict(p) for p in prims]}
         if target_names:
             m["weights"] = [0.0] * len(target_names)
             m["extras"] = {"targetNames": list(target_names)}
@@ -117,6 +121,11 @@ class Asset:
             m.setdefault("extras", {}).update(extras)
         self.js["meshes"].append(m)
         return len(self.js["meshes"]) - 1
+
+    def mesh(self, name, mb, materials, joint_index=None, target_names=(), extras=None):
+        """Add a mesh from a builder. Returns the mesh index."""
+        return self.mesh_from_primitives(name, self.primitives(mb, materials, joint_index, target_names),
+                                         target_names, extras)
 
     # ------------------------------------------------------------ nodes
     def node(self, name, mesh=None, skin=None, translation=None, rotation=None, scale=None, extras=None,

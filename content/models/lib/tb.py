@@ -113,6 +113,12 @@ class Palette:
         v = 1.0 - (cy + 0.5) / self.rows  # authoring UVs have their origin bottom-left
         return (u, v)
 
+    def layout(self):
+        """Swatch rectangles in texels: {name: [x, y, w, h]} from the top left."""
+        return {"size": [self.w, self.h],
+                "cells": {n: [(i % self.cols) * self.cell, (i // self.cols) * self.cell, self.cell, self.cell]
+                          for i, n in enumerate(self.names)}}
+
     def write(self, path):
         import numpy as np
         img = np.zeros((self.h, self.w, 4), dtype=np.uint8)
@@ -204,8 +210,12 @@ def tube(mb, path, radii, n=8, uv=None, mat=0, smooth=True, caps=True, weights=N
             d = Vector(path[i + 1]) - Vector(path[i - 1])
         r = radii[i]
         rings.append(ring(p, d, r, (ry[i] if ry else r), n))
-    return loft(mb, rings, uv_const=uv, closed_start=caps, closed_end=caps, mat=mat, smooth=smooth,
-                weights=weights)
+    f0 = len(mb.f)
+    out = loft(mb, rings, uv_const=uv, closed_start=caps, closed_end=caps, mat=mat, smooth=smooth,
+               weights=weights)
+    for fi in range(f0, len(mb.f)):  # ring() winds the loft inwards
+        flip(mb, fi)
+    return out
 
 
 def box(mb, center, size, uv, mat=0, rot=None, weights=None, bevel=0.0):
@@ -234,7 +244,7 @@ def cylinder(mb, p0, p1, r0, r1, n, uv, mat=0, caps=True, smooth=False, weights=
             mb.add_v(p, weights(Vector(p)) if weights else None)
     for j in range(n):
         j2 = (j + 1) % n
-        mb.add_f([base + j, base + n + j, base + n + j2, base + j2], [uv] * 4, mat, smooth)
+        mb.add_f([base + j2, base + n + j2, base + n + j, base + j], [uv] * 4, mat, smooth)
     if caps:
         cu = uv_cap or uv
         if r0 > 0:
@@ -308,6 +318,9 @@ def extrude_polygon(mb, pts2d, depth, plane="xy", uv=None, uv_side=None, mat=0, 
         mb.add_f([c0, base + j2, base + j], [uv] * 3, mat, False)
         mb.add_f([c1, base + n + j, base + n + j2], [uv] * 3, mat, False)
         mb.add_f([base + j, base + j2, base + n + j2, base + n + j], [uv_side or uv] * 4, mat, False)
+    if plane in ("xz", "zy"):  # these planes mirror the outline, so the prism comes out inside-out
+        for fi in range(len(mb.f) - 3 * n, len(mb.f)):
+            flip(mb, fi)
     return base
 
 
@@ -320,3 +333,55 @@ def lathe(mb, profile, n, uv, mat=0, smooth=True, center=(0, 0, 0), axis_y=True,
                        center[2] + max(r, 1e-4) * math.sin(2 * math.pi * j / n)) for j in range(n)])
     return loft(mb, rings, uv_const=uv if uv_of is None else None, uv_of=uv_of, closed_start=profile[0][0] > 0,
                 closed_end=profile[-1][0] > 0, mat=mat, smooth=smooth, weights=weights)
+
+
+# ---------------------------------------------------------------- orientation
+def components(mb, start_face=0, end_face=None):
+    """Groups of face indices that share vertices (the separate parts)."""
+    parent = {}
+    end_face = len(mb.f) if end_face is None else end_face
+
+    def find(a):
+        while parent.setdefault(a, a) != a:
+            parent[a] = parent[parent[a]]
+            a = parent[a]
+        return a
+
+    for fi in range(start_face, end_face):
+        f = mb.f[fi]
+        for i in f[1:]:
+            ra, rb = find(f[0]), find(i)
+            if ra != rb:
+                parent[ra] = rb
+    groups = {}
+    for fi in range(start_face, end_face):
+        groups.setdefault(find(mb.f[fi][0]), []).append(fi)
+    return list(groups.values())
+
+
+def signed_volume(mb, faces):
+    pts = [Vector(mb.v[i]) for fi in faces for i in mb.f[fi]]
+    c = sum(pts, Vector()) / len(pts)
+    vol = 0.0
+    for fi in faces:
+        f = [Vector(mb.v[i]) - c for i in mb.f[fi]]
+        for k in range(1, len(f) - 1):
+            vol += f[0].dot(f[k].cross(f[k + 1])) / 6.0
+    return vol
+
+
+def flip(mb, fi):
+    mb.f[fi] = mb.f[fi][::-1]
+    mb.uv[fi] = mb.uv[fi][::-1]
+
+
+def orient_outward(mb, start_face=0, end_face=None):
+    """Turn every closed part so its faces point out (positive volume).
+    Returns how many parts were flipped."""
+    flipped = 0
+    for faces in components(mb, start_face, end_face):
+        if signed_volume(mb, faces) < 0:
+            for fi in faces:
+                flip(mb, fi)
+            flipped += 1
+    return flipped
