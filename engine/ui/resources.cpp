@@ -1,5 +1,6 @@
 #include "engine/ui/resources.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace tb::ui {
@@ -26,6 +27,22 @@ FontPtr UiResources::GetFont(const std::string& name) {
 void UiResources::SetAtlas(std::shared_ptr<SpriteAtlas> atlas) { Atlas() = std::move(atlas); }
 SpriteAtlas* UiResources::atlas() { return Atlas().get(); }
 SpritePtr UiResources::GetSprite(const std::string& name) { return Atlas() ? Atlas()->Find(name) : nullptr; }
+
+std::string UiResources::AssetRoot() {
+    const char* env = std::getenv("TIDEBITE_ROOT");
+    return env && *env ? env : ".";
+}
+
+bool UiResources::LoadDefaults(const std::string& rootIn) {
+    std::string root = rootIn.empty() ? AssetRoot() : rootIn;
+    std::string fonts = root + "/assets/fonts/";
+    FontPtr body = Font::Load(fonts + "DejaVuSans.ttf", fonts + "DejaVuSans-Bold.ttf");
+    FontPtr display = Font::Load(fonts + "Comfortaa-Bold.ttf", fonts + "Comfortaa-Bold.ttf");
+    if (body) SetFont("body", body);
+    if (display) SetFont("display", display);
+    SetAtlas(std::make_shared<SpriteAtlas>(SpriteAtlas::LoadFolder(root + "/assets/sprites")));
+    return body && display;
+}
 
 void UiResources::Clear() {
     Fonts().clear();

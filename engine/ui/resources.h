@@ -21,6 +21,12 @@ public:
     // The sprite of that name in the atlas, or null.
     static SpritePtr GetSprite(const std::string& name);
 
+    // Loads the shipped fonts (assets/fonts) as "body" and "display" and packs assets/sprites into the
+    // atlas; 'root' is the folder holding assets/ ($TIDEBITE_ROOT, else the working directory, when empty).
+    // False (logged, naming the file) when a font is missing; a missing sprite folder leaves the atlas empty.
+    static bool LoadDefaults(const std::string& root = {});
+    static std::string AssetRoot();
+
     // Drops everything (the service at shutdown, tests between cases).
     static void Clear();
 };

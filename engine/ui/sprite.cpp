@@ -21,34 +21,28 @@ struct PackedPage {
     std::vector<stbrp_node> nodes;
 };
 
-// Reads slices.json; every bad entry is reported and skipped.
-std::map<std::string, Vector4> ReadSlices(const std::filesystem::path& file) {
+// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
+// Every bad entry is reported with the file, the field and the reason, and skipped.
+std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
     std::map<std::string, Vector4> out;
     std::ifstream in(file);
     if (!in) return out;
     auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Errorf("{}: not a JSON object of sprite names to borders", file.string());
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
+        Log::Errorf("{}: expected a JSON object with a 'sprites' object", file.string());
         return out;
     }
-    for (auto& [name, v] : doc.items()) {
-        if (!v.is_object()) {
-            Log::Errorf("{}: '{}' must be an object like {{\"left\": 8, ...}}", file.string(), name);
+    for (auto& [name, v] : doc["sprites"].items()) {
+        if (!v.is_object() || !v.contains("border")) continue;
+        const auto& b = v["border"];
+        bool ok = b.is_array() && b.size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number() && b[i].get<double>() >= 0;
+        if (!ok) {
+            Log::Errorf("{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more",
+                        file.string(), name);
             continue;
         }
-        auto side = [&](const char* key, float& value) {
-            if (!v.contains(key)) return true;
-            if (!v[key].is_number() || v[key].get<double>() < 0) {
-                Log::Errorf("{}: '{}.{}' must be a number of pixels, 0 or more", file.string(), name, key);
-                return false;
-            }
-            value = v[key].get<float>();
-            return true;
-        };
-        float all = 0;
-        if (!side("all", all)) continue;
-        Vector4 b{all, all, all, all};
-        if (side("left", b.x) && side("bottom", b.y) && side("right", b.z) && side("top", b.w)) out[name] = b;
+        out[name] = {b[0].get<float>(), b[3].get<float>(), b[2].get<float>(), b[1].get<float>()};
     }
     return out;
 }
@@ -74,7 +68,7 @@ SpriteAtlas SpriteAtlas::LoadFolder(const std::string& folder, int pageSize) {
     atlas.pageSize_ = pageSize;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return atlas;
-    auto slices = ReadSlices(fs::path(folder) / "slices.json");
+    auto slices = ReadBorders(fs::path(folder) / "sprites.json");
     std::vector<fs::path> files;
     for (auto& entry : fs::directory_iterator(folder, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path());

@@ -27,10 +27,11 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 
 class SpriteAtlas {
 public:
-    // Packs every *.png in 'folder' (names without extension) into atlas pages. Nine-slice borders come
-    // from 'folder/slices.json' when present: {"panel": {"left": 24, "right": 24, "top": 24, "bottom": 24}}
-    // (or {"panel": {"all": 24}}). Images that cannot be read, and bad entries in slices.json, are logged
-    // with the file and the reason and skipped; the rest still load. A missing folder gives an empty atlas.
+    // Packs every *.png in 'folder' (named by file name without extension) into atlas pages. Nine-slice
+    // borders come from 'folder/sprites.json' when present:
+    //   {"sprites": {"panel": {"border": [left, top, right, bottom]}}}
+    // Images that cannot be read, and bad entries in sprites.json, are logged with the file and the
+    // reason and skipped; the rest still load. A missing folder gives an empty atlas.
     static SpriteAtlas LoadFolder(const std::string& folder, int pageSize = 2048);
 
     // Adds a sprite made in code (the page is packed on the next Pack or lookup).
