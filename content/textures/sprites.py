@@ -17,7 +17,7 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
-from art import Canvas, toy, glyph, star_points, smooth_closed, lighter, darker, PALETTE
+from art import SS, Canvas, toy, glyph, star_points, smooth_closed, lighter, darker, PALETTE
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -709,6 +709,309 @@ def button_gadget(c):
     p = Pen(c)
     p.toy(p.circle(50, 48, 42), "yellow")
     c.paint(p.circle(50, 48, 30), "white", 0.5)
+
+
+# ============================================================ shop icons: skins
+
+def shark_head(p):
+    """Side view of the shark's head and dorsal fin, facing right: (head, fin, belly)."""
+    head = p.poly(smooth_closed([(8, 70), (24, 44), (54, 36), (84, 48), (94, 66), (70, 84), (30, 86)], 10))
+    fin = p.poly(smooth_closed([(34, 44), (46, 10), (54, 12), (60, 40)], 8))
+    belly = Canvas.inter(head, p.ellipse(22, 62, 100, 104))
+    return head, fin, belly
+
+
+def face(c, p, head, belly, eye="white", pupil="outline"):
+    c.paint(Canvas.inter(p.arc(66, 56, 20, 40, 140, 3.5), head), "outline")
+    teeth = Canvas.union(*[p.poly([(x, 73), (x + 6, 73), (x + 3, 80)]) for x in (54, 61, 68)])
+    c.paint(Canvas.inter(teeth, belly), "white")
+    c.paint(p.circle(74, 54, 6.5), eye)
+    c.paint(p.circle(75.5, 54.5, 3.5), pupil)
+
+
+def skin_icon(c, top, bottom, belly_col, pattern=None, eye="white", pupil="outline"):
+    """A skin's shop icon: the shark's head in the skin's colours, with an
+    optional pattern painted over the body (pattern(c, p, body_mask))."""
+    p = Pen(c)
+    head, fin, belly = shark_head(p)
+    body = Canvas.union(head, fin)
+    c.paint(Canvas.shift(Canvas.dilate(body, p.ow()), 0, p.ow() * 0.9), (0, 0, 0), 0.25)
+    c.paint(Canvas.dilate(body, p.ow()), "outline")
+    c.paint(body, c.vgrad(top, bottom, 10, 86))
+    c.paint(belly, belly_col)
+    if pattern:
+        pattern(c, p, body)
+    inner = Canvas.erode(body, p.ow(4))
+    c.paint(Canvas.minus(inner, Canvas.shift(inner, 0, p.ow(5))), "white", 0.3)
+    face(c, p, head, belly, eye, pupil)
+
+
+def stripes(c, p, body):
+    for x in (28, 42, 56, 70):
+        c.paint(Canvas.inter(body, p.poly([(x, 30), (x + 7, 30), (x + 1, 62), (x - 4, 62)])), (70, 50, 40), 0.8)
+
+
+def cracks(col, width):
+    def draw(c, p, body):
+        lines = Canvas.union(p.line([(18, 64), (32, 52), (40, 58), (52, 44)], width),
+                             p.line([(40, 58), (46, 70)], width), p.line([(52, 44), (50, 24)], width),
+                             p.line([(60, 46), (74, 40), (84, 50)], width))
+        c.paint(Canvas.inter(body, lines), col)
+    return draw
+
+
+def spots(col, glow):
+    def draw(c, p, body):
+        m = Canvas.union(*[p.circle(x, y, r) for x, y, r in [(24, 60, 4), (36, 50, 5), (50, 44, 4),
+                                                              (46, 24, 3.5), (62, 46, 3.5), (30, 72, 3)]])
+        c.paint(Canvas.inter(body, Canvas.dilate(m, glow * p.k)), col, 0.35)
+        c.paint(Canvas.inter(body, m), col)
+    return draw
+
+
+def bolt(c, p, body):
+    m = p.poly([(44, 26), (30, 56), (42, 56), (36, 80), (58, 46), (46, 46), (54, 26)])
+    c.paint(Canvas.inter(body, Canvas.dilate(m, 2 * p.k)), "outline")
+    c.paint(Canvas.inter(body, m), "white")
+
+
+def chain(c, p, body):
+    links = Canvas.union(*[Canvas.minus(p.ellipse(x - 7, 52 - 5 + (k % 2) * 4, x + 7, 52 + 5 + (k % 2) * 4),
+                                        p.ellipse(x - 4, 52 - 2 + (k % 2) * 4, x + 4, 52 + 2 + (k % 2) * 4))
+                           for k, x in enumerate(range(20, 96, 11))])
+    c.paint(Canvas.dilate(links, 1.5 * p.k), "outline")
+    c.paint(links, "grey")
+    p.toy(p.rrect(40, 56, 54, 70, 3), "yellow", gloss=False, shadow=False)
+
+
+def tentacles(c, p):
+    for x, bend in ((24, -6), (40, 4), (56, -4), (72, 6)):
+        t = p.line([(x, 78), (x + bend, 88), (x - bend * 0.5, 96)], 8)
+        c.paint(Canvas.dilate(t, p.ow(3)), "outline")
+        c.paint(t, (206, 120, 200))
+
+
+SKINS = {
+    "WhiteShark": dict(top="grey", bottom="grey_dark", belly_col="white"),
+    "Tiger": dict(top=(196, 170, 130), bottom=(150, 120, 90), belly_col=(250, 240, 220), pattern=stripes),
+    "Rock": dict(top=(170, 170, 165), bottom=(110, 110, 108), belly_col=(200, 196, 186),
+                 pattern=cracks((70, 70, 72), 2.5)),
+    "Gold": dict(top=lighter("gold", 0.3), bottom=darker("gold", 0.25), belly_col=lighter("gold", 0.55),
+                 pattern=spots(lighter("gold", 0.8), 0)),
+    "Lava": dict(top=(80, 60, 60), bottom=(40, 30, 34), belly_col=(120, 70, 50),
+                 pattern=cracks((255, 150, 40), 3.5), eye="yellow"),
+    "SharkTopus": dict(top=(190, 110, 200), bottom=(130, 70, 160), belly_col=(245, 200, 235)),
+    "Glow": dict(top=(40, 60, 120), bottom=(20, 30, 70), belly_col=(70, 100, 160),
+                 pattern=spots((120, 255, 240), 5), eye=(120, 255, 240)),
+    "Zappy": dict(top="yellow", bottom="orange", belly_col=(255, 244, 200), pattern=bolt),
+    "Chained": dict(top="grey", bottom="grey_dark", belly_col="white", pattern=chain),
+}
+
+for _name, _kw in SKINS.items():
+    def _skin(c, kw=_kw, name=_name):
+        if name == "SharkTopus":
+            tentacles(c, Pen(c))
+        skin_icon(c, **kw)
+    sprite(f"icon_skin_{_name}")(_skin)
+
+
+@sprite("icon_skin_PSOne")
+def icon_skin_PSOne(c):
+    """The blocky retro body: the plain shark drawn small and blown up square."""
+    small = Canvas(32, 32)
+    skin_icon(small, "grey", "grey_dark", "white")
+    im = small.image().resize((c.W, c.H), Image.NEAREST)
+    a = np.asarray(im, dtype=np.float64) / 255.0
+    c.paint(a[..., 3], a[..., :3])
+
+
+# ============================================================ shop icons: accessories
+
+@sprite("icon_head_Cap_NoGirls")
+def icon_head_cap(c):
+    p = Pen(c)
+    p.toy(Canvas.union(p.poly(smooth_closed([(18, 64), (22, 36), (50, 22), (78, 36), (82, 64)], 8)),
+                       p.rrect(12, 58, 96, 72, 7)), "coral")
+    c.paint(p.circle(50, 44, 11), "white")
+    c.paint(Canvas.minus(p.circle(50, 44, 8), p.circle(50, 44, 5.5)), "coral")
+    c.paint(p.line([(44, 50), (56, 38)], 2.5), "coral")
+    c.paint(p.circle(50, 22, 5), "white")
+
+
+@sprite("icon_head_Crown")
+def icon_head_crown(c):
+    p = Pen(c)
+    crown = p.poly([(14, 80), (10, 30), (32, 52), (50, 18), (68, 52), (90, 30), (86, 80)])
+    p.toy(Canvas.dilate(Canvas.erode(crown, 2), 2), "gold")
+    for x, col in ((30, "coral"), (50, "ocean"), (70, "green")):
+        p.toy(p.circle(x, 68, 6), col, shadow=False, lip=False)
+    for x, y in ((10, 30), (50, 18), (90, 30)):
+        c.paint(p.circle(x, y, 5), "yellow")
+
+
+@sprite("icon_head_Horn")
+def icon_head_horn(c):
+    p = Pen(c)
+    horn = p.poly([(34, 86), (54, 10), (70, 86)])
+    p.toy(horn, "pink")
+    for k in range(4):
+        y = 30 + k * 14
+        c.paint(Canvas.inter(horn, p.line([(30, y + 10), (74, y - 2)], 3)), darker("pink", 0.2))
+
+
+@sprite("icon_head_MagicianHat")
+def icon_head_magician_hat(c):
+    p = Pen(c)
+    p.toy(Canvas.union(p.rrect(28, 14, 72, 74, 6), p.ellipse(8, 66, 92, 86)), (60, 60, 80))
+    c.paint(p.rrect(28, 54, 72, 66, 0), "coral")
+    c.paint(p.poly(star_points(50, 36, 9, 4)), "yellow")
+
+
+@sprite("icon_collar_NecklaceGold")
+def icon_collar_necklace(c):
+    p = Pen(c)
+    chain_ring = p.arc(50, 30, 36, 20, 160, 7)
+    p.glyph(chain_ring, "gold", units=4)
+    for k in range(9):
+        a = math.radians(20 + k * 17.5)
+        c.paint(p.circle(50 + 36 * math.cos(a), 30 + 36 * math.sin(a), 2), lighter("gold", 0.6))
+    p.toy(p.poly([(50, 62), (64, 76), (50, 92), (36, 76)]), "gold")
+
+
+@sprite("icon_collar_Spike_collar")
+def icon_collar_spike(c):
+    p = Pen(c)
+    band = p.rrect(8, 44, 92, 64, 8)
+    spikes = Canvas.union(*[p.poly([(x - 6, 46), (x, 24), (x + 6, 46)]) for x in (20, 35, 50, 65, 80)])
+    p.toy(spikes, "grey")
+    p.toy(band, (50, 40, 40))
+    p.toy(p.rrect(42, 60, 58, 80, 4), "gold", shadow=False)
+
+
+# ============================================================ menus, rewards and hints
+
+def day_tile(c, top, bottom):
+    rounded_panel(c, top, bottom, 22, 5)
+
+
+@sprite("reward_day", 128)
+def reward_day(c):
+    day_tile(c, "white", "foam")
+
+
+@sprite("reward_day_special", 128)
+def reward_day_special(c):
+    day_tile(c, "yellow", "orange")
+    p = Pen(c)
+    c.paint(p.poly(star_points(82, 18, 10, 4.5)), "white", 0.9)
+
+
+@sprite("bar_segment", (32, 32), border=[10, 10, 10, 10])
+def bar_segment(c):
+    """One upgrade segment; white so each stat tints its own."""
+    m = c.rrect(3, 3, 29, 29, 8)
+    c.paint(Canvas.dilate(m, 3), "outline")
+    c.paint(m, c.vgrad("white", (214, 222, 232), 3, 29))
+
+
+@sprite("spinner", 128)
+def spinner(c):
+    """Loading ring: the interface turns it."""
+    p = Pen(c)
+    for k in range(8):
+        a = math.radians(k * 45 - 90)
+        c.paint(p.circle(50 + 34 * math.cos(a), 50 + 34 * math.sin(a), 9 - k * 0.6), "white", 1.0 - k * 0.1)
+
+
+@sprite("share")
+def share(c):
+    p = Pen(c)
+    m = Canvas.union(p.line([(30, 50), (70, 26)], 7), p.line([(30, 50), (70, 74)], 7),
+                     p.circle(30, 50, 13), p.circle(70, 26, 13), p.circle(70, 74, 13))
+    p.glyph(m, shadow=True)
+
+
+@sprite("web")
+def web(c):
+    p = Pen(c)
+    globe = p.circle(50, 50, 38)
+    p.toy(globe, "ocean")
+    meridian = Canvas.minus(p.ellipse(30, 12, 70, 88), p.ellipse(36, 16, 64, 84))
+    lines = Canvas.union(meridian, p.rrect(11, 47, 89, 53, 0), p.rrect(47, 12, 53, 88, 0))
+    c.paint(Canvas.inter(Canvas.erode(globe, 2 * p.k), lines), "white")
+
+
+@sprite("no_internet")
+def no_internet(c):
+    p = Pen(c)
+    waves = Canvas.union(p.arc(50, 74, 50, 225, 315, 9), p.arc(50, 74, 32, 225, 315, 9), p.circle(50, 72, 8))
+    p.glyph(waves, shadow=True)
+    p.glyph(p.line([(18, 18), (82, 82)], 9), "coral")
+
+
+@sprite("notice")
+def notice(c):
+    """Notice board: a megaphone."""
+    p = Pen(c)
+    horn = p.poly([(20, 38), (40, 38), (78, 16), (78, 84), (40, 62), (20, 62)])
+    p.toy(Canvas.dilate(Canvas.erode(horn, 2), 2), "orange")
+    p.toy(p.rrect(30, 60, 44, 84, 4), "grey_dark", shadow=False, gloss=False)
+
+
+@sprite("hand_tap")
+def hand_tap(c):
+    """Tutorial pointer: a cartoon hand tapping."""
+    p = Pen(c)
+    hand = Canvas.union(p.rrect(40, 14, 54, 60, 7), p.rrect(34, 46, 80, 90, 16),
+                        p.rrect(54, 40, 66, 60, 6), p.rrect(66, 44, 78, 62, 6), p.rrect(24, 50, 38, 74, 7))
+    p.toy(hand, "white")
+    c.paint(Canvas.union(p.arc(47, 16, 14, 200, 340, 3.5)), "yellow")
+
+
+@sprite("eye")
+def eye(c):
+    """Photo mode: hide or show the interface."""
+    p = Pen(c)
+    lens = p.poly(smooth_closed([(8, 50), (50, 22), (92, 50), (50, 78)], 10))
+    p.toy(lens, "white")
+    c.paint(p.circle(50, 50, 17), "ocean")
+    c.paint(p.circle(50, 50, 8), "outline")
+    c.paint(p.circle(45, 45, 4), "white")
+
+
+# ============================================================ logos
+
+def wordmark(c, text, size, y):
+    """Mask of text in the interface's rounded font, centred at height y (px)."""
+    font = ImageFont.truetype("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", int(size * SS))
+    return c.mask(lambda d, s: d.text((c.W / 2, y * s), text, font=font, anchor="mm", fill=255))
+
+
+@sprite("logo_title", (512, 256))
+def logo_title(c):
+    """The game's name over a wave, the fin rising behind the letters."""
+    p = Pen(c)  # 100 units across 512 px, so the height is 50 units
+    wave = p.poly(smooth_closed([(6, 32), (20, 27), (36, 32), (52, 27), (68, 32), (84, 27), (94, 32),
+                                 (94, 41), (6, 41)], 8))
+    fin = p.poly(smooth_closed([(62, 30), (76, 6), (81, 7), (88, 30)], 8))
+    toy(c, fin, "grey_dark", 10)  # a fixed outline: the design units are wide here
+    toy(c, wave, "ocean", 10)
+    word = wordmark(c, "TIDEBITE", 92, 100)
+    c.paint(Canvas.shift(Canvas.dilate(word, 9), 0, 5), (0, 0, 0), 0.25)
+    c.paint(Canvas.dilate(word, 9), "outline")
+    c.paint(word, c.vgrad("yellow", "orange", 62, 138))
+
+
+@sprite("logo_studio", 256)
+def logo_studio(c):
+    """Splash-screen emblem: a round badge with a breaking wave."""
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "white")
+    inside = Canvas.erode(p.circle(50, 48, 42), 5 * p.k)
+    c.paint(Canvas.inter(inside, p.rrect(0, 56, 100, 100, 0)), "ocean")
+    curl = Canvas.minus(p.circle(46, 52, 22), p.circle(54, 46, 15))
+    c.paint(Canvas.inter(inside, curl), "aqua")
+    c.paint(Canvas.inter(inside, p.circle(72, 30, 9)), "yellow")
 
 
 # ============================================================ app icon
