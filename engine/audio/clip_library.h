@@ -1,0 +1,26 @@
+#pragma once
+// Loaded clips by path, decoded once and shared. Preload decodes on worker threads so that a scene never
+// waits on the decoder during play; Get returns the clip, waiting only if its decode is still running.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace tb {
+
+class ClipLibrary {
+public:
+    // Starts decoding each path not yet known, in the background.
+    static void Preload(const std::vector<std::string>& paths);
+    // The clip at 'path' (relative paths are taken from the game's root folder); nullptr when it cannot
+    // be read, with the reason logged once.
+    static std::shared_ptr<AudioClip> Get(const std::string& path);
+    // Forgets every clip (sources that hold one keep it alive).
+    static void Clear();
+    // The game's root folder: TIDEBITE_ROOT when set, else the working directory.
+    static std::string ResolvePath(const std::string& path);
+};
+
+}  // namespace tb

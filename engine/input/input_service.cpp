@@ -1,0 +1,87 @@
+#include "engine/input/input_service.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+
+namespace tb {
+
+std::unique_ptr<InputService> InputService::Create(const InputServiceConfig& config, std::string& error) {
+    std::optional<InputBindings> bindings = DefaultInputBindings();
+    if (!config.bindingsFile.empty()) bindings = LoadInputBindings(config.bindingsFile, error);
+    if (!bindings) return nullptr;
+    std::optional<InputTimeline> replay;
+    if (!config.replayFile.empty()) {
+        replay = InputTimeline::Load(config.replayFile, error);
+        if (!replay) return nullptr;
+    }
+    Input::Reset();
+    Input::SetBindings(std::move(*bindings));
+    std::unique_ptr<InputService> service(new InputService(config));
+    if (replay) {
+        Input::SetMobilePlatform(replay->mobile);
+        service->replay_ = std::move(replay);
+        Log::Infof("Input: replaying {} ({} events)", config.replayFile, service->replay_->entries.size());
+    }
+    service->recorded_.mobile = Input::isMobilePlatform();
+    if (config.listenToDisplay)
+        service->display_ = std::make_unique<SdlInputListener>(
+            [s = service.get()](const InputEvent& e) { s->Feed(e, InputSource::Device); });
+    return service;
+}
+
+InputService::InputService(InputServiceConfig config) : config_(std::move(config)) {}
+
+InputService::~InputService() {
+    display_.reset();
+    Input::Reset();
+}
+
+void InputService::Feed(const InputEvent& event, InputSource source) {
+    if (source == InputSource::Device && replaying()) return;
+    if (recording()) recorded_.entries.push_back({Input::sampledFrames(), event});
+    Input::Feed(event);
+}
+
+void InputService::SampleInput() {
+    if (replay_) {
+        const int frame = Input::sampledFrames();
+        auto& entries = replay_->entries;
+        for (; replayNext_ < entries.size() && entries[replayNext_].frame <= frame; ++replayNext_)
+            Feed(entries[replayNext_].event, InputSource::Simulated);
+    }
+    Input::Sample();
+}
+
+bool InputService::replayFinished() const { return !replay_ || replayNext_ >= replay_->entries.size(); }
+
+bool InputService::SaveRecording(std::string& error) const {
+    if (!recording()) return true;
+    return recorded_.Save(config_.recordFile, error);
+}
+
+namespace SimulatedInput {
+
+void Send(const InputEvent& e) {
+    if (auto* service = Engine::initialized() ? Engine::GetService<InputService>() : nullptr)
+        service->Feed(e, InputSource::Simulated);
+    else
+        Input::Feed(e);
+}
+
+using T = InputEvent::Type;
+void Key(KeyCode key, bool down) { Send({.type = T::Key, .code = int(key), .down = down}); }
+void MouseButton(int button, bool down) { Send({.type = T::MouseButton, .code = button, .down = down}); }
+void MouseMove(Vector2 position, Vector2 delta) {
+    Send({.type = T::MouseMove, .position = position, .delta = delta});
+}
+void PadButton(GamepadButton button, bool down) { Send({.type = T::PadButton, .code = int(button), .down = down}); }
+void PadAxis(GamepadAxis axis, float value) { Send({.type = T::PadAxis, .code = int(axis), .value = value}); }
+void PadConnected(bool connected) { Send({.type = T::PadConnected, .value = connected ? 1.0f : 0.0f}); }
+void TouchDown(int finger, Vector2 p) { Send({.type = T::TouchDown, .code = finger, .position = p}); }
+void TouchMove(int finger, Vector2 p) { Send({.type = T::TouchMove, .code = finger, .position = p}); }
+void TouchUp(int finger, Vector2 p) { Send({.type = T::TouchUp, .code = finger, .position = p}); }
+
+}  // namespace SimulatedInput
+
+}  // namespace tb
