@@ -109,6 +109,8 @@ void Display::SetFullScreen(bool on) {
     if (s.window && !s.config.offscreen) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool Display::fullScreen() { return State().config.fullscreen; }
+
 void Display::PumpEvents() {
     auto& s = State();
     if (!s.window) return;

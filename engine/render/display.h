@@ -32,6 +32,7 @@ public:
     static int height();
     static void SetSize(int width, int height);
     static void SetFullScreen(bool on);
+    static bool fullScreen();
 
     // Pumps window events: each goes to every listener; a close request sets quitRequested.
     static void PumpEvents();

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/display.h"
+#include "engine/render/lighting.h"
 
 namespace tb {
 namespace {
@@ -145,9 +146,12 @@ void Texture::Upload() const {
     if (!gl_) glGenTextures(1, &gl_);
     glBindTexture(GL_TEXTURE_2D, gl_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows arrive top first; GL's t=0 is the first row, so uv (0,0) samples the top-left pixel as
-    // images are conventionally authored (glTF uses the same convention).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    // Rows arrive top first and GL's first row is t = 0: upload bottom-up so uv (0, 0) is the bottom-left.
+    std::vector<uint8_t> flipped(pixels_.size());
+    const size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
     dirty_ = false;
     samplerDirty_ = true;
@@ -178,7 +182,15 @@ void Texture::ApplySampler() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, mips ? mipLimit_ : 0);
+    appliedGlobalLimit_ = QualitySettings::masterTextureLimit();
+    if (mips) {
+        // Never skip past the last level: a limit larger than the chain samples the 1x1 level.
+        int levels = 1;
+        for (int s = std::max(width_, height_); s > 1; s >>= 1) ++levels;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(mipLimit_ + appliedGlobalLimit_, levels - 1));
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    }
     samplerDirty_ = false;
 }
 
@@ -188,6 +200,7 @@ unsigned Texture::glName() const {
         if (pixels_.empty()) return gl_;
         Upload();
     }
+    if (appliedGlobalLimit_ != QualitySettings::masterTextureLimit() && mipmaps_ && !external_) samplerDirty_ = true;
     if (samplerDirty_) {
         glBindTexture(GL_TEXTURE_2D, gl_);
         ApplySampler();

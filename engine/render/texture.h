@@ -5,6 +5,10 @@
 // std::shared_ptr<Texture>. The GL object is created lazily when a context exists; without one
 // (null backend, tests without a display) a texture still keeps its size and settings, so code that
 // only asks for sizes works headless. All GL calls must happen on the main thread.
+//
+// Texture coordinates: uv (0, 0) is the image's bottom-left corner and (1, 1) its top-right, for
+// loaded images and render textures alike (rows are flipped on upload). The glTF loader converts
+// its top-left uvs to this.
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +71,7 @@ public:
     static std::shared_ptr<Texture> WrapExternal(unsigned glName, int width, int height, std::string name);
 
 private:
+    friend class RenderTexture;  // rebuilds its colour and depth images in place
     Texture() = default;
     void Upload() const;
     void ApplySampler() const;
@@ -84,6 +89,7 @@ private:
     mutable unsigned gl_ = 0;
     mutable bool dirty_ = true;
     mutable bool samplerDirty_ = true;
+    mutable int appliedGlobalLimit_ = 0;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
