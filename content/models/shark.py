@@ -220,15 +220,23 @@ def bones():
     # helpers (not deforming): the bite point and mounts for gadgets
     add("BitePoint", "b_Head", v(0, -0.12, 2.45), MODEL_AXES,
         {"collider": {"shape": "sphere", "center": [0, 0, 0], "radius": 0.55, "trigger": True}}, deform=False)
-    for name, par, pos in (("Mount_Booster_L", "b_Chest", v(0.72, -0.05, 0.2)),
-                           ("Mount_Booster_R", "b_Chest", v(-0.72, -0.05, 0.2)),
-                           ("Mount_Pogo_L", "b_Chest", v(0.45, -0.55, 0.45)),
-                           ("Mount_Pogo_R", "b_Chest", v(-0.45, -0.55, 0.45)),
-                           ("Mount_RocketLauncher", "b_Chest", v(0, 0.78, 0.35)),
-                           ("Mount_Rocket", "b_Chest", v(0, 1.05, 0.55)),
-                           ("Mount_OxygenTank", "b_Tail_00", v(0, 0.62, -0.75))):
-        add(name, par, pos, MODEL_AXES, deform=False)
+    for name, par, pos, axes in MOUNTS:
+        add(name, par, pos, axes, deform=False)
     return bs
+
+
+# Gadget mounts. The booster frame has local +y pointing away from the
+# shark's left side, so the right booster is the same model scaled (1, -1, 1);
+# the pogo mounts carry MOUNT_SCALE (see gadgets.py).
+BOOSTER_AXES = (v(0, -1, 0), v(1, 0, 0), v(0, 0, 1))
+MOUNTS = [("Mount_Booster_L", "b_Chest", v(0.72, -0.05, 0.2), BOOSTER_AXES),
+          ("Mount_Booster_R", "b_Chest", v(-0.72, -0.05, 0.2), BOOSTER_AXES),
+          ("Mount_Pogo_L", "b_Chest", v(0.42, -0.5, 0.45), MODEL_AXES),
+          ("Mount_Pogo_R", "b_Chest", v(-0.42, -0.5, 0.45), MODEL_AXES),
+          ("Mount_RocketLauncher", "b_Chest", v(0, 0.74, 0.35), MODEL_AXES),
+          ("Mount_Rocket", "b_Chest", v(0, 1.02, 0.55), MODEL_AXES),
+          ("Mount_OxygenTank", "b_Tail_00", v(0, 0.6, -0.75), MODEL_AXES)]
+MOUNT_SCALE = {"Mount_Pogo_L": 100.0, "Mount_Pogo_R": 100.0}
 
 
 def smoothstep(e0, e1, x):
@@ -945,7 +953,9 @@ def main():
     root = asset.node("Shark", extras={"links": LINKS, "headBones": HEADS, "tailBones": TAILS, "handBones": FINS,
                                        "jaws": JAWS, "rootBone": "b_Chest"})
     nodes = skel.emit(asset, parent_node=root)
-    skin, joint_index = skel.skin(asset, "SharkSkin")
+    for name, k in MOUNT_SCALE.items():
+        asset.js["nodes"][nodes[name]]["scale"] = [k, k, k]
+    skin, joint_index = skel.skin(asset, "SharkSkin", deforming_only=True)
     body = skinned(asset, "Body", mb, [white], joint_index, skin, root, ("growth", "gills", "tiger", "sharktopus"))
     # the skin extras: children 0, 1, 2 of the body
     ten = build_tentacles()

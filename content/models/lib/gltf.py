@@ -327,8 +327,8 @@ class Skeleton:
         self.nodes = nodes
         return nodes
 
-    def skin(self, asset, name):
-        names = [b["name"] for b in self.bones]
+    def skin(self, asset, name, deforming_only=False):
+        names = [b["name"] for b in self.bones if b["deform"] or not deforming_only]
         joints = [self.nodes[n] for n in names]
         ibm = [self.world(n).inverted() for n in names]
         return asset.skin(name, joints, ibm, skeleton=self.nodes[names[0]]), {n: i for i, n in enumerate(names)}
