@@ -4,7 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/sequence.h"
@@ -156,6 +160,46 @@ TEST_F(HttpTest, SequencesAwaitRequestsAcrossFrames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(log, (std::vector<std::string>{"sent", "answered"}));
+}
+
+// A TLS server with a self-signed certificate must be refused: certificates are always verified.
+TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
+    if (std::system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "openssl is not installed";
+    char pattern[] = "/tmp/tidebite-tls-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + dir +
+                       "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // Find a free port, then let openssl serve on it.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    close(probe);
+    pid_t server = fork();
+    if (server == 0) {
+        std::string accept = fmt::format("127.0.0.1:{}", port);
+        std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert", cert.c_str(),
+               "-key", key.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::shared_ptr<WebRequest> r;
+    for (int attempt = 0; attempt < 50; ++attempt) {  // until s_server listens
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        r = Get(fmt::format("https://127.0.0.1:{}/", port), {.timeoutSeconds = 5});
+        ASSERT_TRUE(WaitDone(*r));
+        if (r->error().find("onnect") == std::string::npos) break;  // not "Couldn't connect" any more
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r->result(), RequestResult::ConnectionError);
+    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
 }
 
 TEST(NullNetTest, AnswersFromItsTableAndOtherwiseFails) {

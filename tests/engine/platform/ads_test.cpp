@@ -42,6 +42,14 @@ protected:
         ad->onClosed = [this](const AdInfo&) { log.Add("closed"); };
         return ad;
     }
+    // An ad that has been asked to load, after the initialisation and the load have had their time.
+    std::shared_ptr<AdObject> Loaded(AdFormat format) {
+        auto ad = Make(format);
+        Pump(0.2f);
+        ad->Load();
+        Pump(0.6f);
+        return ad;
+    }
     void Pump(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) mediation->Pump(1.0f / 60);
     }
@@ -68,6 +76,9 @@ TEST_F(AdsTest, RewardedWatchedToTheEndPaysOutThenCloses) {
                                   "rewarded Coins 2", "closed"}));
     EXPECT_FALSE(ad->IsReady());  // a new load is needed for the next one
     EXPECT_EQ(mediation->card(), nullptr);
+    ad->Load();
+    Pump(0.6f);
+    EXPECT_TRUE(ad->IsReady());
 }
 
 TEST_F(AdsTest, ClosingEarlyGivesNoReward) {
@@ -90,12 +101,8 @@ TEST_F(AdsTest, ClosingEarlyGivesNoReward) {
 
 TEST_F(AdsTest, InterstitialRunsToItsEndWithoutReward) {
     Start();
-    auto ad = Make(AdFormat::Interstitial);
-    Pump(0.2f);
-    ad->Load();
-    Pump(0.6f);
+    auto ad = Loaded(AdFormat::Interstitial);
     ad->Show("");
-    auto other = Make(AdFormat::Rewarded);
     Pump(5.1f);
     EXPECT_EQ(log.events, (Events{"initialized", "loaded", "card open ", "displayed ", "card closed", "closed"}));
 }
@@ -104,10 +111,7 @@ TEST_F(AdsTest, NoFillFailsEveryLoad) {
     AdSettings s;
     s.behaviour = AdBehaviour::NoFill;
     Start(s);
-    auto ad = Make(AdFormat::Rewarded);
-    Pump(0.2f);
-    ad->Load();
-    Pump(0.6f);
+    auto ad = Loaded(AdFormat::Rewarded);
     EXPECT_FALSE(ad->IsReady());
     ad->Show("LuckyDraw");
     Pump(0.1f);
@@ -121,10 +125,7 @@ TEST_F(AdsTest, CappedPlacementsAreReportedAndRefused) {
     Start(s);
     EXPECT_TRUE(mediation->IsPlacementCapped("Revive"));
     EXPECT_FALSE(mediation->IsPlacementCapped("LuckyDraw"));
-    auto ad = Make(AdFormat::Rewarded);
-    Pump(0.2f);
-    ad->Load();
-    Pump(0.6f);
+    auto ad = Loaded(AdFormat::Rewarded);
     ad->Show("Revive");
     Pump(0.1f);
     EXPECT_EQ(log.events.back(), fmt::format("display failed {}", int(kPlacementCapped)));
@@ -140,10 +141,7 @@ TEST_F(AdsTest, FailedInitialisationRefusesLoads) {
     AdSettings s;
     s.behaviour = AdBehaviour::FailInitialisation;
     Start(s);
-    auto ad = Make(AdFormat::Interstitial);
-    Pump(0.2f);
-    ad->Load();
-    Pump(0.6f);
+    auto ad = Loaded(AdFormat::Interstitial);
     EXPECT_EQ(log.events, (Events{fmt::format("init failed {}", int(kInitialisationDisabled)),
                                   fmt::format("load failed {}", int(kNotInitialised))}));
     EXPECT_FALSE(mediation->initialized());
