@@ -1,0 +1,22 @@
+#pragma once
+// Clips from glTF 2.0 files (.glb or .gltf): every animation in the file becomes one clip, named
+// as in the file, with its keys converted to world conventions (engine/core/gltf_space.h) so they
+// agree with the meshes and skins the renderer loads from the same file.
+//
+// Bone paths are the node names from the scene's top node down ("Armature/Hips/Spine"; a node
+// without a name is "node<index>"). Morph-target weights become float tracks "blendShape.<k>" on
+// the node that holds the mesh. Clips come out with WrapMode::Once; set the wrap per clip.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation_clip.h"
+
+namespace tb {
+
+// Empty with "file: animation 'name': reason" in 'error' when the file cannot be read or any
+// animation in it is malformed (nothing half-loaded is returned).
+std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& path, std::string* error = nullptr);
+
+}  // namespace tb
