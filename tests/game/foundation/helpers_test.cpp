@@ -4,6 +4,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "game/foundation/canvas_helpers.h"
 #include "game/foundation/extensions.h"
 #include "game/foundation/springs.h"
 #include "game/foundation/utilities.h"
@@ -105,6 +108,24 @@ TEST_F(HelpersTest, FromMatrixRecoversPose) {
     EXPECT_VEC3_NEAR(t->position(), Vector3(1, 2, 3), 1e-4f);
     EXPECT_VEC3_NEAR(t->localScale(), Vector3(2, 3, 4), 1e-4f);
     EXPECT_QUAT_NEAR(t->rotation(), r, 0.05f);
+}
+
+TEST_F(HelpersTest, FadeCanvasStepsInUnscaledTimeAndStopsWhenThere) {
+    auto* group = GameObject::Create("Panel")->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0.995f;
+    group->interactable = false;
+    Utilities::SetFadeCanvas(group, true, 8);
+    EXPECT_FLOAT_EQ(group->alpha, 0.995f);  // already shown: flags untouched
+    EXPECT_FALSE(group->interactable);
+
+    group->alpha = 0.5f;
+    Time::SetTimeScale(0);  // menus fade while the game is paused
+    Step();
+    Utilities::SetFadeCanvas(group, false, 8);
+    EXPECT_NEAR(group->alpha, 0.5f - 8.0f / 60.0f, 1e-4f);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    Time::SetTimeScale(1);
 }
 
 }  // namespace
