@@ -49,6 +49,8 @@ struct InputState {
     std::vector<ButtonLatch> named;  // one per bindings.buttons entry
     std::vector<float> axes;         // one per bindings.axes entry
     std::vector<std::string> reportedUnknown;
+    std::vector<std::pair<int, Input::EventListener>> listeners;
+    int nextListener = 1;
     bool mobile = kBuiltForPhone;
 };
 
@@ -234,7 +236,18 @@ void Input::SetBindings(InputBindings bindings) {
     ResizeNamed(s);
 }
 
+int Input::AddEventListener(EventListener listener) {
+    auto& s = State();
+    s.listeners.emplace_back(s.nextListener, std::move(listener));
+    return s.nextListener++;
+}
+
+void Input::RemoveEventListener(int id) {
+    std::erase_if(State().listeners, [id](auto& entry) { return entry.first == id; });
+}
+
 void Input::Feed(const InputEvent& e) {
+    for (auto& [id, listener] : State().listeners) listener(e);
     auto& d = State().device;
     using T = InputEvent::Type;
     switch (e.type) {

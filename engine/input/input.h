@@ -6,6 +6,7 @@
 // frame sees the same answer. Named queries merge the devices with the on-screen controls (see
 // onscreen_controls.h). Screen positions are pixels with y growing upwards from the bottom edge.
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -62,6 +63,10 @@ public:
 
     // --- Plumbing for the input service, the platform layer and tests.
     static void Feed(const InputEvent& event);
+    // Listeners see every event as it is fed (the interface's pointer feed); they outlive Reset.
+    using EventListener = std::function<void(const InputEvent&)>;
+    static int AddEventListener(EventListener listener);
+    static void RemoveEventListener(int id);
     static void Sample();
     // Forgets every device state, touch and pending event (the bindings and platform flag stay).
     static void Reset();

@@ -21,6 +21,7 @@ std::unique_ptr<InputService> InputService::Create(const InputServiceConfig& con
     if (replay) {
         Input::SetMobilePlatform(replay->mobile);
         service->replay_ = std::move(replay);
+        service->ReplayUpTo(Input::sampledFrames());
         Log::Infof("Input: replaying {} ({} events)", config.replayFile, service->replay_->entries.size());
     }
     service->recorded_.mobile = Input::isMobilePlatform();
@@ -43,15 +44,21 @@ void InputService::Feed(const InputEvent& event, InputSource source) {
     Input::Feed(event);
 }
 
+// Replayed events arrive between frames, as live ones do, so every service that samples input during
+// the next frame (the interface's event system too) sees them on the same frame as in the recorded run.
+void InputService::ReplayUpTo(int frame) {
+    if (!replay_) return;
+    auto& entries = replay_->entries;
+    for (; replayNext_ < entries.size() && entries[replayNext_].frame <= frame; ++replayNext_)
+        Feed(entries[replayNext_].event, InputSource::Simulated);
+}
+
 void InputService::SampleInput() {
-    if (replay_) {
-        const int frame = Input::sampledFrames();
-        auto& entries = replay_->entries;
-        for (; replayNext_ < entries.size() && entries[replayNext_].frame <= frame; ++replayNext_)
-            Feed(entries[replayNext_].event, InputSource::Simulated);
-    }
+    ReplayUpTo(Input::sampledFrames());
     Input::Sample();
 }
+
+void InputService::EndOfFrame() { ReplayUpTo(Input::sampledFrames()); }
 
 bool InputService::replayFinished() const { return !replay_ || replayNext_ >= replay_->entries.size(); }
 

@@ -35,6 +35,7 @@ public:
 
     const char* Name() const override { return "input"; }
     void SampleInput() override;
+    void EndOfFrame() override;
 
     // Delivers one event for the next sampled frame.
     void Feed(const InputEvent& event, InputSource source = InputSource::Simulated);
@@ -49,6 +50,8 @@ public:
 
 private:
     explicit InputService(InputServiceConfig config);
+    // Delivers the replayed events of every frame up to 'frame'.
+    void ReplayUpTo(int frame);
 
     InputServiceConfig config_;
     std::optional<InputTimeline> replay_;
