@@ -27,6 +27,19 @@ bool WaitDone(const WebRequest& r, double seconds = 10) {
     return r.isDone();
 }
 
+// A loopback port that nobody listens on (free at the moment of the call).
+int FreeLoopbackPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
 // Answers with headers and then one byte at a time, too slowly to finish in time.
 void Trickle(int s, const std::atomic<bool>& stopping) {
     test::LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
@@ -117,14 +130,7 @@ TEST_F(HttpTest, ResultsForEachKindOfAnswer) {
 }
 
 TEST_F(HttpTest, RefusesOtherSchemesAndReportsUnreachableHosts) {
-    int s = socket(AF_INET, SOCK_STREAM, 0);  // a port nobody listens on
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::string closedPort = fmt::format("http://127.0.0.1:{}/", ntohs(addr.sin_port));
+    std::string closedPort = fmt::format("http://127.0.0.1:{}/", FreeLoopbackPort());
     for (std::string url : {std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"), closedPort}) {
         auto r = Get(url);
         ASSERT_TRUE(WaitDone(*r)) << url;
@@ -132,7 +138,6 @@ TEST_F(HttpTest, RefusesOtherSchemesAndReportsUnreachableHosts) {
         EXPECT_EQ(r->text(), "") << url;
         EXPECT_NE(r->error(), "") << url;
     }
-    close(s);
 }
 
 TEST_F(HttpTest, AbortFinishesAHangingRequest) {
@@ -170,16 +175,7 @@ TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
     std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + dir +
                        "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    // Find a free port, then let openssl serve on it.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    int port = ntohs(addr.sin_port);
-    close(probe);
+    int port = FreeLoopbackPort();
     pid_t server = fork();
     if (server == 0) {
         std::string accept = fmt::format("127.0.0.1:{}", port);
