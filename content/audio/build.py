@@ -37,6 +37,8 @@ RANGES = {
     "rocket_launch": (0.8, 2.0), "prop_smash": (0.4, 1.2), "poison_hiss": (0.8, 2.0),
     "ui_click": (0.03, 0.25), "ui_back": (0.08, 0.3), "ui_error": (0.2, 0.5),
     "coin": (0.2, 0.6), "purchase": (0.5, 1.2), "pickup": (0.3, 1.0),
+    "spend": (0.25, 0.7), "upgrade": (0.6, 1.2), "equip": (0.08, 0.6), "reward_collect": (0.7, 1.4),
+    "wheel_tick": (0.03, 0.15), "wheel_win": (1.0, 2.0),
     "tally_tick": (0.08, 0.9), "tally_count": (0.9, 1.4),
     "scream_male": (0.5, 2.2), "scream_female": (0.5, 2.2), "pain_male": (0.2, 1.2),
     "pain_female": (0.2, 1.2), "crowd_panic": (2.0, 4.0),

@@ -8,5 +8,6 @@ root="$(cd "$here/../.." && pwd)"
 # Debian's python3 carries the numpy/scipy/PIL packages installed above.
 PY=/usr/bin/python3
 cd "$root"
+"$PY" "$here/test_check.py"   # the checker itself still catches what it should
 "$PY" "$here/build.py"
 "$PY" "$here/check.py" --sheet "$here/preview/spectrograms.png"

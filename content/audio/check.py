@@ -19,20 +19,26 @@ import sys
 import numpy as np
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+ASSETS = os.path.join(ROOT, "assets")  # --assets points the check at a copy
 RMS_FLOOR_DB = -40.0
 
 
-def decode(path, channels):
-    p = subprocess.run(["sox", path, "-t", "raw", "-e", "floating-point", "-b", "32", "-"],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def sox_out(cmd):
+    """stdout of a sox tool; RuntimeError with its message when it fails."""
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if p.returncode:
-        raise RuntimeError(p.stderr.decode().strip())
-    info = subprocess.run(["soxi", "-c", path], stdout=subprocess.PIPE, check=True).stdout
-    ch = int(info)
-    rate = int(subprocess.run(["soxi", "-r", path], stdout=subprocess.PIPE, check=True).stdout)
-    x = np.frombuffer(p.stdout, dtype=np.float32).reshape(-1, ch).astype(np.float64)
-    return x, ch, rate
+        raise RuntimeError(p.stderr.decode().strip() or f"{cmd[0]} exited with {p.returncode}")
+    return p.stdout
+
+
+def decode(path):
+    ch = int(sox_out(["soxi", "-c", path]))
+    rate = int(sox_out(["soxi", "-r", path]))
+    raw = sox_out(["sox", path, "-t", "raw", "-e", "floating-point", "-b", "32", "-"])
+    x = np.frombuffer(raw, dtype=np.float32).astype(np.float64)
+    if x.size == 0 or x.size % ch:
+        raise RuntimeError(f"{x.size} samples do not make whole {ch}-channel frames")
+    return x.reshape(-1, ch), ch, rate
 
 
 def envelope(m, rate, win=0.01):
@@ -49,10 +55,10 @@ def centroid(m, rate):
     return float(np.sum(f * mag) / (np.sum(mag) + 1e-12))
 
 
-def check_file(e):
-    path = os.path.join(ASSETS, e["file"])
+def check_file(e, assets):
+    path = os.path.join(assets, e["file"])
     errs = []
-    x, ch, rate = decode(path, e["channels"])
+    x, ch, rate = decode(path)
     if ch != e["channels"]:
         errs.append(f"channels {ch} != {e['channels']}")
     dur = x.shape[0] / rate
@@ -96,7 +102,7 @@ def check_file(e):
     return errs, fig
 
 
-def sheet(entries, out):
+def sheet(entries, out, assets):
     """Spectrogram contact sheet (sox spectrogram per file, tiled with PIL)."""
     from PIL import Image, ImageDraw
     import tempfile
@@ -104,7 +110,7 @@ def sheet(entries, out):
     tiles = []
     for e in entries:
         png = os.path.join(tmp, e["name"] + ".png")
-        subprocess.run(["sox", os.path.join(ASSETS, e["file"]), "-n", "remix", "-", "rate", "22050",
+        subprocess.run(["sox", os.path.join(assets, e["file"]), "-n", "remix", "-", "rate", "22050",
                         "spectrogram", "-x", "220", "-y", "97", "-r", "-m", "-z", "55", "-o", png], check=True)
         im = Image.open(png).convert("L")
         tile = Image.new("L", (224, 112), 255)
@@ -124,15 +130,17 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sheet", help="write a spectrogram contact sheet PNG")
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--assets", default=ASSETS, help="assets folder to check (default: the repository's)")
     args = ap.parse_args()
+    assets = args.assets
     entries = []
     for kind in ("sounds", "music"):
-        with open(os.path.join(ASSETS, kind, "manifest.json")) as f:
+        with open(os.path.join(assets, kind, "manifest.json")) as f:
             entries += json.load(f)["files"]
     listed = {e["file"] for e in entries}
     failures = 0
     for kind in ("sounds", "music"):
-        for fn in sorted(os.listdir(os.path.join(ASSETS, kind))):
+        for fn in sorted(os.listdir(os.path.join(assets, kind))):
             if fn.endswith(".ogg") and f"{kind}/{fn}" not in listed:
                 print(f"FAIL {kind}/{fn}: not in the manifest")
                 failures += 1
@@ -140,7 +148,7 @@ def main():
         print(f"{'name':26s} {'dur':>6s} {'rms':>6s} {'peak':>5s} {'centr':>6s} {'att':>5s} {'pk@':>5s}")
     for e in entries:
         try:
-            errs, fig = check_file(e)
+            errs, fig = check_file(e, assets)
         except RuntimeError as ex:
             errs, fig = [f"does not decode: {ex}"], None
         if fig and not args.quiet:
@@ -151,9 +159,9 @@ def main():
         failures += bool(errs)
     total = len(entries)
     print(f"{total - failures} passed, {failures} failed")
-    if args.sheet:
+    if args.sheet and not failures:  # the sheet needs every file to decode
         os.makedirs(os.path.dirname(os.path.abspath(args.sheet)), exist_ok=True)
-        sheet(entries, args.sheet)
+        sheet(entries, args.sheet, assets)
     sys.exit(1 if failures else 0)
 
 

@@ -477,6 +477,73 @@ def purchase(rng, v):
     return finish_oneshot(out, fout=0.05)
 
 
+@sound("spend", 1, "Credits spent: a short downward coin drop into a till",
+       "Credits wallet, spend sound (child 1)")
+def spend(rng, v):
+    out = np.zeros(samples(0.5))
+    place(out, coin_tone(1318, 988, 0.32, 0.05), 0, 0.8)
+    place(out, coin_tone(1175, 880, 0.3, 0.04), 0.07, 0.6)
+    place(out, thump(0.15, 320, 160, 0.03), 0.12, 0.35)
+    return finish_oneshot(out, fout=0.04)
+
+
+@sound("upgrade", 1, "stat upgrade bought: a rising power-up sweep with a sparkle on top",
+       "the upgrade screen's sound, one level bought")
+def upgrade(rng, v):
+    dur = 0.9
+    out = np.zeros(samples(dur))
+    rise = harmonic(sweep(0.45, 330, 1320), [1, 0.35, 0.15]) * env_points(0.45, [(0, 0), (0.02, 0.8), (0.45, 1)])
+    place(out, rise, 0, 0.6)
+    for k, f in enumerate([1320, 1760, 2217]):
+        n = harmonic(np.full(samples(0.4), f), [1, 0.25]) * env_exp(0.4, 0.002, 0.1)
+        place(out, n, 0.42 + k * 0.05, 0.7)
+    place(out, grains(rng, 0.5, 160, 5000, 12000, 0.002, env_exp(0.5, 0.02, 0.12)), 0.42, 0.4)
+    return finish_oneshot(out, fout=0.06)
+
+
+@sound("equip", 2, "shop items: 01 trying an item on (a soft pop), 02 choosing it again to wear it (pop and chime)",
+       "the shop's sounds on its children 0 and 1")
+def equip(rng, v):
+    out = np.zeros(samples(0.5))
+    pop = sine(sweep(0.08, 300, 900)) * env_exp(0.08, 0.001, 0.02)
+    place(out, pop, 0, 0.9)
+    if v == 1:
+        place(out, coin_tone(1568, 2093, 0.35, 0.05), 0.06, 0.6)
+    return finish_oneshot(S.pad_tail(out, 0.02), fout=0.04)
+
+
+@sound("reward_collect", 1, "daily reward collected: a bright three-note fanfare with coins",
+       "the daily reward's collect button")
+def reward_collect(rng, v):
+    out = np.zeros(samples(1.1))
+    for k, f in enumerate([784, 988, 1175, 1568]):
+        n = harmonic(np.full(samples(0.5), f), [1, 0.5, 0.25, 0.12]) * env_exp(0.5, 0.004, 0.14)
+        place(out, n, k * 0.09, 0.65)
+    place(out, coin_tone(1976, 2637, 0.4, 0.05), 0.36, 0.5)
+    return finish_oneshot(out, fout=0.06)
+
+
+@sound("wheel_tick", 1, "lucky draw: the highlight stepping onto a segment (a plastic flap tick)",
+       "the lucky draw's moving highlight")
+def wheel_tick(rng, v):
+    y = bp(white(rng, 0.05), 1500, 6000) * env_exp(0.05, 0.0005, 0.006)
+    y += 0.6 * blip(1100, 900, 0.05, (1, 0.3), 0.01)
+    return finish_oneshot(S.pad_tail(y, 0.02), fout=0.01)
+
+
+@sound("wheel_win", 1, "lucky draw: the prize is won (a bell flourish over a cymbal swell)",
+       "the lucky draw's button when the wheel stops")
+def wheel_win(rng, v):
+    dur = 1.6
+    out = np.zeros(samples(dur))
+    swell = hp(white(rng, 0.5), 5000) * env_points(0.5, [(0, 0), (0.45, 1), (0.5, 0)])
+    place(out, swell, 0, 0.25)
+    for k, f in enumerate([1046, 1318, 1568, 2093, 2637]):
+        b = sum(sine(f * r, 0.9) / (1 + i) for i, r in enumerate([1, 2.76, 5.4])) * env_exp(0.9, 0.001, 0.25)
+        place(out, b, 0.45 + k * 0.07, 0.5)
+    return finish_oneshot(out, fout=0.08)
+
+
 @sound("pickup", 2, "pickups: 01 time token (bright rising chime), 02 water/oxygen token (bubbly rising chime)",
        "collecting a time or water pickup")
 def pickup(rng, v):

@@ -7,6 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # Debian's python3 carries the numpy/scipy/PIL packages installed above.
 PY=/usr/bin/python3
 cd "$here"
+"$PY" test_check.py   # the checker itself still catches what it should
 "$PY" surfaces.py
 "$PY" sprites.py
 "$PY" check.py --sheet preview/textures_sheet.png

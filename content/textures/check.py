@@ -20,8 +20,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TEXTURES = os.path.join(ROOT, "assets", "textures")
-SPRITES = os.path.join(ROOT, "assets", "sprites")
+ASSETS = os.path.join(ROOT, "assets")  # --assets points the check at a copy
 SEAM_RATIO = 2.0  # a wrap edge may differ at most this much more than the inside does
 
 
@@ -37,9 +36,9 @@ def seam_ratio(a, axis):
     return wrap / (np.percentile(steps, 90) + 1.0)
 
 
-def check_texture(e):
+def check_texture(e, textures):
     errs = []
-    im = Image.open(os.path.join(TEXTURES, e["file"]))
+    im = Image.open(os.path.join(textures, e["file"]))
     im.load()
     w, h = im.size
     if [w, h] != e["size"]:
@@ -58,9 +57,9 @@ def check_texture(e):
     return errs, im
 
 
-def check_sprite(name, e):
+def check_sprite(e, sprites):
     errs = []
-    im = Image.open(os.path.join(SPRITES, e["file"])).convert("RGBA")
+    im = Image.open(os.path.join(sprites, e["file"])).convert("RGBA")
     w, h = im.size
     if [w, h] != e["size"]:
         errs.append(f"size {w}x{h}, listed {e['size']}")
@@ -104,13 +103,16 @@ def texture_sheet(images, out):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--sheet", help="write the texture preview sheet PNG")
+    ap.add_argument("--assets", default=ASSETS, help="assets folder to check (default: the repository's)")
     args = ap.parse_args()
+    textures = os.path.join(args.assets, "textures")
+    sprites = os.path.join(args.assets, "sprites")
     failures = []
-    with open(os.path.join(TEXTURES, "textures.json")) as f:
+    with open(os.path.join(textures, "textures.json")) as f:
         tex = json.load(f)["textures"]
     listed = {e["file"] for e in tex}
-    for dirpath, dirs, files in os.walk(TEXTURES):
-        rel = os.path.relpath(dirpath, TEXTURES)
+    for dirpath, dirs, files in os.walk(textures):
+        rel = os.path.relpath(dirpath, textures)
         if rel.split(os.sep)[0] == "models":
             continue
         for fn in files:
@@ -120,19 +122,19 @@ def main():
     images = []
     for e in tex:
         try:
-            errs, im = check_texture(e)
+            errs, im = check_texture(e, textures)
             images.append((e, im))
         except (OSError, ValueError) as ex:
             errs = [f"does not decode: {ex}"]
         failures += [f"textures/{e['file']}: {m}" for m in errs]
-    with open(os.path.join(SPRITES, "sprites.json")) as f:
+    with open(os.path.join(sprites, "sprites.json")) as f:
         spr = json.load(f)["sprites"]
     files = {e["file"] for e in spr.values()}
     failures += [f"sprites/{fn}: not in sprites.json"
-                 for fn in sorted(os.listdir(SPRITES)) if fn.endswith(".png") and fn not in files]
-    for name, e in spr.items():
+                 for fn in sorted(os.listdir(sprites)) if fn.endswith(".png") and fn not in files]
+    for e in spr.values():
         try:
-            errs = check_sprite(name, e)
+            errs = check_sprite(e, sprites)
         except (OSError, ValueError) as ex:
             errs = [f"does not decode: {ex}"]
         failures += [f"sprites/{e['file']}: {m}" for m in errs]
