@@ -27,8 +27,12 @@ ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 MODELS = os.path.join(ROOT, "assets", "models")
 
 # Extra cells: a model posed by one of its clips at a time (seconds)
+# Cells of the shark wearing accessories at their catalogue placements
+DRESSED = [("Shark.glb", "Crown.glb", "NecklaceGold.glb"), ("Shark.glb", "Cap_NoGirls.glb", "Spike_Collar.glb")]
 POSES = {"shark/Shark.glb": [("TailWip", 1.0)], "people/Male.glb": [("Walk", 0.3), ("Chair", 0.0)],
-         "people/Female.glb": [("Swim", 0.3), ("Lounge", 0.0)], "birds/Seagull.glb": [("Fly", 0.1)]}
+         "people/Female.glb": [("Swim", 0.3), ("Lounge", 0.0)], "creatures/Crab.glb": [("Walk", 0.1)]}
+# Cells that show a hidden node on its own (mesh-swap frames)
+SHOW = {"creatures/Seagull.glb": ["Fly_0", "Fly_3"]}
 
 
 def read_accessor(js, binc, i):
@@ -139,11 +143,14 @@ def decode_png(data):
     return out.reshape(h, w, ch)[..., :3] / 255.0
 
 
-def gather(path, clip=None, time=0.0):
-    """Triangles in world space (x mirrored) with per-corner colours."""
+def gather(path, clip=None, time=0.0, show=None):
+    """Triangles in world space (x mirrored) with per-corner colours; show
+    names the one mesh node to draw instead of the shown ones."""
     js, binc = glb.read(path)
     pose = sample_pose(js, binc, clip, time) if clip else None
     W, hidden = world_matrices(js, pose)
+    if show:
+        hidden = {i for i, n in enumerate(js["nodes"]) if n["name"] != show}
     textures = {}
     tris, cols = [], []
     for ni, n in enumerate(js["nodes"]):
@@ -193,6 +200,30 @@ def gather(path, clip=None, time=0.0):
     if not tris:
         return np.zeros((0, 3, 3)), np.zeros((0, 3, 3))
     return np.concatenate(tris), np.concatenate(cols)
+
+
+def dressed(shark_rel, accessory_rels):
+    """The shark in its rest pose wearing accessories at their placements."""
+    sys.path.insert(0, os.path.join(HERE, "lib"))
+    from vmath import engine_euler
+    tris, cols = gather(os.path.join(MODELS, shark_rel))
+    js, _ = glb.read(os.path.join(MODELS, shark_rel))
+    W, _ = world_matrices(js)
+    bones = {n["name"]: W[i] for i, n in enumerate(js["nodes"])}
+    for rel in accessory_rels:
+        ajs, _ = glb.read(os.path.join(MODELS, rel))
+        pl = ajs["nodes"][ajs["scenes"][0]["nodes"][0]]["extras"]["placement"]
+        L = np.eye(4)
+        L[:3, :3] = quat_mat(engine_euler(*pl["eulerAngles"])) * pl["scale"]
+        px, py, pz = pl["position"]
+        L[:3, 3] = (-px, py, pz)  # back from the game's mirrored local space
+        M = bones[pl["bone"]] @ L
+        t, c = gather(os.path.join(MODELS, rel))
+        t = t * np.array([-1, 1, 1])  # gather gives world space; undo, place, redo
+        t = (np.concatenate([t.reshape(-1, 3), np.ones((t.size // 3, 1))], 1) @ M.T)[:, :3].reshape(-1, 3, 3)
+        tris = np.concatenate([tris, t * np.array([-1, 1, 1])])
+        cols = np.concatenate([cols, c])
+    return tris, cols
 
 
 def render(tris, cols, yaw, pitch, size, bounds=None):
@@ -274,9 +305,19 @@ def main():
         tris, cols = gather(os.path.join(MODELS, rel))
         for yaw, pitch in ((35, 25), (200, 15)):
             cells.append((rel, "", render(tris, cols, yaw, pitch, a.cell)))
+        for node in SHOW.get(rel, []):
+            st, sc = gather(os.path.join(MODELS, rel), show=node)
+            cells.append((rel, node, render(st, sc, 35, 25, a.cell)))
         for clip, t in POSES.get(rel, []):
             pt, pc = gather(os.path.join(MODELS, rel), clip, t)
             cells.append((rel, clip, render(pt, pc, 60, 15, a.cell)))
+    for names in DRESSED:
+        rels = [r for r in model_list() if any(os.path.basename(r) == n for n in names)]
+        if len(rels) == len(names) and (not a.only or any(o in "dressed" for o in a.only)):
+            shark_rel = next(r for r in rels if r.endswith("Shark.glb"))
+            t, c = dressed(shark_rel, [r for r in rels if r != shark_rel])
+            for yaw in (35, 160):
+                cells.append(("Dressed", "", render(t, c, yaw, 20, a.cell)))
     n = len(cells)
     cols = min(a.cols, max(n, 1))
     rows = (n + cols - 1) // cols

@@ -202,3 +202,14 @@ def engine_euler(x=0.0, y=0.0, z=0.0):
     The loader mirrors x, which keeps the X part and negates the Y and Z parts."""
     q = quat_mul(quat_axis((0, 1, 0), y), quat_mul(quat_axis((1, 0, 0), x), quat_axis((0, 0, 1), z)))
     return (q[0], -q[1], -q[2], q[3])
+
+
+def engine_euler_of(q_gltf):
+    """The game's Euler angles (degrees; Z, then X, then Y) of a local glTF
+    rotation, after the loader's mirror of x."""
+    x, y, z, w = q_gltf
+    R = matrix_from_quat((x, -y, -z, w)).rows
+    ex = math.degrees(math.asin(max(-1.0, min(1.0, -R[1][2]))))
+    ey = math.degrees(math.atan2(R[0][2], R[2][2]))
+    ez = math.degrees(math.atan2(R[1][0], R[1][1]))
+    return [round(a, 3) + 0.0 for a in (ex, ey, ez)]
