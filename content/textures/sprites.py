@@ -656,6 +656,43 @@ def badge_tutorial(c):
 
 # ============================================================ on-screen controls
 
+@sprite("ring", 128)
+def ring(c):
+    """White ring for radial fills (gadget charge, the continue countdown); tinted by the interface."""
+    p = Pen(c)
+    m = p.ring(50, 50, 46, 34)
+    c.paint(m, "white")
+
+
+@sprite("ring_back", 128)
+def ring_back(c):
+    """The track behind a radial fill: the same ring, dark, with outlined edges."""
+    p = Pen(c)
+    m = p.ring(50, 50, 46, 34)
+    c.paint(Canvas.dilate(m, 2.5 * p.k), "outline", 0.9)
+    c.paint(m, "grey_dark", 0.85)
+
+
+@sprite("solid", 8, border=[2, 2, 2, 2])
+def solid(c):
+    """Plain white: letterbox bars, screen fades, dividers."""
+    c.paint(np.ones((c.H, c.W)), "white")
+
+
+@sprite("health_frame", (256, 64), border=[60, 28, 28, 28])
+def health_frame(c):
+    """The oxygen bar's frame: a bubble badge at the left of a rounded tube.
+    The fill and the scrolled liquid are drawn inside the tube (x 56..248, y 14..50)."""
+    k = c.w / 256
+    tube = c.rrect(44 * k, 8 * k, 252 * k, 56 * k, 24 * k)
+    inner = c.rrect(56 * k, 14 * k, 248 * k, 50 * k, 18 * k)
+    c.paint(Canvas.dilate(tube, 4 * k), "outline")
+    c.paint(Canvas.minus(tube, inner), c.vgrad("white", "foam", 8, 56))
+    c.paint(inner, "outline", 0.55)
+    toy(c, c.circle(32 * k, 32 * k, 26 * k), "teal", 4 * k)
+    c.paint(c.circle(25 * k, 25 * k, 7 * k), "white", 0.85)
+
+
 @sprite("reticle", 128)
 def reticle(c):
     """Aim mark drawn over the scene: thin, light and readable on sand and sea."""

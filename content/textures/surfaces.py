@@ -306,6 +306,23 @@ def water_depth_ramp():
     return np.broadcast_to(rgb[None, :, :], (4, 256, 3))
 
 
+@texture("fx/health_liquid.png", (128, 64), "u",
+         "the liquid inside the oxygen bar (scrolled sideways; the bar's fill colour tints it)")
+def health_liquid():
+    w, h = 128, 64
+    r = rng_of("health_liquid")
+    y, x = np.mgrid[0:h, 0:w] / np.array([h, w])[:, None, None]
+    surface = 0.22 + 0.05 * np.sin(2 * np.pi * 2 * x) + 0.03 * np.sin(2 * np.pi * 5 * x + 1.0)
+    body = np.clip((y - surface) * h / 1.5, 0, 1)
+    d1, _, _ = cells(r, h, w, 14)
+    bubbles = np.clip(1 - np.abs(d1 - 3.5) / 1.2, 0, 1) * body
+    shade = 0.82 + 0.18 * fnoise(r, h, w, 1.5, 1, 6)
+    value = body * shade * (1 - 0.25 * y)
+    a = np.clip(np.maximum(body, 0) * 0.9, 0, 1)
+    v = np.clip(value + 0.35 * bubbles, 0, 1) * 255
+    return np.stack([v, v, v, np.maximum(a, bubbles) * 255], axis=-1)
+
+
 # ============================================================ sky
 
 @texture("sky/sky.png", (512, 256), "u",
