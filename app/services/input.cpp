@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_service.h"
-#include "engine/input/onscreen_pointer_feed.h"
 
 namespace tb::app {
 namespace {
@@ -22,8 +21,6 @@ TB_APP_INSTALLER({
                 return false;
             }
             Engine::AddService(std::move(service));
-            // The interface's widgets (the on-screen controls among them) hear the pointers through it.
-            static_cast<PointerFeedService*>(Engine::AddService(std::make_unique<PointerFeedService>()))->Attach();
             return true;
         },
     .afterRun =

@@ -297,7 +297,6 @@ void Input::Sample() {
         s.named[i].Sample();
     }
     for (size_t i = 0; i < s.bindings.axes.size(); ++i) s.axes[i] = BindingValue(d, s.bindings.axes[i]);
-    OnScreenControls::Sample();
     ++d.frames;
 }
 
@@ -305,6 +304,7 @@ void Input::Reset() {
     auto& s = State();
     s.device = DeviceState{};
     s.reportedUnknown.clear();
+    OnScreenControls::ResetSampling();
     ResizeNamed(s);
 }
 

@@ -12,6 +12,7 @@ namespace {
 struct Registry {
     std::vector<VirtualButton*> buttons;
     std::vector<VirtualJoystick*> joysticks;
+    int sampledFrame = -1;
 };
 
 Registry& Controls() {
@@ -26,6 +27,7 @@ void AddOnce(std::vector<T*>& list, T* item) {
 
 template <class F>
 bool AnyButton(std::string_view name, F&& test) {
+    OnScreenControls::Sample();
     for (auto* b : Controls().buttons)
         if (b->name() == name && test(b->state())) return true;
     return false;
@@ -129,9 +131,17 @@ int OnScreenControls::registeredCount() {
     return static_cast<int>(Controls().buttons.size() + Controls().joysticks.size());
 }
 
+// The interface delivers the frame's presses while input is being sampled, possibly after the devices
+// were; sampling the screen's buttons at their first query of the frame counts those presses in the
+// same frame whatever order the services run in.
 void OnScreenControls::Sample() {
-    for (auto* b : Controls().buttons) b->latch_.Sample();
+    auto& r = Controls();
+    if (r.sampledFrame == Input::sampledFrames()) return;
+    r.sampledFrame = Input::sampledFrames();
+    for (auto* b : r.buttons) b->latch_.Sample();
 }
+
+void OnScreenControls::ResetSampling() { Controls().sampledFrame = -1; }
 
 void OnScreenControls::Clear() {
     auto& r = Controls();

@@ -99,8 +99,9 @@ public:
     static bool ButtonUp(std::string_view name);
     static int registeredCount();
 
-    // Called by the input layer once per frame.
+    // Samples the buttons once per frame (at the first query; later calls in the frame do nothing).
     static void Sample();
+    static void ResetSampling();  // the input layer's frame count started again
     static void Clear();
 
 private:

@@ -2,7 +2,6 @@
 
 #include "engine/input/input.h"
 #include "engine/input/input_service.h"
-#include "engine/input/onscreen_pointer_feed.h"
 #include "engine/input/onscreen_widgets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -12,19 +11,17 @@
 namespace tb {
 namespace {
 
-namespace sim = SimulatedInput;
-
 // A phone screen of 1280 x 720 with a stick on the left and a Jump button on the right, as the HUD lays
-// them out; fingers come through the input service and the pointer feed, as they would on a device.
+// them out; fingers reach them through the interface's event system, which (as in the game) runs after
+// the input service has sampled the devices.
 class OnScreenWidgetFixture : public test::CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
         ui::Canvas::SetScreenSize({1280, 720});
-        Engine::AddService(std::make_unique<ui::UiService>());
         std::string error;
         Engine::AddService(InputService::Create({.listenToDisplay = false}, error));
-        static_cast<PointerFeedService*>(Engine::AddService(std::make_unique<PointerFeedService>()))->Attach();
+        uiService = static_cast<ui::UiService*>(Engine::AddService(std::make_unique<ui::UiService>()));
         Input::SetMobilePlatform(true);
 
         GameObject* canvas = GameObject::Create("HUD");
@@ -48,7 +45,9 @@ protected:
         return go;
     }
     static Vector2 Screen(Vector2 fromCentre) { return Vector2{640, 360} + fromCentre; }
+    ui::PointerQueue& fingers() { return uiService->events().pointers(); }
 
+    ui::UiService* uiService = nullptr;
     GameObject* stickObject = nullptr;
     GameObject* jumpObject = nullptr;
     OnScreenJoystick* stick = nullptr;
@@ -57,29 +56,29 @@ protected:
 
 TEST_F(OnScreenWidgetFixture, DraggingTheStickSteersAndMovesTheKnob) {
     const Vector2 centre = Screen({-440, -160});
-    sim::TouchDown(0, centre);
+    fingers().Down(centre, 1);
     Step();
-    sim::TouchMove(0, centre + Vector2(50, 0));
-    sim::TouchMove(0, centre + Vector2(150, 0));  // beyond the rim
+    fingers().Move(centre + Vector2(50, 0), 1);
+    fingers().Move(centre + Vector2(150, 0), 1);  // beyond the rim
     Step();
     EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), 1.0f, 1e-4f);
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
     EXPECT_VEC3_NEAR(Vector3(knob->anchoredPosition.x, knob->anchoredPosition.y, 0), Vector3(100, 0, 0), 1e-3f);
-    sim::TouchUp(0, centre + Vector2(150, 0));
+    fingers().Up(centre + Vector2(150, 0), 1);
     Step();
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
 }
 
 TEST_F(OnScreenWidgetFixture, TappingTheButtonWhileSteeringPressesJump) {
     const Vector2 centre = Screen({-440, -160});
-    sim::TouchDown(0, centre);
+    fingers().Down(centre, 1);
     Step();
-    sim::TouchMove(0, centre + Vector2(0, 80));
-    sim::TouchDown(1, Screen({500, -200}));
+    fingers().Move(centre + Vector2(0, 80), 1);
+    fingers().Down(Screen({500, -200}), 2);
     Step();
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::GetButtonDown("Jump")) << "on the frame of the press";
     EXPECT_GT(Input::GetAxisRaw("Vertical"), 0.7f);
-    sim::TouchUp(1, Screen({500, -200}));
+    fingers().Up(Screen({500, -200}), 2);
     Step();
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
     EXPECT_GT(Input::GetAxisRaw("Vertical"), 0.7f) << "the stick's finger is still down";
@@ -90,7 +89,7 @@ TEST_F(OnScreenWidgetFixture, HiddenControlsPublishNothing) {
     jumpObject->SetActive(false);
     stickObject->SetActive(false);
     EXPECT_EQ(OnScreenControls::registeredCount(), 0);
-    sim::TouchDown(1, Screen({500, -200}));
+    fingers().Down(Screen({500, -200}), 2);
     Step();
     EXPECT_FALSE(Input::GetButton("Jump"));
 }
