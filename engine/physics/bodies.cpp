@@ -229,6 +229,9 @@ void PhysicsWorld::ConfigureObject(BodyRecord& r) {
         o.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
         o.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
         o.updateInertiaTensor();
+        // Bullet only filters impulses through the factors; frozen axes must not keep old motion either.
+        o.setLinearVelocity(o.getLinearVelocity() * o.getLinearFactor());
+        o.setAngularVelocity(o.getAngularVelocity() * o.getAngularFactor());
         if (rb.collisionDetectionMode() == CollisionDetectionMode::Continuous && !r.kinematic) {
             btVector3 lo, hi;
             r.shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -293,6 +296,7 @@ void PhysicsWorld::PushPoses(float dt) {
             if (r.hasMove) pose.setOrigin(ToBt(r.movePosition));
             if (r.hasTurn) pose.setRotation(ToBt(r.moveRotation));
             r.hasMove = r.hasTurn = false;
+            r.movedByGame = r.kinematic;
             PlaceObject(r, pose);
         }
         if (!r.isDynamic()) continue;
@@ -320,7 +324,8 @@ void PhysicsWorld::WriteBack() {
     }
     // Parents first, so a child body's pose is not disturbed by its parent's write afterwards.
     for (BodyRecord* r : writeOrder_) {
-        if (!r->inWorld || r->kinematic || !r->object->isActive()) continue;
+        if (!r->inWorld || (r->kinematic && !r->movedByGame) || !r->object->isActive()) continue;
+        r->movedByGame = false;
         btTransform pose = r->ObjectPose();
         r->transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         r->transformVersion = r->transform->version();

@@ -75,7 +75,8 @@ private:
 public:
     // Physics-internal bookkeeping.
     detail::PhysicsLink<detail::BodyRecord> link;
-    int childIndex = -1;  // position inside its body's compound shape
+    int childIndex = -1;    // position inside its body's compound shape
+    uint64_t serial = 0;    // order of enabling: sorts events and query results
 };
 
 class BoxCollider final : public Collider {

@@ -181,7 +181,7 @@ Vector3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vector3 v) {
     velocity_ = v;
     if (auto* b = BodyOf(this)) {
-        b->setLinearVelocity(ToBt(v));
+        b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
         if (v != Vector3::zero()) b->activate();
     }
 }
@@ -192,7 +192,7 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
     if (auto* b = BodyOf(this)) {
-        b->setAngularVelocity(ToBt(w));
+        b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
         if (w != Vector3::zero()) b->activate();
     }
 }
@@ -349,5 +349,61 @@ void ConfigurableJoint::SetConfiguredInWorldSpace(bool on) {
 }
 
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+}  // namespace tb
+
+namespace tb {
+
+namespace {
+
+// The body's point nearest to 'centre' within 'radius', and its distance; false when none is that close.
+bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 centre, float radius, btVector3& point,
+                        float& distance) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    struct Nearest final : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* body;
+        float separation = SIMD_INFINITY;
+        btVector3 point{0, 0, 0};
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() < separation) {
+                separation = cp.getDistance();
+                point = w0->getCollisionObject() == body ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+            }
+            return 0;
+        }
+    } nearest;
+    nearest.body = &body;
+    world.contactPairTest(&probe, &body, nearest);
+    if (nearest.separation > 0) return false;
+    point = nearest.point;
+    distance = std::max(radius + nearest.separation, 0.0f);
+    return true;
+}
+
+}  // namespace
+
+void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier, ForceMode mode) {
+    auto* r = link.record;
+    auto* w = PhysicsWorld::active();
+    if (!r || !r->inWorld || !w || isKinematic_) return;
+    btRigidBody& body = *r->object;
+    Vector3 at = FromBt(body.getCenterOfMassPosition());
+    float falloff = 1.0f;
+    if (radius > 0) {
+        btVector3 nearest;
+        float distance;
+        if (!NearestPointWithin(w->world(), body, centre, radius, nearest, distance)) return;
+        at = FromBt(nearest);
+        falloff = 1.0f - distance / radius;
+    }
+    Vector3 push = at - (centre - Vector3::up() * upwardsModifier);
+    Vector3 direction = push.normalized();
+    if (direction == Vector3::zero()) direction = Vector3::up();
+    AddForceAtPosition(direction * (force * falloff), at, mode);
+}
 
 }  // namespace tb

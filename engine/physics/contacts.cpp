@@ -1,6 +1,6 @@
 // Contact and trigger events: after each step the touching collider pairs are read from Bullet's
 // manifolds, compared with the previous step's, and delivered on the main thread in pair order
-// (by the colliders' creation order), so the same run gives the same calls.
+// (by the order the colliders were enabled), so the same run gives the same calls.
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ void PhysicsWorld::CollectContacts() {
             Collider* c0 = r0->ColliderAt(cp.m_index0);
             Collider* c1 = r1->ColliderAt(cp.m_index1);
             if (!c0 || !c1) continue;
-            uint64_t k0 = c0->instanceId().key(), k1 = c1->instanceId().key();
+            uint64_t k0 = c0->serial, k1 = c1->serial;
             btVector3 mid = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
             // Bullet's normal points from body 1 towards body 0.
             if (k0 < k1)

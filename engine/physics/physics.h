@@ -3,7 +3,8 @@
 //
 // Add the service once with Engine::AddService(CreatePhysicsService()). It steps the world exactly once
 // per engine fixed step, after every component's FixedUpdate, and then delivers the contact and
-// trigger events of that step on the main thread in a fixed order (by the colliders' creation order).
+// trigger events of that step on the main thread in a fixed order (by the order the colliders were
+// enabled).
 // Without the service, bodies keep their settings and queries find nothing.
 
 #include <memory>
@@ -62,7 +63,8 @@ public:
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Mathf::Infinity, uint32_t layerMask = kDefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // Colliders touching the sphere or the capsule (the segment p0-p1 grown by radius), in creation order.
+    // Colliders touching the sphere or the capsule (the segment p0-p1 grown by radius), in the order they
+    // were enabled.
     static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static std::vector<Collider*> OverlapCapsule(Vector3 p0, Vector3 p1, float radius, uint32_t layerMask = kAllLayers,

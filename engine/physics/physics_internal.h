@@ -48,6 +48,7 @@ struct BodyRecord {
     bool dirty = true;
     bool inWorld = false;
     bool hasMove = false, hasTurn = false;
+    bool movedByGame = false;  // a kinematic move to write back to the transform
     Vector3 movePosition;
     Quaternion moveRotation;
     btVector3 preStepVelocity{0, 0, 0};
@@ -172,6 +173,7 @@ private:
     std::vector<BodyRecord*> writeOrder_;               // dynamic bodies, parents first
     std::vector<Collider*> colliders_;                  // registration order
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    uint64_t nextSerial_ = 0;
     bool topologyDirty_ = true;
     bool recordsDirty_ = true;
     bool writeOrderDirty_ = true;

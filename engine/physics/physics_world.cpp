@@ -144,6 +144,7 @@ void PhysicsWorld::SetSolverIterations(int n) { world_->getSolverInfo().m_numIte
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->link.registered) return;
     c->link.registered = true;
+    c->serial = ++nextSerial_;
     colliders_.push_back(c);
     topologyDirty_ = true;
 }

@@ -53,7 +53,7 @@ PhysicsWorld* ReadyWorld() {
     return w;
 }
 
-// Colliders overlapping a shape placed at 'pose', each once, in creation order.
+// Colliders overlapping a shape placed at 'pose', each once, in the order they were enabled.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query;
     uint32_t mask;
@@ -92,7 +92,7 @@ void Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, Qu
     cb.objects = objects;
     w->world().contactTest(&query, cb);
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) {
-        return a->instanceId().key() < b->instanceId().key();
+        return a->serial < b->serial;
     });
 }
 
