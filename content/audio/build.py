@@ -1,6 +1,6 @@
 """Builds every sound and music file of Tidebite and their manifests.
 
-    python3 content/audio/build.py [--only GROUP ...]
+    python3 content/audio/build.py [--skip-music]
 
 Writes assets/sounds/*.ogg + assets/sounds/manifest.json and
 assets/music/*.ogg + assets/music/manifest.json. Deterministic: fixed seeds,

@@ -1016,6 +1016,39 @@ def eye(c):
     c.paint(p.circle(45, 45, 4), "white")
 
 
+@sprite("warning")
+def warning(c):
+    """Hazard mark: the trap sign and danger hints."""
+    p = Pen(c)
+    tri = p.poly([(50, 10), (92, 84), (8, 84)])
+    p.toy(Canvas.dilate(Canvas.erode(tri, 4), 4), "yellow")
+    c.paint(Canvas.union(p.rrect(45, 32, 55, 62, 4), p.circle(50, 72, 5.5)), "outline")
+
+
+@sprite("highlight_frame", 128, border=[36, 36, 36, 36])
+def highlight_frame(c):
+    """Selection frame laid over a grid cell (lucky draw, shop): a bright rim, open middle."""
+    outer = c.rrect(6, 6, 122, 122, 26)
+    inner = c.rrect(18, 18, 110, 110, 16)
+    c.paint(Canvas.minus(Canvas.dilate(outer, 6), inner), "yellow", 0.35)
+    rim = Canvas.minus(outer, inner)
+    c.paint(Canvas.dilate(rim, 3), "outline")
+    c.paint(rim, c.vgrad("yellow", "orange", 6, 122))
+
+
+@sprite("rays", 256)
+def rays(c):
+    """Sun-burst behind a prize or a finished-level banner; the interface spins it."""
+    p = Pen(c)
+    beams = []
+    for k in range(12):
+        a0, a1 = math.radians(k * 30 - 6), math.radians(k * 30 + 6)
+        beams.append(p.poly([(50, 50), (50 + 60 * math.cos(a0), 50 + 60 * math.sin(a0)),
+                             (50 + 60 * math.cos(a1), 50 + 60 * math.sin(a1))]))
+    fade = np.clip(1 - (np.hypot(*np.mgrid[0:c.H, 0:c.W] - c.H / 2) / (c.H / 2)), 0, 1) ** 0.8
+    c.paint(Canvas.union(*beams) * fade, "white", 0.8)
+
+
 # ============================================================ logos
 
 def wordmark(c, text, size, y):

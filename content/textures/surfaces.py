@@ -218,6 +218,20 @@ def wood_planks():
     return rgb
 
 
+@texture("terrain/hazard_stripes.png", 128, True, "hazard tarps and trap markings: bold yellow and navy stripes")
+def hazard_stripes():
+    n = 128
+    y, x = np.mgrid[0:n, 0:n].astype(np.float64)
+    band = ((x + y) / (n / 4)) % 1.0  # four diagonal stripe pairs per tile
+    edge = np.clip((np.minimum(np.abs(band - 0.5), 0.5 - np.abs(band - 0.5)) * (n / 4) - 0.5) / 1.0, 0, 1)
+    yellow = np.array([255, 200, 40], dtype=np.float64)
+    navy = np.array([30, 40, 70], dtype=np.float64)
+    m = (band < 0.5).astype(np.float64)[..., None]
+    rgb = yellow * m + navy * (1 - m)
+    wear = 0.92 + 0.08 * fnoise(rng_of("hazard"), n, n, 1.0, 4)
+    return rgb * (0.75 + 0.25 * edge[..., None]) * wear[..., None]
+
+
 # ============================================================ water
 
 def wave_height(name, n, lo, hi):
