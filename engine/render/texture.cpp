@@ -121,9 +121,9 @@ bool Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(ByteCount(width, height)));
+    // Uploaded when first drawn, so images can be decoded and built on a loading thread.
     dirty_ = true;
     samplerDirty_ = true;
-    if (Display::isOpen()) Upload();
     return true;
 }
 

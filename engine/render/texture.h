@@ -4,7 +4,9 @@
 // Textures are shared: the renderer, the interface toolkit and the downloader all hold them through
 // std::shared_ptr<Texture>. The GL object is created lazily when a context exists; without one
 // (null backend, tests without a display) a texture still keeps its size and settings, so code that
-// only asks for sizes works headless. All GL calls must happen on the main thread.
+// only asks for sizes works headless. Creating a texture touches no GL, so loaders may build them on a
+// worker thread; the upload happens on the main thread the first time the texture is drawn or glName()
+// is asked for.
 //
 // Texture coordinates: uv (0, 0) is the image's bottom-left corner and (1, 1) its top-right, for
 // loaded images and render textures alike (rows are flipped on upload). The glTF loader converts

@@ -1,0 +1,71 @@
+#pragma once
+// Models from glTF 2.0 binary files (.glb): meshes with sub-meshes, materials and textures, skins
+// and blend shapes, and the node hierarchy, converted to the world's left-handed space through
+// engine/core/gltf_space.h (x mirrored, windings flipped) and to bottom-left texture coordinates.
+//
+// Loading reads and decodes on the calling thread and touches no GL, so a scene's preload may do it;
+// CreateTemplate() then builds the GameObject template (on the main thread) that Instantiate copies.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace tb {
+
+class GameObject;
+
+// One node of the file, already in world space conventions. 'parent' is -1 for scene roots.
+struct ModelNode {
+    std::string name;
+    int parent = -1;
+    std::vector<int> children;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::one();
+    int mesh = -1;  // index into meshes
+    int skin = -1;  // index into skins
+};
+
+struct ModelSkin {
+    std::string name;
+    std::vector<int> joints;  // node indices; bone i of the skinned mesh is joints[i]
+    int skeleton = -1;        // root joint node, -1 when the file names none
+};
+
+struct ModelMesh {
+    MeshPtr mesh;                        // one sub-mesh per glTF primitive
+    std::vector<MaterialPtr> materials;  // one per sub-mesh
+    std::vector<float> defaultWeights;   // blend shape weights 0..100
+};
+
+class Model {
+public:
+    // Null with a logged error naming the file and what is wrong.
+    static std::shared_ptr<Model> Load(const std::string& path);
+    static std::shared_ptr<Model> LoadFromMemory(std::span<const uint8_t> glb, const std::string& name);
+
+    const std::string& name() const { return name_; }
+    std::vector<ModelNode> nodes;
+    std::vector<int> roots;  // the default scene's root nodes
+    std::vector<ModelMesh> meshes;
+    std::vector<ModelSkin> skins;
+    std::vector<TexturePtr> textures;
+
+    // A template named after the model with the scene's nodes below it: MeshFilter and MeshRenderer
+    // on mesh nodes, SkinnedMeshRenderer (bones wired to the joint objects) on skinned ones.
+    GameObject* CreateTemplate() const;
+    // Index of the first node with this name, -1 when absent.
+    int FindNode(std::string_view name) const;
+
+private:
+    std::string name_;
+};
+
+using ModelPtr = std::shared_ptr<Model>;
+
+}  // namespace tb

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/object.h"
+#include "engine/render/model.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace tb::test {
+namespace {
+
+// Packs a glTF JSON document and one binary buffer into a .glb.
+std::vector<uint8_t> Glb(nlohmann::json doc, const std::vector<uint8_t>& bin) {
+    doc["asset"] = {{"version", "2.0"}};
+    doc["buffers"] = {{{"byteLength", bin.size()}}};
+    std::string json = doc.dump();
+    while (json.size() % 4) json += ' ';
+    std::vector<uint8_t> padded = bin;
+    while (padded.size() % 4) padded.push_back(0);
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    u32(0x46546C67), u32(2), u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + padded.size()));
+    u32(static_cast<uint32_t>(json.size())), u32(0x4E4F534A);
+    out.insert(out.end(), json.begin(), json.end());
+    u32(static_cast<uint32_t>(padded.size())), u32(0x004E4942);
+    out.insert(out.end(), padded.begin(), padded.end());
+    return out;
+}
+
+template <class T>
+size_t Append(std::vector<uint8_t>& bin, std::initializer_list<T> values) {
+    while (bin.size() % 4) bin.push_back(0);
+    size_t at = bin.size();
+    for (T v : values) {
+        uint8_t b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        bin.insert(bin.end(), b, b + sizeof(T));
+    }
+    return at;
+}
+
+// A triangle skinned to one bone at (1, 0, 0) (glTF space) with one blend shape, under a root node.
+std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
+    std::vector<uint8_t> bin;
+    size_t pos = Append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    size_t idx = Append<uint16_t>(bin, {0, 1, 2});
+    auto j = static_cast<uint8_t>(jointIndex);
+    size_t joints = Append<uint8_t>(bin, {j, 0, 0, 0, j, 0, 0, 0, j, 0, 0, 0});
+    size_t weights = Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    size_t delta = Append<float>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 1});
+    size_t ibm = Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1});
+    auto view = [](size_t offset, size_t length) { return nlohmann::json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}}; };
+    nlohmann::json doc;
+    doc["bufferViews"] = {view(pos, 36), view(idx, 6), view(joints, 12), view(weights, 48), view(delta, 36), view(ibm, 64)};
+    doc["accessors"] = {
+        {{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {0, 0, 0}}, {"max", {1, 1, 0}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", 5121}, {"count", 3}, {"type", "VEC4"}},
+        {{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
+        {{"bufferView", 4}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+        {{"bufferView", 5}, {"componentType", 5126}, {"count", 1}, {"type", "MAT4"}}};
+    doc["materials"] = {{{"name", "Skin"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}};
+    doc["meshes"] = {{{"name", "Tri"},
+                      {"primitives",
+                       {{{"attributes", {{"POSITION", 0}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}},
+                         {"indices", 1},
+                         {"material", 0},
+                         {"targets", {{{"POSITION", 4}}}}}}},
+                      {"weights", {0.5}},
+                      {"extras", {{"targetNames", {"Open"}}}}}};
+    doc["skins"] = {{{"joints", {2}}, {"inverseBindMatrices", 5}}};
+    doc["nodes"] = {{{"name", "Root"}, {"children", {1, 2}}},
+                    {{"name", "Body"}, {"mesh", 0}, {"skin", 0}},
+                    {{"name", "Bone"}, {"translation", {1, 0, 0}}}};
+    doc["scenes"] = {{{"nodes", {0}}}};
+    doc["scene"] = 0;
+    return Glb(doc, bin);
+}
+
+using ModelTest = RenderFixture;
+
+TEST_F(ModelTest, NodesMeshesAndSkinsArriveMirroredIntoTheWorld) {
+    auto model = Model::LoadFromMemory(SkinnedTriangle(), "tri.glb");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->nodes.size(), 3u);
+    EXPECT_EQ(model->roots, std::vector<int>{0});
+    const ModelNode& bone = model->nodes[static_cast<size_t>(model->FindNode("Bone"))];
+    EXPECT_EQ(bone.parent, 0);
+    EXPECT_VEC3_NEAR(bone.localPosition, Vector3(-1, 0, 0), 1e-5f);
+
+    const Mesh& mesh = *model->meshes[0].mesh;
+    EXPECT_VEC3_NEAR(mesh.vertices()[1], Vector3(-1, 0, 0), 1e-6f);
+    EXPECT_EQ(mesh.GetTriangles(0), (std::vector<uint32_t>{0, 2, 1})) << "mirroring flips the winding";
+    EXPECT_VEC3_NEAR(mesh.bindposes[0].GetPosition(), Vector3(1, 0, 0), 1e-6f);
+    ASSERT_EQ(mesh.blendShapeCount(), 1);
+    EXPECT_EQ(mesh.blendShapes[0].name, "Open");
+    EXPECT_EQ(model->meshes[0].materials[0]->color(), Color::red());
+}
+
+TEST_F(ModelTest, AnInstanceSkinsToItsOwnBones) {
+    auto model = Model::LoadFromMemory(SkinnedTriangle(), "tri.glb");
+    ASSERT_TRUE(model);
+    GameObject* templ = model->CreateTemplate();
+    EXPECT_EQ(templ->name(), "tri");
+    GameObject* a = InstantiateObject(templ);
+    GameObject* b = InstantiateObject(templ);
+    auto* smr = a->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_TRUE(smr);
+    Transform* bone = a->transform()->FindDeep("Bone");
+    ASSERT_EQ(smr->bones.size(), 1u);
+    EXPECT_EQ(smr->bones[0].get(), bone) << "bones point into the copy, not the template";
+    EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(0), 50.0f);
+
+    smr->UpdateSkin();
+    // At the bind pose the skin reproduces the (mirrored) mesh; the shape adds half its delta.
+    EXPECT_VEC3_NEAR(smr->skinnedMesh()->vertices()[1], Vector3(-1, 0, 0), 1e-4f);
+    EXPECT_VEC3_NEAR(smr->skinnedMesh()->vertices()[2], Vector3(0, 1, 0.5f), 1e-4f);
+
+    a->transform()->SetPosition({0, 10, 0});
+    smr->UpdateSkin();
+    EXPECT_VEC3_NEAR(smr->skinnedMesh()->vertices()[0], Vector3(0, 10, 0), 1e-4f);
+    b->GetComponentInChildren<SkinnedMeshRenderer>()->UpdateSkin();
+    EXPECT_VEC3_NEAR(b->GetComponentInChildren<SkinnedMeshRenderer>()->skinnedMesh()->vertices()[0], Vector3(0, 0, 0), 1e-4f);
+}
+
+TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
+    auto good = SkinnedTriangle();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    for (const Case& c : {Case{"empty", {}, "not a readable glTF"}, Case{"truncated", truncated, "not a readable glTF"},
+                          Case{"bad joint", SkinnedTriangle(5), "bone 5"}}) {
+        Log::ClearErrors();
+        EXPECT_FALSE(Model::LoadFromMemory(c.bytes, "bad.glb")) << c.what;
+        ASSERT_FALSE(Log::Errors().empty()) << c.what;
+        EXPECT_NE(Log::Errors().back().find("bad.glb"), std::string::npos) << Log::Errors().back();
+        EXPECT_NE(Log::Errors().back().find(c.reason), std::string::npos) << Log::Errors().back();
+    }
+    Log::ClearErrors();
+    EXPECT_FALSE(Model::Load("/nonexistent/model.glb"));
+    EXPECT_EQ(Log::Errors().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tb::test
