@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <utility>
 
 #include "app/installers.h"
 #include "engine/core/engine.h"
@@ -46,6 +47,38 @@ void NavigateFromStick(ui::EventSystem& es, float x, float y) {
     gUi.stick = {x, y};
 }
 
+enum class NavAction { None, Up, Down, Left, Right, Submit, Cancel };
+
+constexpr std::pair<KeyCode, NavAction> kKeyActions[] = {
+    {KeyCode::UpArrow, NavAction::Up},       {KeyCode::DownArrow, NavAction::Down},
+    {KeyCode::LeftArrow, NavAction::Left},   {KeyCode::RightArrow, NavAction::Right},
+    {KeyCode::Return, NavAction::Submit},    {KeyCode::Escape, NavAction::Cancel},
+};
+constexpr std::pair<GamepadButton, NavAction> kPadActions[] = {
+    {GamepadButton::DpadUp, NavAction::Up},     {GamepadButton::DpadDown, NavAction::Down},
+    {GamepadButton::DpadLeft, NavAction::Left}, {GamepadButton::DpadRight, NavAction::Right},
+    {GamepadButton::A, NavAction::Submit},      {GamepadButton::B, NavAction::Cancel},
+};
+
+template <class Code, size_t N>
+NavAction Lookup(const std::pair<Code, NavAction> (&table)[N], Code code) {
+    for (auto& [c, action] : table)
+        if (c == code) return action;
+    return NavAction::None;
+}
+
+void Apply(ui::EventSystem& es, NavAction action) {
+    switch (action) {
+        case NavAction::Up: es.Navigate(ui::MoveDirection::Up); break;
+        case NavAction::Down: es.Navigate(ui::MoveDirection::Down); break;
+        case NavAction::Left: es.Navigate(ui::MoveDirection::Left); break;
+        case NavAction::Right: es.Navigate(ui::MoveDirection::Right); break;
+        case NavAction::Submit: es.Submit(); break;
+        case NavAction::Cancel: es.Cancel(); break;
+        case NavAction::None: break;
+    }
+}
+
 void FeedInput(const InputEvent& e) {
     ui::EventSystem* es = Events();
     if (!es) return;
@@ -70,32 +103,12 @@ void FeedInput(const InputEvent& e) {
             p.Up(e.position, kFingerIdBase + e.code);
             p.Leave(kFingerIdBase + e.code);  // a lifted finger hovers over nothing
             break;
-        case T::Key: {
-            if (!e.down) break;
-            switch (static_cast<KeyCode>(e.code)) {
-                case KeyCode::UpArrow: es->Navigate(ui::MoveDirection::Up); break;
-                case KeyCode::DownArrow: es->Navigate(ui::MoveDirection::Down); break;
-                case KeyCode::LeftArrow: es->Navigate(ui::MoveDirection::Left); break;
-                case KeyCode::RightArrow: es->Navigate(ui::MoveDirection::Right); break;
-                case KeyCode::Return: es->Submit(); break;
-                case KeyCode::Escape: es->Cancel(); break;
-                default: break;
-            }
+        case T::Key:
+            if (e.down) Apply(*es, Lookup(kKeyActions, static_cast<KeyCode>(e.code)));
             break;
-        }
-        case T::PadButton: {
-            if (!e.down) break;
-            switch (static_cast<GamepadButton>(e.code)) {
-                case GamepadButton::DpadUp: es->Navigate(ui::MoveDirection::Up); break;
-                case GamepadButton::DpadDown: es->Navigate(ui::MoveDirection::Down); break;
-                case GamepadButton::DpadLeft: es->Navigate(ui::MoveDirection::Left); break;
-                case GamepadButton::DpadRight: es->Navigate(ui::MoveDirection::Right); break;
-                case GamepadButton::A: es->Submit(); break;
-                case GamepadButton::B: es->Cancel(); break;
-                default: break;
-            }
+        case T::PadButton:
+            if (e.down) Apply(*es, Lookup(kPadActions, static_cast<GamepadButton>(e.code)));
             break;
-        }
         case T::PadAxis:
             if (e.code == int(GamepadAxis::LeftX)) NavigateFromStick(*es, e.value, gUi.stick.y);
             if (e.code == int(GamepadAxis::LeftY)) NavigateFromStick(*es, gUi.stick.x, e.value);
