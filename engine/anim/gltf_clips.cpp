@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "engine/anim/gltf_accessors.h"
 #include "engine/core/gltf_space.h"
 
 namespace tb {
@@ -20,50 +21,6 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-float ReadComponent(const unsigned char* p, int componentType) {
-    switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-        case TINYGLTF_COMPONENT_TYPE_BYTE: return std::fmax(static_cast<int8_t>(*p) / 127.0f, -1.0f);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return *p / 255.0f;
-        case TINYGLTF_COMPONENT_TYPE_SHORT: { int16_t v; std::memcpy(&v, p, 2); return std::fmax(v / 32767.0f, -1.0f); }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); return v / 65535.0f; }
-        default: return NAN;
-    }
-}
-
-// Reads a float accessor (or a normalised integer one) with 'components' values per element.
-std::string ReadFloats(const tinygltf::Model& m, int index, int components, std::vector<float>& out) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size())) return fmt::format("accessor {} does not exist", index);
-    const tinygltf::Accessor& a = m.accessors[index];
-    if (a.sparse.isSparse) return fmt::format("accessor {} is sparse, which clips do not support", index);
-    if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components)
-        return fmt::format("accessor {} has {} components per element, expected {}", index,
-                           tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)), components);
-    bool isFloat = a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT;
-    if (!isFloat && !a.normalized) return fmt::format("accessor {} is neither float nor normalised", index);
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
-        return fmt::format("accessor {} has no buffer view", index);
-    const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
-        return fmt::format("buffer view {} has no buffer", a.bufferView);
-    const std::vector<unsigned char>& data = m.buffers[view.buffer].data;
-    int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    int stride = a.ByteStride(view);
-    if (componentSize <= 0 || stride <= 0) return fmt::format("accessor {} has a bad layout", index);
-    size_t start = view.byteOffset + a.byteOffset;
-    size_t need = a.count == 0 ? 0 : size_t(stride) * (a.count - 1) + size_t(componentSize) * components;
-    if (start + need > data.size() || a.byteOffset + need > view.byteLength)
-        return fmt::format("accessor {} reaches past the end of its buffer", index);
-    out.resize(a.count * size_t(components));
-    for (size_t e = 0; e < a.count; ++e)
-        for (int c = 0; c < components; ++c) {
-            float v = ReadComponent(&data[start + e * size_t(stride) + size_t(c) * componentSize], a.componentType);
-            if (!std::isfinite(v)) return fmt::format("accessor {} holds a value that is not a finite number", index);
-            out[e * components + c] = v;
-        }
-    return {};
 }
 
 // Node paths from the scene's top nodes down, so tracks find their bones by name.
@@ -114,7 +71,7 @@ std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& ani
         return fmt::format("unknown interpolation '{}'", s.interpolation);
 
     std::vector<float> times, values;
-    if (std::string e = ReadFloats(m, s.input, 1, times); !e.empty()) return e;
+    if (std::string e = gltf::ReadFloats(m, s.input, 1, times); !e.empty()) return e;
     for (size_t k = 0; k < times.size(); ++k)
         if (times[k] < 0 || (k > 0 && times[k] < times[k - 1])) return "key times must start at 0 or later and rise";
     if (times.empty()) return "a sampler has no keys";
@@ -124,7 +81,7 @@ std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& ani
     int components = what == "rotation" ? 4 : what == "weights" ? 1 : 3;
     if (what != "translation" && what != "rotation" && what != "scale" && what != "weights")
         return fmt::format("unknown channel '{}'", what);
-    if (std::string e = ReadFloats(m, s.output, components, values); !e.empty()) return e;
+    if (std::string e = gltf::ReadFloats(m, s.output, components, values); !e.empty()) return e;
     size_t perKey = interp == Interpolation::CubicSpline ? 3 : 1;
     size_t targets = what == "weights" ? static_cast<size_t>(MorphTargetCount(m, m.nodes[ch.target_node])) : 1;
     if (targets == 0) return fmt::format("weights animated on node '{}', which has no morph targets", path);

@@ -30,6 +30,19 @@ void NavMeshSource::AddTriangle(Vector3 a, Vector3 b, Vector3 c, NavArea area) {
     }
 }
 
+void NavMeshSource::Append(const NavMeshSource& other) {
+    int base = static_cast<int>(vertices.size());
+    size_t before = indices.size() / 3;
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (int i : other.indices) indices.push_back(base + i);
+    if (!other.areas.empty() || !areas.empty()) {
+        areas.resize(before, NavArea::Ground);
+        if (other.areas.empty()) areas.resize(indices.size() / 3, NavArea::Ground);
+        else areas.insert(areas.end(), other.areas.begin(), other.areas.end());
+    }
+    links.insert(links.end(), other.links.begin(), other.links.end());
+}
+
 void NavMeshSource::AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, NavArea area) {
     // Recast takes a triangle as walkable when its normal (b - a) x (c - a) points up; order the
     // corners so it does whichever way round the caller listed them.

@@ -41,6 +41,8 @@ struct NavMeshSource {
     // A solid box (turned by 'yawDegrees' about its centre): its top is walkable if the agent can
     // climb it, its sides block.
     void AddBox(Vector3 center, Vector3 size, float yawDegrees = 0, NavArea area = NavArea::Ground);
+    // Adds another source's triangles and links.
+    void Append(const NavMeshSource& other);
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
