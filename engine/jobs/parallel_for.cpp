@@ -5,6 +5,7 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tb {
@@ -36,11 +37,15 @@ void detail::RunParallelFor(int count, int batchSize, IndexRangeFn run, void* bo
         run(body, 0, count);
         return;
     }
-    // simple_partitioner splits down to exactly the batch size, as the caller asked.
+    // Work is split by whole batches, so batch k always covers [k * batchSize, (k + 1) * batchSize).
+    const int batches = (count + batchSize - 1) / batchSize;
     Arena().execute([&] {
         tbb::parallel_for(
-            tbb::blocked_range<int>(0, count, static_cast<size_t>(batchSize)),
-            [&](const tbb::blocked_range<int>& r) { run(body, r.begin(), r.end()); }, tbb::simple_partitioner());
+            tbb::blocked_range<int>(0, batches, 1),
+            [&](const tbb::blocked_range<int>& r) {
+                for (int b = r.begin(); b < r.end(); ++b) run(body, b * batchSize, std::min(count, (b + 1) * batchSize));
+            },
+            tbb::simple_partitioner());
     });
 }
 

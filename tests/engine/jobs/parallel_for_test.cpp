@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -31,19 +29,21 @@ TEST_F(ParallelForTest, RunsEveryIndexExactlyOnceForAnyBatchSize) {
 }
 
 TEST_F(ParallelForTest, BatchesAreConsecutiveRunsOfTheBatchSize) {
-    std::mutex m;
-    std::vector<std::pair<int, std::thread::id>> seen;
-    ParallelFor(100, 10, [&](int i) {
-        std::lock_guard lock(m);
-        seen.emplace_back(i, std::this_thread::get_id());
+    // Each index records its thread and the index that ran just before it on that thread; inside a
+    // batch that is always the previous index.
+    const int count = 3000, batch = 15;
+    std::vector<std::thread::id> thread(count);
+    std::vector<int> previous(count, -2);
+    thread_local int last = -1;
+    ParallelFor(count, batch, [&](int i) {
+        thread[static_cast<size_t>(i)] = std::this_thread::get_id();
+        previous[static_cast<size_t>(i)] = i % batch == 0 ? -1 : last;
+        last = i;
     });
-    // Every index of one batch ran on the same thread.
-    for (auto& [i, thread] : seen) {
-        for (auto& [j, other] : seen) {
-            if (i / 10 == j / 10) {
-                EXPECT_EQ(thread, other) << i << " and " << j;
-            }
-        }
+    for (int i = 0; i < count; ++i) {
+        if (i % batch == 0) continue;
+        EXPECT_EQ(previous[static_cast<size_t>(i)], i - 1) << "index " << i << " did not follow " << i - 1;
+        EXPECT_EQ(thread[static_cast<size_t>(i)], thread[static_cast<size_t>(i - 1)]) << "batch split at " << i;
     }
 }
 
