@@ -61,8 +61,17 @@ struct SdlInputListener::Impl {
     bool controllers = false;
     std::vector<SDL_GameController*> pads;
 
-    // SDL reports pixel positions with y growing downwards and touches as 0..1 of the window.
-    Vector2 FromWindow(float x, float y) const { return {x, static_cast<float>(Display::height()) - y}; }
+    // SDL reports the mouse in window points with y growing downwards (on a high-density screen a point
+    // is several pixels) and touches as 0..1 of the window; the game works in drawable pixels, y up.
+    Vector2 FromWindow(Uint32 windowId, float x, float y) const {
+        float scaleX = 1, scaleY = 1;
+        if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w > 0 && h > 0) scaleX = float(Display::width()) / w, scaleY = float(Display::height()) / h;
+        }
+        return {x * scaleX, static_cast<float>(Display::height()) - y * scaleY};
+    }
     Vector2 FromTouch(float x, float y) const {
         return {x * Display::width(), (1.0f - y) * Display::height()};
     }
@@ -108,7 +117,7 @@ struct SdlInputListener::Impl {
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 Send({.type = T::MouseMove,
-                      .position = FromWindow(float(ev.motion.x), float(ev.motion.y)),
+                      .position = FromWindow(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y)),
                       .delta = {float(ev.motion.xrel), -float(ev.motion.yrel)}});
                 break;
             case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
