@@ -11,7 +11,7 @@ PY=/usr/bin/python3
 cd "$root"
 rm -rf "$root/assets/models" "$root/assets/textures/models"
 for script in shark people beach gadgets accessories creatures scenery; do
-  [ -f "$here/$script.py" ] && "$PY" "$here/$script.py"
+  "$PY" "$here/$script.py"
 done
 "$PY" "$here/manifest.py"
 "$here/check.sh"

@@ -11,3 +11,4 @@ if [ ! -x "$bin" ] || [ "$here/check/gltf_check.cpp" -nt "$bin" ]; then
 fi
 find "$root/assets/models" -name '*.glb' -print0 | sort -z | xargs -0 "$bin"
 /usr/bin/python3 "$here/check.py"
+/usr/bin/python3 -m unittest discover -s "$here/tests"

@@ -71,6 +71,9 @@ def describe(rel):
             e["extras"] = n["extras"]
         if "children" in n:
             e["children"] = [nodes[c]["name"] for c in n["children"]]
+        for key in ("translation", "scale"):
+            if key in n:
+                e[key] = n[key]
         other.append(e)
     out["nodes"] = other
     bone_extras = {nodes[j]["name"]: nodes[j]["extras"] for j in joint_nodes if nodes[j].get("extras")}
@@ -88,6 +91,36 @@ def describe(rel):
     return out
 
 
+def root_extras(m):
+    return next((n.get("extras", {}) for n in m["nodes"] if n["name"] == m["root"]), {})
+
+
+def roles(models):
+    """What each model is for, by the names the game code uses."""
+    acc = {"head": {}, "collar": {}}
+    for k, m in models.items():
+        e = root_extras(m)
+        if "item" in e:
+            acc[e["kind"]][e["item"]] = k
+    return {
+        "shark": "Shark",
+        "skinExtras": {"SharkTopus": "Body child 0", "Chained": "Body child 1", "PSOne": "Body child 2"},
+        "gadgets": {"Booster": "Booster", "Pogo": "PogoLeg", "RocketLauncher": "RocketLauncher",
+                    "Rocket": "Rocket", "OxygenTank": "OxygenTank"},
+        "accessories": acc,
+        "people": {"male": "Male", "female": "Female", "gore": "Gore",
+                   "looseProps": sorted(k for k in models if k.startswith("Prop_"))},
+        "birds": "Seagull",
+        "crabs": "Crab",
+        "pickups": sorted(k for k in models if k.startswith("Pickup_")),
+        "rockCollectables": sorted(k for k in models if k.startswith("RockPiece_")),
+        "breakables": {k: root_extras(m).get("fracture") for k, m in models.items()
+                       if "breakables" in m["file"] and not k.endswith("_Fractured")},
+        "scenery": {"model": "Scenery", "groups": ["Low", "Medium", "High", "Ultra"]},
+        "showroom": "Showroom",
+    }
+
+
 def main():
     models = {}
     for d, _, files in sorted(os.walk(MODELS)):
@@ -95,9 +128,7 @@ def main():
             if f.endswith(".glb"):
                 rel = os.path.relpath(os.path.join(d, f), MODELS)
                 models[os.path.splitext(f)[0]] = describe(rel)
-    with open(os.path.join(HERE, "catalogue.json")) as f:
-        catalogue = json.load(f)
-    man = {"notes": NOTES, "groups": catalogue, "models": models,
+    man = {"notes": NOTES, "roles": roles(models), "models": models,
            "totalBytes": sum(m["bytes"] for m in models.values())}
     with open(os.path.join(MODELS, "manifest.json"), "w") as f:
         json.dump(man, f, indent=1, sort_keys=False)
