@@ -47,10 +47,11 @@ bool ParseSizeValue(std::string_view v, float& out) {
 
 // Parses the inside of <...>; false when it is not a tag we know.
 bool ParseTag(std::string_view body, Tag& tag) {
-    body = Trim(body);
-    if (!body.empty() && body.front() == '/') {
+    // "< b >" is prose, not a tag: nothing may stand between the brackets and the tag's name.
+    if (body.empty() || body.front() == ' ' || body.back() == ' ') return false;
+    if (body.front() == '/') {
         tag.closing = true;
-        body = Trim(body.substr(1));
+        body = body.substr(1);
         if (body == "color") return tag.kind = TagKind::Color, true;
         if (body == "size") return tag.kind = TagKind::Size, true;
         if (body == "b") return tag.kind = TagKind::Bold, true;
