@@ -28,6 +28,7 @@ struct SettingsStore::Impl {
     std::condition_variable wake;
     Changes pending;
     std::vector<std::string> problems;
+    bool failing = false;  // the last commit failed; its problem is reported once, not every retry
     bool stopping = false;
     std::mutex fileMutex;  // one commit at a time (writer thread or Flush)
     std::thread writer;
@@ -47,9 +48,14 @@ struct SettingsStore::Impl {
             batch.swap(pending);
         }
         std::string error;
-        if (file->Commit(batch, error)) return;
+        bool committed = file->Commit(batch, error);
         std::lock_guard lock(mutex);
-        problems.push_back(error);
+        if (committed) {
+            failing = false;
+            return;
+        }
+        if (!failing) problems.push_back(error);
+        failing = true;
         // The failed batch is older than anything set since: lay the newer changes over it.
         batch.merge(pending);
         for (auto& [key, value] : pending) batch.insert_or_assign(key, value);

@@ -119,6 +119,27 @@ TEST_F(StoreFileTest, WriterCommitsOnItsOwnWithinTheInterval) {
     EXPECT_TRUE(seen);
 }
 
+// Another program holds the file's write lock for longer than the writer waits: the commit fails,
+// is reported once, and the changes are written by a later attempt without losing any.
+TEST_F(StoreFileTest, FailedCommitIsReportedOnceAndRetriedWithoutLoss) {
+    auto s = SettingsStore::OpenFile(path, 0.05);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->SetInt("Credits", 1100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the writer's 2 s wait for the lock
+    s->SetString("_Equiped_Skin", "Tiger");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    LogCapture log;
+    s->Flush();
+    EXPECT_EQ(log.Count("could not write"), 1);
+    s.reset();
+    auto reopened = SettingsStore::OpenFile(path);
+    EXPECT_EQ(reopened->GetInt("Credits"), 1100);
+    EXPECT_EQ(reopened->GetString("_Equiped_Skin"), "Tiger");
+}
+
 // A process that keeps writing is killed without warning; the store it leaves must open cleanly and
 // hold everything written more than a commit interval before the kill.
 TEST_F(StoreFileTest, KilledWriterLeavesReadableStoreMissingOnlyTheLastMoments) {
