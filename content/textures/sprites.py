@@ -1088,32 +1088,50 @@ def logo_studio(c):
 
 @sprite("app_icon", 512)
 def app_icon(c):
+    """A cheeky shark bursting out of the sea under a summer sun."""
     p = Pen(c)
+    ow = 3.0 * p.k
     tile = p.rrect(2, 2, 98, 98, 22)
-    c.paint(tile, c.vgrad("aqua", "ocean_dark", 0, 512))
-    # sun and sandy shore behind the fin
-    c.paint(Canvas.inter(tile, p.circle(74, 26, 12)), "yellow")
-    c.paint(Canvas.inter(tile, p.ellipse(-20, 78, 120, 130)), "sand")
-    waves = Canvas.inter(tile, p.poly(smooth_closed([(-10, 72), (20, 64), (50, 72), (80, 64), (110, 72),
-                                                        (110, 90), (-10, 90)], 6)))
-    c.paint(waves, "foam", 0.9)
-    # a cheeky shark: fin, eye and grin breaking the surface
-    head = p.poly(smooth_closed([(12, 74), (30, 50), (56, 44), (82, 56), (90, 74)], 10))
-    fin = p.poly(smooth_closed([(36, 52), (52, 14), (60, 16), (64, 50)], 8))
-    body = Canvas.union(head, fin)
-    c.paint(Canvas.dilate(body, 2.4 * p.k), "outline")
-    c.paint(body, c.vgrad("grey", "grey_dark", 60, 380))
-    belly = Canvas.inter(head, p.ellipse(20, 62, 92, 92))
-    c.paint(belly, "white")
-    grin = p.arc(60, 56, 18, 30, 150, 3.2)
-    c.paint(Canvas.inter(grin, head), "outline")
-    teeth = Canvas.union(*[p.poly([(x, 66), (x + 6, 66), (x + 3, 72)]) for x in (50, 57, 64)])
-    c.paint(Canvas.inter(teeth, belly), "white")
-    c.paint(p.circle(70, 58, 5), "white")
-    c.paint(p.circle(71, 58.5, 3), "outline")
-    c.paint(Canvas.minus(Canvas.inter(tile, p.ellipse(-10, 80, 110, 120)), p.ellipse(-10, 84, 110, 124)), "foam")
-    edge = Canvas.minus(tile, Canvas.erode(tile, 2.2 * p.k))
-    c.paint(edge, "outline")
+    c.paint(tile, c.vgrad("aqua", (200, 238, 255), 0, 360))
+    c.paint(Canvas.inter(tile, p.circle(78, 22, 11)), "yellow")
+    c.paint(Canvas.inter(tile, p.ring(78, 22, 15, 13)), "yellow", 0.4)
+    # the shark, rising from the water with its head turned to the viewer's right
+    body = p.poly(smooth_closed([(14, 92), (22, 62), (44, 44), (70, 42), (88, 56), (92, 72), (84, 92)], 10))
+    fin = p.poly(smooth_closed([(34, 52), (46, 10), (54, 12), (60, 46)], 8))
+    shark = Canvas.union(body, fin)
+    c.paint(Canvas.inter(tile, Canvas.dilate(shark, ow)), "outline")
+    c.paint(Canvas.inter(tile, shark), c.vgrad((150, 164, 184), (86, 98, 120), 40, 420))
+    c.paint(Canvas.inter(body, p.ellipse(30, 64, 104, 112)), "white")
+    gloss = Canvas.minus(Canvas.erode(fin, 2.5 * p.k), Canvas.shift(Canvas.erode(fin, 2.5 * p.k), 4 * p.k, 0))
+    c.paint(gloss, "white", 0.35)
+    # grin: a dark crescent with a row of teeth along its top
+    mouth = Canvas.minus(p.ellipse(46, 54, 88, 76), p.ellipse(44, 48, 90, 68))
+    mouth = Canvas.inter(mouth, body)
+    c.paint(Canvas.dilate(mouth, 1.2 * p.k), "outline")
+    c.paint(mouth, (150, 40, 60))
+    def top_of_jaw(x):
+        return 64.5 + 0.02 * (x - 68) ** 2
+
+    teeth = Canvas.union(*[p.poly([(x, top_of_jaw(x)), (x + 4.5, top_of_jaw(x + 4.5)),
+                                   (x + 2.2, top_of_jaw(x + 2.2) + 4.5)]) for x in (52, 57, 62, 67, 72, 77)])
+    c.paint(Canvas.inter(teeth, mouth), "white")
+    # eye with a raised, cheeky brow
+    c.paint(Canvas.dilate(p.circle(72, 52, 6.5), 1.2 * p.k), "outline")
+    c.paint(p.circle(72, 52, 6.5), "white")
+    c.paint(p.circle(73.5, 52.5, 3.6), "outline")
+    c.paint(p.circle(72.2, 51, 1.2), "white")
+    c.paint(p.line([(64, 42), (72, 40), (80, 43)], 2.6), "outline")
+    # the sea in front, with a foam crest and flying drops
+    crest = [(-4, 80), (10, 76), (24, 81), (38, 76), (52, 81), (66, 76), (80, 81), (94, 76), (108, 80)]
+    sea = p.poly(smooth_closed(crest + [(108, 104), (-4, 104)], 6))
+    c.paint(Canvas.inter(tile, Canvas.dilate(sea, ow)), "outline")
+    c.paint(Canvas.inter(tile, sea), c.vgrad("ocean", "ocean_dark", 390, 512))
+    foam = Canvas.minus(sea, Canvas.shift(sea, 0, 3.5 * p.k))
+    c.paint(Canvas.inter(tile, foam), "foam")
+    drops = Canvas.union(*[p.circle(x, y, r) for x, y, r in [(12, 66, 3), (20, 58, 2), (90, 64, 3.2), (96, 56, 2)]])
+    c.paint(Canvas.inter(tile, Canvas.dilate(drops, 1.2 * p.k)), "outline")
+    c.paint(Canvas.inter(tile, drops), "foam")
+    c.paint(Canvas.minus(tile, Canvas.erode(tile, ow)), "outline")
 
 
 # ============================================================ output

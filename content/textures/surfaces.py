@@ -454,6 +454,12 @@ def to_image(arr):
     return Image.fromarray(np.ascontiguousarray(a), "RGBA" if a.shape[2] == 4 else "RGB")
 
 
+def colour_space(path):
+    """Normal maps and the caustic light are data, sampled without sRGB decoding."""
+    name = os.path.basename(path)
+    return "linear" if "normal" in name or name.startswith("caustics_") else "srgb"
+
+
 def render_all():
     for g in GROUPS:
         d = os.path.join(OUT, g)
@@ -468,10 +474,11 @@ def render_all():
         if im.size != (w, h):
             raise SystemExit(f"{path}: drew {im.size[0]}x{im.size[1]}, expected {w}x{h}")
         im.save(os.path.join(OUT, path), optimize=True)
-        entries.append(dict(file=path, size=[w, h], tiles=tiles, use=use))
+        entries.append(dict(file=path, size=[w, h], tiles=tiles, colour_space=colour_space(path), use=use))
         print(f"  {path:34s} {w}x{h} {im.mode}", flush=True)
     doc = {"description": "Tidebite surface textures, made by content/textures/surfaces.py. "
-                          "tiles: uv repeats seamlessly both ways, u only along u, none not at all. "
+                          "tiles: uv repeats seamlessly both ways, u only along u, none not at all; "
+                          "colour_space: srgb for colours, linear for data (normal maps, light). "
                           "Model textures live in assets/textures/models/ with their own list.",
            "caustics": {"frames": CAUSTIC_FRAMES, "pattern": "water/caustics_%02d.png"},
            "textures": entries}
