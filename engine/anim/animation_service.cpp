@@ -1,9 +1,17 @@
 #include "engine/anim/animation_service.h"
 
+#include "engine/core/log.h"
+
 namespace tb {
 
 void AnimatedComponent::OnEnable() {
-    if (AnimationService* s = AnimationService::Get()) s->Register(this);
+    if (AnimationService* s = AnimationService::Get()) {
+        s->Register(this);
+    } else if (!warned_) {
+        Log::Errorf("{} on '{}': the engine has no animation service, so nothing will play", TypeName(),
+                    gameObject()->name());
+        warned_ = true;
+    }
 }
 
 void AnimatedComponent::OnDisable() {

@@ -25,6 +25,7 @@ public:
 private:
     friend class AnimationService;
     int listIndex_ = -1;
+    bool warned_ = false;
 };
 
 class AnimationService final : public EngineService {

@@ -33,7 +33,9 @@ public:
     // The service added to the engine, or nullptr.
     static NavigationService* Get() { return Engine::GetService<NavigationService>(); }
 
-    // Loads a baked file; on failure logs "file: reason" and keeps no mesh.
+    // Loads a baked file; on failure logs "file: reason" and keeps no mesh. This reads the file on
+    // the calling thread: a scene that loads in the background reads it in its preload step with
+    // NavMesh::Load (safe off the main thread) and hands it over with SetNavMesh when it builds.
     bool LoadNavMesh(const std::string& path);
     // Takes a mesh made in code (tests, tools); agents already enabled join its crowd.
     void SetNavMesh(std::unique_ptr<NavMesh> mesh);

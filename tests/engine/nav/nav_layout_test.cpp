@@ -124,5 +124,26 @@ TEST_F(NavLayoutTest, BadLayoutsNameTheFileTheFieldAndTheReason) {
     }
 }
 
+// The baked files are committed; each must be what its layout bakes to now.
+TEST(NavLayoutContent, CommittedBakesMatchTheirLayouts) {
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator("content/navmesh")) {
+        if (entry.path().extension() != ".json") continue;
+        fs::path baked = fs::path(entry.path()).replace_extension(".navmesh");
+        NavMeshSource source;
+        NavMeshBakeSettings settings;
+        std::string error;
+        ASSERT_TRUE(LoadNavLayout(entry.path().string(), ".", source, settings, &error)) << error;
+        auto fresh = NavMesh::Bake(source, settings, &error);
+        ASSERT_NE(fresh, nullptr) << error;
+        auto committed = NavMesh::Load(baked.string(), &error);
+        ASSERT_NE(committed, nullptr) << error;
+        EXPECT_TRUE(committed->ToBytes() == fresh->ToBytes())
+            << baked << " is out of date: rebake with `cmake --build <build dir> --target navmesh`";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace tb::test

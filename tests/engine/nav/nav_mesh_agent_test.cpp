@@ -187,6 +187,14 @@ TEST_F(NavAgentTest, AgentWithoutAMeshWaitsAndJoinsWhenOneLoads) {
     EXPECT_FALSE(agent->isOnNavMesh());
 }
 
+TEST_F(NavAgentTest, TheCommittedBakeLoadsAndCarriesAgentsAcrossItsLink) {
+    ASSERT_TRUE(nav->LoadNavMesh("content/navmesh/proving_ground.navmesh"));
+    NavMeshAgent* agent = MakeAgent({-10, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({30, 0, 0}));
+    Simulate(20.0f);
+    EXPECT_VEC3_NEAR(agent->transform()->position(), Vector3(30, 0, 0), 0.3f);
+}
+
 class SmallCrowdTest : public NavAgentTest {
 protected:
     void SetUp() override {
