@@ -4,6 +4,7 @@
 #include "app/installers.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 
 namespace tb::app {
 namespace {
@@ -15,7 +16,13 @@ TB_APP_INSTALLER({
         [](const Options& o) {
             AudioConfig config;
             if (o.headless) config.device = AudioConfig::Device::Null;
-            Engine::AddService(AudioSystem::Create(config));
+            auto audio = AudioSystem::Create(config);
+            // Scenes without an AudioListener hear from the main camera.
+            audio->SetListenerFallback([]() -> Transform* {
+                Camera* camera = Camera::main();
+                return camera ? camera->transform() : nullptr;
+            });
+            Engine::AddService(std::move(audio));
             return true;
         },
 });

@@ -89,7 +89,7 @@ private:
 };
 
 // Hears the sources from its object's position and facing (put it on the main camera). The first
-// enabled listener is used; with none the listener sits at the origin facing forward.
+// enabled listener is used; with none the audio system's fallback (the main camera) or the origin.
 class AudioListener final : public Component {
     TB_COMPONENT(AudioListener)
 public:

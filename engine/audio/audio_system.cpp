@@ -119,13 +119,15 @@ void AudioSystem::Advance(double dt) {
 
 // What the listener hears of each source: gain after roll-off, and the direction it comes from.
 void AudioSystem::Spatialise() {
-    ListenerPose listener;
-    auto& listeners = audio_detail::Listeners();
-    for (auto* l : listeners)
+    Transform* ear = nullptr;
+    for (auto* l : audio_detail::Listeners())
         if (l->isActiveAndEnabled()) {
-            listener = {l->transform()->position(), l->transform()->rotation()};
+            ear = l->transform();
             break;
         }
+    if (!ear && listenerFallback_) ear = listenerFallback_();
+    ListenerPose listener;
+    if (ear) listener = {ear->position(), ear->rotation()};
     const Quaternion toListener = Quaternion::Inverse(listener.rotation);
     const float masterVolume = audio_detail::ListenerVolume();
     for (auto* s : active_) {

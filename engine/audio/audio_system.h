@@ -5,6 +5,7 @@
 // Runs at the end of each frame, after the game has moved its objects. With no sound device (or when
 // told to) it runs on the null backend: everything behaves the same, silently.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace tb {
 
 class AudioSource;
+class Transform;
 
 struct AudioConfig {
     enum class Device { Auto, Null, OpenAL };
@@ -35,6 +37,11 @@ public:
     const char* Name() const override { return "audio"; }
     void EndOfFrame() override;
 
+    // Where to hear from when no AudioListener is enabled (the main camera, set up by the game's
+    // installer); with neither the listener sits at the origin facing forward.
+    using ListenerFallback = std::function<Transform*()>;
+    void SetListenerFallback(ListenerFallback fallback) { listenerFallback_ = std::move(fallback); }
+
     const AudioBackend& backend() const { return *backend_; }
     int playingCount() const { return static_cast<int>(active_.size()); }
 
@@ -53,6 +60,7 @@ private:
     std::vector<AudioSource*> ranked_;  // scratch, reused every frame
     std::vector<int> freeVoices_;
     uint64_t nextStartOrder_ = 1;
+    ListenerFallback listenerFallback_;
 };
 
 }  // namespace tb

@@ -11,10 +11,15 @@
 namespace tb {
 namespace {
 
+// A decode's outcome is shared by the map and by callers that wait on it outside the lock.
+struct Decode {
+    std::string error;
+    bool reported = false;
+};
+
 struct Entry {
     std::shared_future<std::shared_ptr<AudioClip>> clip;
-    std::shared_ptr<std::string> error = std::make_shared<std::string>();
-    bool reported = false;
+    std::shared_ptr<Decode> decode = std::make_shared<Decode>();
 };
 
 struct Library {
@@ -27,13 +32,12 @@ Library& Lib() {
     return lib;
 }
 
-Entry& Start(Library& lib, const std::string& path, std::launch policy) {
+const Entry& Start(Library& lib, const std::string& path, std::launch policy) {
     auto it = lib.entries.find(path);
     if (it != lib.entries.end()) return it->second;
     Entry entry;
-    auto error = entry.error;
-    entry.clip = std::async(policy, [full = ClipLibrary::ResolvePath(path), error] {
-                     return AudioClip::Load(full, *error);
+    entry.clip = std::async(policy, [full = ClipLibrary::ResolvePath(path), decode = entry.decode] {
+                     return AudioClip::Load(full, decode->error);
                  }).share();
     return lib.entries.emplace(path, std::move(entry)).first->second;
 }
@@ -55,27 +59,24 @@ void ClipLibrary::Preload(const std::vector<std::string>& paths) {
 
 std::shared_ptr<AudioClip> ClipLibrary::Get(const std::string& path) {
     auto& lib = Lib();
-    std::shared_future<std::shared_ptr<AudioClip>> clip;
-    Entry* entry;
+    Entry entry;
     {
         std::lock_guard lock(lib.mutex);
-        entry = &Start(lib, path, std::launch::deferred);
-        clip = entry->clip;
+        entry = Start(lib, path, std::launch::deferred);
     }
-    auto result = clip.get();
+    auto clip = entry.clip.get();  // decodes here unless a preload already did
     std::lock_guard lock(lib.mutex);
-    if (!result && !entry->reported) {
-        entry->reported = true;
-        Log::Errorf("Audio: {}", *entry->error);
+    if (!clip && !entry.decode->reported) {
+        entry.decode->reported = true;
+        Log::Errorf("Audio: {}", entry.decode->error);
     }
-    return result;
+    return clip;
 }
 
 void ClipLibrary::Clear() {
     auto& lib = Lib();
     std::lock_guard lock(lib.mutex);
-    for (auto& [path, entry] : lib.entries) entry.clip.wait();
-    lib.entries.clear();
+    lib.entries.clear();  // a decode still running in the background is waited for here
 }
 
 }  // namespace tb

@@ -161,7 +161,7 @@ bool NamedButton(std::string_view name, Mode m) {
     bool onScreen = OnScreenInMode(name, m);
     for (size_t i = 0; i < s.bindings.buttons.size(); ++i)
         if (s.bindings.buttons[i].name == name) return onScreen || InMode(s.named[i], m);
-    if (!onScreen && OnScreenControls::registeredCount() == 0) ReportUnknown("button", name);
+    if (!OnScreenControls::IsRegistered(name)) ReportUnknown("button", name);
     return onScreen;
 }
 
@@ -191,9 +191,8 @@ float Input::GetAxisRaw(std::string_view name) {
         if (std::fabs(s.axes[i]) > kAboutZero) return s.axes[i];
         return OnScreenControls::Axis(name);
     }
-    float onScreen = OnScreenControls::Axis(name);
-    if (onScreen == 0.0f && OnScreenControls::registeredCount() == 0) ReportUnknown("axis", name);
-    return onScreen;
+    if (!OnScreenControls::IsRegistered(name)) ReportUnknown("axis", name);
+    return OnScreenControls::Axis(name);
 }
 
 bool Input::GetButtonDown(std::string_view name) { return NamedButton(name, Mode::Down); }

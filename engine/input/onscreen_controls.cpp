@@ -134,6 +134,14 @@ int OnScreenControls::registeredCount() {
 // The interface delivers the frame's presses while input is being sampled, possibly after the devices
 // were; sampling the screen's buttons at their first query of the frame counts those presses in the
 // same frame whatever order the services run in.
+bool OnScreenControls::IsRegistered(std::string_view name) {
+    for (auto* b : Controls().buttons)
+        if (b->name() == name) return true;
+    for (auto* j : Controls().joysticks)
+        if (j->horizontal_ == name || j->vertical_ == name) return true;
+    return false;
+}
+
 void OnScreenControls::Sample() {
     auto& r = Controls();
     if (r.sampledFrame == Input::sampledFrames()) return;

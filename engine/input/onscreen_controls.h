@@ -98,6 +98,8 @@ public:
     static bool Button(std::string_view name);
     static bool ButtonUp(std::string_view name);
     static int registeredCount();
+    // Whether any shown control publishes 'name'.
+    static bool IsRegistered(std::string_view name);
 
     // Samples the buttons once per frame (at the first query; later calls in the frame do nothing).
     static void Sample();

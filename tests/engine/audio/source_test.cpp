@@ -130,6 +130,24 @@ TEST_F(AudioFixture, DirectionIsInTheListenersFrameAndSpreadCanTurnItRound) {
     }
 }
 
+TEST_F(AudioFixture, WithoutAListenerTheFallbackHears) {
+    auto* camera = GameObject::Create("main camera");
+    camera->transform()->SetPosition({0, 0, 100});
+    system->SetListenerFallback([camera] { return camera->transform(); });
+    auto* s = MakeSource(SineClip(440, 2), {0, 0, 110});
+    s->spatialBlend = 1;
+    s->rolloffMode = AudioRolloffMode::Linear;
+    s->minDistance = 0;
+    s->maxDistance = 20;
+    s->Play();
+    Step();
+    EXPECT_NEAR(s->audibleGain(), 0.5f, 1e-5f);
+    auto* listener = GameObject::Create("ear")->AddComponent<AudioListener>();
+    listener->transform()->SetPosition({0, 0, 125});
+    Step();
+    EXPECT_NEAR(s->audibleGain(), 0.25f, 1e-5f) << "an enabled listener comes first";
+}
+
 class VoiceLimitFixture : public AudioFixture {
 protected:
     void SetUp() override {
