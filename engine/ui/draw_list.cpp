@@ -7,9 +7,26 @@
 namespace tb::ui {
 namespace {
 
+// A run of quads that share a texture and a clip rectangle, drawn in one call.
+struct Batch {
+    const UiTexture* texture;
+    bool clipped;
+    Rect clip;
+    Rect bounds;                // union of its quads' screen bounds
+    std::vector<Rect> quads;    // each quad's screen bounds, for the overlap test
+    std::vector<uint32_t> indices;
+};
+
+// Quads join the newest batch with their texture and clip unless something drawn after that batch
+// overlaps them (then they must stay above it and start a new batch). Draw order on screen is kept;
+// only non-overlapping quads are reordered. The search looks back a few batches, which is what
+// labels on panels and icons in lists need.
 struct Builder {
+    static constexpr int kLookBack = 16;
     DrawList& out;
     QuadSink& sink;
+    std::vector<Batch>& batches;
+    size_t used = 0;  // batches in use this frame; the vector keeps older ones to reuse their memory
 
     void Add(const GraphicVisit& v) {
         Color base = v.graphic->color * v.graphic->tintColor();
@@ -27,35 +44,70 @@ struct Builder {
             if (c.a <= 0.001f) continue;
             Vector2 p[4];
             for (int k = 0; k < 4; ++k) p[k] = v.toScreen.Apply(q.position[k]);
-            if (v.clipped && !Overlaps(p, v.clip)) continue;
-            Emit(q, p, PackColor(c), v);
+            Rect b = Bounds(p);
+            if (v.clipped && !Overlap(b, v.clip)) continue;
+            Emit(q, p, b, PackColor(c), v);
         }
     }
 
-    static bool Overlaps(const Vector2 p[4], const Rect& clip) {
+    static Rect Bounds(const Vector2 p[4]) {
         float x0 = std::fmin(std::fmin(p[0].x, p[1].x), std::fmin(p[2].x, p[3].x));
         float x1 = std::fmax(std::fmax(p[0].x, p[1].x), std::fmax(p[2].x, p[3].x));
         float y0 = std::fmin(std::fmin(p[0].y, p[1].y), std::fmin(p[2].y, p[3].y));
         float y1 = std::fmax(std::fmax(p[0].y, p[1].y), std::fmax(p[2].y, p[3].y));
-        return x1 > clip.xMin() && x0 < clip.xMax() && y1 > clip.yMin() && y0 < clip.yMax();
+        return {x0, y0, x1 - x0, y1 - y0};
     }
-
-    bool SameBatch(const UiTexture* texture, const GraphicVisit& v) const {
-        if (out.commands.empty()) return false;
-        const DrawCommand& last = out.commands.back();
-        if (last.texture != texture || last.clipped != v.clipped) return false;
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.xMax() > b.xMin() && a.xMin() < b.xMax() && a.yMax() > b.yMin() && a.yMin() < b.yMax();
+    }
+    static bool SameClip(const Batch& batch, const GraphicVisit& v) {
+        if (batch.clipped != v.clipped) return false;
         if (!v.clipped) return true;
-        return last.clip.x == v.clip.x && last.clip.y == v.clip.y && last.clip.width == v.clip.width &&
-               last.clip.height == v.clip.height;
+        return batch.clip.x == v.clip.x && batch.clip.y == v.clip.y && batch.clip.width == v.clip.width &&
+               batch.clip.height == v.clip.height;
+    }
+    static bool Covers(const Batch& batch, const Rect& b) {
+        if (!Overlap(batch.bounds, b)) return false;
+        for (const Rect& q : batch.quads)
+            if (Overlap(q, b)) return true;
+        return false;
     }
 
-    void Emit(const UiQuad& q, const Vector2 p[4], uint32_t color, const GraphicVisit& v) {
-        if (!SameBatch(q.texture, v))
-            out.commands.push_back({q.texture, v.clipped, v.clip, static_cast<uint32_t>(out.indices.size()), 0});
+    Batch& Target(const UiTexture* texture, const Rect& b, const GraphicVisit& v) {
+        for (size_t i = used, steps = 0; i > 0 && steps < kLookBack; --i, ++steps) {
+            Batch& batch = batches[i - 1];
+            if (batch.texture == texture && SameClip(batch, v)) return batch;
+            if (Covers(batch, b)) break;
+        }
+        if (used == batches.size()) batches.emplace_back();
+        Batch& fresh = batches[used++];
+        fresh.texture = texture;
+        fresh.clipped = v.clipped;
+        fresh.clip = v.clip;
+        fresh.bounds = b;
+        fresh.quads.clear();
+        fresh.indices.clear();
+        return fresh;
+    }
+
+    void Emit(const UiQuad& q, const Vector2 p[4], const Rect& b, uint32_t color, const GraphicVisit& v) {
+        Batch& batch = Target(q.texture, b, v);
+        float x0 = std::fmin(batch.bounds.xMin(), b.xMin()), y0 = std::fmin(batch.bounds.yMin(), b.yMin());
+        float x1 = std::fmax(batch.bounds.xMax(), b.xMax()), y1 = std::fmax(batch.bounds.yMax(), b.yMax());
+        batch.bounds = {x0, y0, x1 - x0, y1 - y0};
+        batch.quads.push_back(b);
         uint32_t base = static_cast<uint32_t>(out.vertices.size());
         for (int k = 0; k < 4; ++k) out.vertices.push_back({p[k].x, p[k].y, q.uv[k].x, q.uv[k].y, color});
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
-        out.commands.back().indexCount += 6;
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) batch.indices.push_back(base + i);
+    }
+
+    void Finish() {
+        for (size_t i = 0; i < used; ++i) {
+            const Batch& batch = batches[i];
+            out.commands.push_back({batch.texture, batch.clipped, batch.clip, static_cast<uint32_t>(out.indices.size()),
+                                    static_cast<uint32_t>(batch.indices.size())});
+            out.indices.insert(out.indices.end(), batch.indices.begin(), batch.indices.end());
+        }
     }
 };
 
@@ -63,9 +115,12 @@ struct Builder {
 
 void BuildDrawList(DrawList& out) {
     out.Clear();
-    static QuadSink sink;  // kept between frames so it does not reallocate
-    Builder b{out, sink};
+    // Kept between frames so a steady screen does not reallocate.
+    static QuadSink sink;
+    static std::vector<Batch> batches;
+    Builder b{out, sink, batches};
     WalkCanvases([&](const GraphicVisit& v) { b.Add(v); });
+    b.Finish();
 }
 
 }  // namespace tb::ui

@@ -336,6 +336,22 @@ TEST_F(DrawListTest, QuadsBatchByTextureAndMaskAndSkipWhatIsInvisible) {
     EXPECT_EQ(list.commands[2].indexCount, 6u);  // the clipped-away image is culled
     EXPECT_EQ(list.vertices.size(), 7u * 4);
 
+    // A quad may join an earlier batch only when nothing drawn in between overlaps it.
+    Canvas* second = MakeCanvas(1, "Second");
+    auto other = std::make_shared<Sprite>(*sprite);
+    other->texture = UiTexture::Create(4, 4);
+    MakeImage(second, "Panel", {0, 200})->sprite = other;
+    MakeImage(second, "LabelOnPanel", {0, 200}, {50, 50})->sprite = sprite;
+    MakeImage(second, "PanelFarAway", {400, 200})->sprite = other;  // joins the first panel's batch
+    MakeImage(second, "IconOnLabel", {0, 200}, {20, 20})->sprite = other;  // must stay above the label
+    BuildDrawList(list);
+    ASSERT_EQ(list.commands.size(), 6u);
+    EXPECT_EQ(list.commands[3].texture, other->texture.get());
+    EXPECT_EQ(list.commands[3].indexCount, 12u);
+    EXPECT_EQ(list.commands[4].texture, tex.get());
+    EXPECT_EQ(list.commands[5].texture, other->texture.get());
+    second->gameObject()->SetActive(false);
+
     // Group alpha reaches the vertices.
     faded->gameObject()->GetComponent<CanvasGroup>()->alpha = 0.5f;
     BuildDrawList(list);

@@ -1,0 +1,100 @@
+// Draws the ui-showcase scene offscreen (Mesa's software GL) and checks loose facts about the picture.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/gl_renderer.h"
+#include "engine/ui/resources.h"
+#include "engine/ui/ui_service.h"
+#include "tests/support/fixtures.h"
+
+namespace tb::ui::test {
+namespace {
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+class ShowcaseRender : public tb::test::CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        DisplayConfig config;
+        config.offscreen = true;
+        if (!Display::Open(config)) GTEST_SKIP() << "no offscreen GL ES 3 context here";
+        Engine::AddService(std::make_unique<UiService>());
+        ASSERT_TRUE(renderer.Init());
+    }
+    void TearDown() override {
+        CoreFixture::TearDown();
+        UiResources::Clear();
+        if (Display::isOpen()) Display::Close();
+    }
+    // Screen pixel with y up from the bottom, as canvases measure.
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &pixels[(size_t(height - 1 - y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void Draw() {
+        glClearToBlack();
+        renderer.DrawFrame(Display::width(), Display::height());
+        pixels = Display::ReadPixels(width, height);
+    }
+    static void glClearToBlack();
+
+    GlRenderer renderer;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+}  // namespace
+}  // namespace tb::ui::test
+
+#include <GLES3/gl3.h>
+
+namespace tb::ui::test {
+namespace {
+
+void ShowcaseRender::glClearToBlack() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ui-showcase"));
+    Step(3);
+    Draw();
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
+    EXPECT_EQ(Log::Errors().size(), 0u) << Log::Errors().front();
+
+    // The sea-blue backdrop fills the corners (nothing left black).
+    Pixel corner = At(4, 715);
+    EXPECT_GT(corner.b, 200);
+    EXPECT_GT(corner.b, corner.r + 60);
+    // The PLAY button is green in the left panel; the panels are near-white.
+    Pixel play = At(640 - 420 - 90, 360 - 4 + 274 - 76 - 10);
+    EXPECT_GT(play.g, play.r + 40) << play.r << "," << play.g << "," << play.b;
+    Pixel panel = At(640, 360 - 240);
+    EXPECT_GT(panel.r + panel.g + panel.b, 3 * 220);
+
+    // The title's letters: white glyph pixels and blue gaps along its line.
+    int white = 0, blue = 0;
+    for (int x = 400; x < 880; ++x) {
+        Pixel p = At(x, 720 - 50);
+        if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+        else if (p.b > p.r + 60) ++blue;
+    }
+    EXPECT_GT(white, 40);
+    EXPECT_GT(blue, 100);
+    // Batching: the whole screen in a handful of draw calls, not one per widget.
+    EXPECT_LT(renderer.lastDrawCalls(), 30) << "draw calls";
+    std::printf("draw calls: %d\n", renderer.lastDrawCalls());
+    EXPECT_GT(renderer.lastDrawCalls(), 0);
+}
+
+}  // namespace
+}  // namespace tb::ui::test
