@@ -87,7 +87,6 @@ def cap_nogirls():
 def crown():
     m = kit.mb("Crown", GOLD)
     n = 10
-    pts_lo = [(0.38 * math.cos(2 * math.pi * k / n), 0.0, 0.38 * math.sin(2 * math.pi * k / n)) for k in range(n)]
     tb.cylinder(m, (0, 0, 0), (0, 0.18, 0), 0.38, 0.38, n, U, caps=False)
     for k in range(n):
         a = 2 * math.pi * (k + 0.5) / n
@@ -97,7 +96,6 @@ def crown():
     for k in range(0, n, 2):
         a = 2 * math.pi * k / n
         tb.sphere(m, (0.39 * math.cos(a), 0.09, 0.39 * math.sin(a)), 0.045, 6, 4, U)
-    del pts_lo
     return m
 
 

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 import kit  # noqa: E402
 import tb  # noqa: E402
-from vmath import Matrix, Vector, quat_axis  # noqa: E402
+from vmath import Matrix, Vector  # noqa: E402
 
 U = (0.5, 0.5)  # vertex-coloured parts ignore their UVs
 SAND, WET, DUNE, GRASS, ROCK = "f3dfae", "d9bf8c", "f7e7bf", "9cc96b", "9c958c"

@@ -21,7 +21,6 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 import gltf  # noqa: E402
-import png  # noqa: E402
 import rig  # noqa: E402
 import tb  # noqa: E402
 from vmath import Vector, quat_axis, quat_mul  # noqa: E402
@@ -49,7 +48,7 @@ PARENT = {"Hips": None, "Spine": "Hips", "Chest": "Spine", "Neck": "Chest", "Hea
           "UpperLeg_R": "Hips", "LowerLeg_R": "UpperLeg_R", "Foot_R": "LowerLeg_R"}
 VARIANTS = {"male": ["Plain", "Hat", "Sunglasses", "Drink", "Surfboard", "Bag"],
             "female": ["Plain", "SunHat", "Sunglasses", "Drink", "Surfboard", "Bag"]}
-LOD = {0: {"ring": 10, "limb": 8, "head": (12, 8), "small": (6, 4)},
+LOD = {0: {"ring": 14, "limb": 10, "head": (16, 10), "small": (6, 4)},
        1: {"ring": 6, "limb": 5, "head": (8, 5), "small": None}}
 
 
@@ -249,14 +248,12 @@ def build_prop(body, variant, lod, pal):
         tb.box(mb, (hand.x - 0.07, hand.y + 0.15, 0.0), (0.035, 1.6, 0.05), pal.uv("board_stripe"),
                weights=lambda p: w)
     elif variant == "Bag":
-        w = rig.band_weights(0, [("Chest", 0.0)])
         side = Vector((body.torso[1][1] + 0.06, 0.98 * body.k, 0.02))
         tb.box(mb, side, (0.07, 0.2, 0.28), pal.uv("bag"), weights=lambda p: {"Spine": 1.0})
         strap = [side + Vector((0, 0.1, 0)), Vector((0.13, 1.3 * body.k, 0.1)), Vector((0.0, 1.45 * body.k, 0.0)),
                  Vector((-0.14, 1.32 * body.k, -0.1)), Vector((-0.12, 1.1 * body.k, -0.12))]
         tb.tube(mb, strap, [0.015] * len(strap), 4, pal.uv("bag_strap"), caps=True,
                 weights=lambda p: rig.band_weights(p.y, [("Spine", 0.0), ("Chest", 1.2 * body.k)]))
-        del w
     tb.orient_outward(mb)
     return mb
 

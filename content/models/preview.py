@@ -27,6 +27,15 @@ ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 MODELS = os.path.join(ROOT, "assets", "models")
 
 # Extra cells: a model posed by one of its clips at a time (seconds)
+# Cells of a model with one blend shape fully on
+MORPHS = {"shark/Shark.glb": ["growth", "gills", "tiger", "sharktopus"]}
+# Cells of a person using a prop: (prop, person, clip, prop node or None, local offset)
+SEATED = [("beach/JetSki.glb", "people/Male.glb", "Jetski", "Seat", (0, -0.71, -2.2)),
+          ("beach/BeachChair.glb", "people/Female.glb", "Chair", None, (0, 0, 0)),
+          ("beach/Lounger.glb", "people/Male.glb", "Lounge", None, (0, 0, 0)),
+          ("beach/Lounger.glb", "people/Female.glb", "Lounge2", None, (0, 0, 0)),
+          ("beach/FloatMattress.glb", "people/Female.glb", "Floater", None, (0, 0, 0)),
+          ("beach/Towel_Pink.glb", "people/Male.glb", "Laying", None, (0, 0, 0))]
 # Cells of the shark wearing accessories at their catalogue placements
 DRESSED = [("Shark.glb", "Crown.glb", "NecklaceGold.glb"), ("Shark.glb", "Cap_NoGirls.glb", "Spike_Collar.glb")]
 POSES = {"shark/Shark.glb": [("TailWip", 1.0)], "people/Male.glb": [("Walk", 0.3), ("Chair", 0.0)],
@@ -143,9 +152,10 @@ def decode_png(data):
     return out.reshape(h, w, ch)[..., :3] / 255.0
 
 
-def gather(path, clip=None, time=0.0, show=None):
+def gather(path, clip=None, time=0.0, show=None, morphs=None):
     """Triangles in world space (x mirrored) with per-corner colours; show
-    names the one mesh node to draw instead of the shown ones."""
+    names the one mesh node to draw instead of the shown ones; morphs maps
+    blend-shape names to weights."""
     js, binc = glb.read(path)
     pose = sample_pose(js, binc, clip, time) if clip else None
     W, hidden = world_matrices(js, pose)
@@ -160,6 +170,11 @@ def gather(path, clip=None, time=0.0, show=None):
         for p in mesh["primitives"]:
             a = p["attributes"]
             P = read_accessor(js, binc, a["POSITION"])
+            names = mesh.get("extras", {}).get("targetNames", [])
+            for k, t in enumerate(p.get("targets", [])):
+                w = (morphs or {}).get(names[k] if k < len(names) else None, 0.0)
+                if w:
+                    P = P + w * read_accessor(js, binc, t["POSITION"])
             if "skin" in n:
                 sk = js["skins"][n["skin"]]
                 ibm = read_accessor(js, binc, sk["inverseBindMatrices"]).reshape(-1, 4, 4).transpose(0, 2, 1)
@@ -224,6 +239,21 @@ def dressed(shark_rel, accessory_rels):
         tris = np.concatenate([tris, t * np.array([-1, 1, 1])])
         cols = np.concatenate([cols, c])
     return tris, cols
+
+
+def seated(prop_rel, person_rel, clip, node, offset):
+    """A person in a clip at a prop's node (or origin) plus a local offset."""
+    tris, cols = gather(os.path.join(MODELS, prop_rel))
+    js, _ = glb.read(os.path.join(MODELS, prop_rel))
+    W, _ = world_matrices(js)
+    M = next(W[i] for i, n in enumerate(js["nodes"]) if n["name"] == node) if node else np.eye(4)
+    L = np.eye(4)
+    L[:3, 3] = (-offset[0], offset[1], offset[2])  # the offset is in the game's mirrored space
+    M = M @ L
+    t, c = gather(os.path.join(MODELS, person_rel), clip, 0.0)
+    t = t * np.array([-1, 1, 1])
+    t = (np.concatenate([t.reshape(-1, 3), np.ones((t.size // 3, 1))], 1) @ M.T)[:, :3].reshape(-1, 3, 3)
+    return np.concatenate([tris, t * np.array([-1, 1, 1])]), np.concatenate([cols, c])
 
 
 def render(tris, cols, yaw, pitch, size, bounds=None):
@@ -311,6 +341,15 @@ def main():
         for clip, t in POSES.get(rel, []):
             pt, pc = gather(os.path.join(MODELS, rel), clip, t)
             cells.append((rel, clip, render(pt, pc, 60, 15, a.cell)))
+    for rel, shapes in MORPHS.items():
+        if os.path.exists(os.path.join(MODELS, rel)) and (not a.only or any(o in rel for o in a.only)):
+            for shape in shapes:
+                t, c = gather(os.path.join(MODELS, rel), morphs={shape: 1.0})
+                cells.append((rel, shape, render(t, c, 35, 25, a.cell)))
+    for prop_rel, person_rel, clip, node, offset in SEATED:
+        if not a.only or any(o in prop_rel for o in a.only):
+            t, c = seated(prop_rel, person_rel, clip, node, offset)
+            cells.append((prop_rel, clip, render(t, c, 50, 20, a.cell)))
     for names in DRESSED:
         rels = [r for r in model_list() if any(os.path.basename(r) == n for n in names)]
         if len(rels) == len(names) and (not a.only or any(o in "dressed" for o in a.only)):

@@ -403,7 +403,7 @@ def tooth(mb, p, down, fwd, out, size, weights):
         mb.add_f(f, [uv] * 3, smooth=False)
 
 
-def build_teeth(mb, jaw_rings):
+def build_teeth(mb):
     zs = [z for z in RING_Z if in_mouth(z)]
     for z in zs:
         if z < Z_CORNER + 0.08:
@@ -512,8 +512,6 @@ def build_gills(mb):
     k = mb.key("gills")
     for gz in (1.38, 1.24, 1.10, 0.96):
         for side in (1, -1):
-            thetas = [math.pi * (0.5 + 0.5 * side) + side * (-math.pi / 2 + a) for a in
-                      (-0.42, -0.21, 0.0, 0.21, 0.40)]
             # theta for the side: right side uses ~pi/2, left ~3pi/2
             col = []
             for a in (-0.42, -0.21, 0.0, 0.21, 0.40):
@@ -676,7 +674,7 @@ def morph_tiger(mb, start, end):
     """'tiger': blunt, square snout and a broader head (the Tiger skin)."""
     k = mb.key("tiger")
     for i in range(start, end):
-        p = Vector(k.get(i, mb.v[i])) if False else Vector(mb.v[i])
+        p = Vector(mb.v[i])
         s = smoothstep(1.4, 3.0, p.z)
         if s <= 0:
             continue
@@ -910,7 +908,7 @@ def main():
     mb = tb.MB("Body")
     build_body(mb)
     build_jaw(mb)
-    build_teeth(mb, None)
+    build_teeth(mb)
     teeth_end = len(mb.v)
     eyes = []
     for side in (1, -1):
@@ -973,7 +971,7 @@ def main():
     asset.animation("Swim", gltf.sample_clip(skel, nodes, FPS, FPS, pose_swim))
     asset.animation("TailWip", gltf.sample_clip(skel, nodes, FPS, int(TAILWIP_SECONDS * FPS), pose_tailwip,
                                                 root_fn=root_tailwip))
-    asset.scene("Shark", [root], extras={"uvLayout": "shark_layout", "origin": "centre of mass"})
+    asset.scene("Shark", [root], extras={"origin": "centre of mass", "skinLayout": L.regions()})
     os.makedirs(os.path.dirname(out), exist_ok=True)
     asset.write(out)
     print("shark: body %d tris, tentacles %d, chains %d, retro %d" % (mb.tris(), ten.tris(), ch.tris(), ps.tris()))

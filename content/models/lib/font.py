@@ -1,5 +1,4 @@
 """A 3x5 pixel font for labelling preview images."""
-import numpy as np
 
 GLYPHS = {
     "A": "010101111101101", "B": "110101110101110", "C": "011100100100011", "D": "110101101101110",

@@ -4,9 +4,7 @@ Everything is in glTF space (x = the model's left, y = up, z = forward,
 metres). The output is deterministic: the same script run twice gives the
 same bytes.
 """
-import json
 import math
-import struct
 
 import numpy as np
 
@@ -301,7 +299,6 @@ class Skeleton:
         return b
 
     def world(self, name):
-        from vmath import Matrix
         b = self.by_name[name]
         M = b["R"].to_4x4()
         M.translation = b["pos"]

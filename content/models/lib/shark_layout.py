@@ -28,6 +28,15 @@ R_LIP = (0.880, 0.145, 0.995, 0.195)
 R_TENTACLE = (0.755, 0.005, 0.995, 0.135)
 
 
+def regions():
+    """The layout as image fractions from the top left: {name: [x0, y0, x1, y1]},
+    for whoever paints the skins."""
+    named = {"body": (0.0, 0.0, BODY_U, 1.0), "dorsal": R_DORSAL, "pectoral": R_PECTORAL, "caudal": R_CAUDAL,
+             "smallFin": R_SMALLFIN, "eye": R_EYE, "teeth": R_TEETH, "mouth": R_MOUTH, "dark": R_DARK,
+             "lip": R_LIP, "tentacle": R_TENTACLE}
+    return {k: [round(r[0], 4), round(1 - r[3], 4), round(r[2], 4), round(1 - r[1], 4)] for k, r in named.items()}
+
+
 def body_uv(theta, z):
     """theta: ring angle (0 = top, pi/2 = right side, pi = belly), z: glTF z."""
     t = (theta % (2 * math.pi)) / (2 * math.pi)

@@ -10,7 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import png  # noqa: E402
-from vmath import Matrix, Vector  # noqa: E402,F401
+from vmath import Vector  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 ASSETS = os.path.join(ROOT, "assets", "models")
@@ -218,7 +218,7 @@ def tube(mb, path, radii, n=8, uv=None, mat=0, smooth=True, caps=True, weights=N
     return out
 
 
-def box(mb, center, size, uv, mat=0, rot=None, weights=None, bevel=0.0):
+def box(mb, center, size, uv, mat=0, rot=None, weights=None):
     """Axis-aligned box (optionally rotated by a 3x3 Matrix), flat."""
     sx, sy, sz = [s / 2 for s in size]
     corners = [(-sx, -sy, -sz), (sx, -sy, -sz), (sx, sy, -sz), (-sx, sy, -sz),
