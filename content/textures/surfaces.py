@@ -380,11 +380,14 @@ def bubble():
     return sprite_rgba((230, 250, 255), np.maximum(rim, glint) + 0.15 * (d < 0.75))
 
 
-def puff(name, n, rgb, rough=0.35):
+def puff(name, n, rgb, rough=0.35, soft=5.0):
+    """A rounded cloud with a wobbly rim; soft sets how quickly the rim fades."""
     d, _ = radial(n)
     r = rng_of(name)
     edge = 0.8 + rough * (fnoise(r, n, n, 1.5, 1, 6) - 0.5)
-    a = np.clip((edge - d) * 5, 0, 1)
+    a = np.clip((edge - d) * soft, 0, 1)
+    if soft < 5.0:  # murky clouds are thicker in places
+        a *= 0.6 + 0.4 * fnoise(r, n, n, 1.2, 2, 8)
     light = 1 - 0.25 * np.clip((np.mgrid[0:n, 0:n][0] / n - 0.3), 0, 1)
     return sprite_rgba(rgb, a) * np.concatenate([np.broadcast_to(light[..., None], (n, n, 3)), np.ones((n, n, 1))], -1)
 
@@ -397,6 +400,70 @@ def smoke_puff():
 @texture("fx/sand_puff.png", 128, False, "sand kicked up when the shark lands or hops")
 def sand_puff():
     return puff("sandpuff", 128, (240, 214, 160))
+
+
+@texture("fx/blood_cloud.png", 128, False, "red murk spreading in the water after a bite")
+def blood_cloud():
+    return puff("bloodcloud", 128, (190, 30, 45), rough=0.5, soft=2.0)
+
+
+@texture("fx/poison_cloud.png", 128, False, "green poison gas puff from a poison trap")
+def poison_cloud():
+    return puff("poison", 128, (140, 220, 90), rough=0.45, soft=2.5)
+
+
+@texture("fx/feather.png", 64, False, "a white feather drifting down from a startled bird")
+def feather():
+    n = 64
+    y, x = (np.mgrid[0:n, 0:n] + 0.5) / n * 2 - 1
+    u, v = (x + y) / np.sqrt(2), (y - x) / np.sqrt(2)  # along and across the quill, at 45 degrees
+    width = 0.32 * np.sqrt(np.clip(1 - (u / 0.9) ** 2, 0, 1)) * (1 + 0.1 * np.sin(u * 9))
+    vane = np.clip((width - np.abs(v + 0.04 * u ** 2)) * 30, 0, 1) * (np.abs(u) < 0.9)
+    barbs = 0.85 + 0.15 * np.sin((u * 28 + np.abs(v) * 20))
+    quill = np.clip((0.03 - np.abs(v + 0.04 * u ** 2)) * 60, 0, 1) * (np.abs(u) < 0.98)
+    a = np.maximum(vane * barbs, quill)
+    rgb = np.stack([np.full((n, n), 250.0), np.full((n, n), 250.0), np.full((n, n), 245.0)], -1)
+    rgb *= (1 - 0.25 * quill)[..., None]
+    return np.concatenate([rgb, (a * 255)[..., None]], -1)
+
+
+SPLASH_FRAMES = 16
+
+
+@texture("fx/splash_sheet.png", 256, False,
+         f"splash burst flip-book: {SPLASH_FRAMES} frames of 64 x 64 in a 4 x 4 grid, read row by row")
+def splash_sheet():
+    """A crown of water thrown up and falling back, for the pooled splash effect."""
+    n, cell = 256, 64
+    out = np.zeros((n, n, 4))
+    r = rng_of("splash_sheet")
+    drops = r.uniform(-1, 1, (40, 2)) * [0.9, 0.35]
+    speed = r.uniform(0.6, 1.2, 40)
+    yy, xx = (np.mgrid[0:cell, 0:cell] + 0.5) / cell * 2 - 1
+    for k in range(SPLASH_FRAMES):
+        t = k / (SPLASH_FRAMES - 1)
+        a = np.zeros((cell, cell))
+        # the column of water: a cone that shoots up and sinks back
+        top = 0.85 - 1.55 * np.sin(np.pi * min(1.0, t * 1.5)) * (1 - t) ** 0.4
+        along = np.clip((yy - top) / max(0.85 - top, 1e-3), 0, 1)
+        width = (0.12 + 0.3 * along) * (1 - 0.7 * t)
+        col = np.clip((width - np.abs(xx)) * 25, 0, 1) * (yy < 0.88) * (yy > top)
+        a = np.maximum(a, col * (0.95 - 0.3 * along))
+        # drops thrown out on ballistic arcs
+        for (dx, dy), sp in zip(drops, speed):
+            px = dx * t * 1.5
+            py = 0.8 - (sp * 3.0 * t - 3.2 * t * t) - dy * 0.2
+            rad = 0.09 * (1 - 0.5 * t)
+            a = np.maximum(a, np.clip((rad - np.hypot(xx - px, yy - py)) * 50, 0, 1))
+        # the foam ring on the surface, widening
+        ring = np.clip(1 - np.abs(np.hypot(xx / (0.3 + 0.7 * t), (yy - 0.85) / 0.12) - 1) / 0.25, 0, 1)
+        a = np.maximum(a, ring * (1 - t) * 0.9)
+        a *= 1 - max(0.0, t - 0.75) / 0.25  # the last frames fade out
+        a *= np.clip((1 - np.maximum(np.abs(xx), np.abs(yy))) / 0.08, 0, 1)  # nothing cut at a frame's edge
+        cy, cx = (k // 4) * cell, (k % 4) * cell
+        out[cy:cy + cell, cx:cx + cell, :3] = (235, 250, 255)
+        out[cy:cy + cell, cx:cx + cell, 3] = np.clip(a, 0, 1) * 255
+    return out
 
 
 @texture("fx/blood_splat.png", 128, False, "cartoon red splat (bites and gore decals; gore detail may swap it)")
@@ -481,6 +548,7 @@ def render_all():
                           "colour_space: srgb for colours, linear for data (normal maps, light). "
                           "Model textures live in assets/textures/models/ with their own list.",
            "caustics": {"frames": CAUSTIC_FRAMES, "pattern": "water/caustics_%02d.png"},
+           "splash_sheet": {"frames": SPLASH_FRAMES, "columns": 4, "rows": 4, "file": "fx/splash_sheet.png"},
            "textures": entries}
     with open(os.path.join(OUT, "textures.json"), "w") as f:
         json.dump(doc, f, indent=1)
