@@ -29,8 +29,12 @@ FloatSetter AnimationBindings::Resolve(GameObject& target, std::string_view prop
 Transform* FindBone(Transform* root, std::string_view path) {
     if (path.empty()) return root;
     if (Transform* t = root->Find(path)) return t;
-    size_t slash = path.rfind('/');
-    return root->FindDeep(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    // Files name bones from the model's top node, which is often the animated root itself.
+    size_t first = path.find('/');
+    std::string_view top = path.substr(0, first);
+    if (top == root->name()) return first == std::string_view::npos ? root : root->Find(path.substr(first + 1));
+    size_t last = path.rfind('/');
+    return root->FindDeep(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
 void PoseMixer::Clear() {

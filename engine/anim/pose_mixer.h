@@ -78,7 +78,8 @@ private:
     std::vector<Binding> bindings_;
 };
 
-// The bone at 'path' below 'root': the path itself, else a subtree search by its last name.
+// The bone at 'path' below 'root': the path itself; the path without its first name when that is the
+// root's own name; else a subtree search by its last name.
 Transform* FindBone(Transform* root, std::string_view path);
 
 }  // namespace tb

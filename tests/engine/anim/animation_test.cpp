@@ -173,6 +173,18 @@ TEST_F(AnimationTest, FloatTracksDriveBoundPropertiesAndMissingBonesAreNamed) {
     EXPECT_TRUE(log.Contains("clip 'Face' animates 1 missing bone (first: 'Tail')"));
 }
 
+TEST_F(AnimationTest, BonesAreFoundByPathFromTheRootOrFromTheModelsTopNode) {
+    struct Case {
+        const char* path;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"", person->transform()},    {"Hips", hips},   {"Hips/Spine", spine},     {"Person/Hips/Spine", spine},
+        {"Person", person->transform()}, {"Model/Spine", spine}, {"Person/Tail", nullptr}, {"Tail", nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindBone(person->transform(), c.path), c.expected) << c.path;
+}
+
 TEST_F(AnimationTest, RemovedBoneAndDisabledComponentAreSafe) {
     anim->Play("Walk");
     Simulate(0.25f);
