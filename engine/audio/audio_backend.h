@@ -33,6 +33,13 @@ public:
     virtual void Update(int voice, const VoiceParams& p) = 0;
     virtual void SetPaused(int voice, bool paused) = 0;
     virtual void Stop(int voice) = 0;
+
+    // What the device says a voice is doing (diagnostics and tests).
+    struct VoiceReport {
+        bool playing = false, paused = false;
+        double position = 0;  // seconds into the clip
+    };
+    virtual VoiceReport Report(int voice) const = 0;
 };
 
 // A backend that plays nothing: headless runs, tests, and machines without a sound device.

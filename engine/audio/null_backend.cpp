@@ -16,6 +16,10 @@ public:
     void Update(int v, const VoiceParams& p) override { voices_[v].params = p; }
     void SetPaused(int v, bool paused) override { voices_[v].paused = paused; }
     void Stop(int v) override { voices_[v] = {}; }
+    // Nothing plays, so a voice stays where it was started.
+    VoiceReport Report(int v) const override {
+        return {voices_[v].playing, voices_[v].paused, voices_[v].startPosition};
+    }
     const NullVoiceState* Voice(int v) const { return v >= 0 && v < voiceCount() ? &voices_[v] : nullptr; }
 
 private:

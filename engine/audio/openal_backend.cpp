@@ -101,6 +101,14 @@ public:
         alSourcei(sources_[v], AL_BUFFER, 0);
     }
 
+    VoiceReport Report(int v) const override {
+        ALint state = 0;
+        ALfloat offset = 0;
+        alGetSourcei(sources_[v], AL_SOURCE_STATE, &state);
+        alGetSourcef(sources_[v], AL_SEC_OFFSET, &offset);
+        return {state == AL_PLAYING || state == AL_PAUSED, state == AL_PAUSED, offset};
+    }
+
 private:
     struct Buffer {
         ALuint name = 0;
@@ -109,7 +117,12 @@ private:
 
     // Uploads a clip the first time a voice plays it; buffers of clips nobody holds any more are freed.
     ALuint BufferFor(const std::shared_ptr<AudioClip>& clip) {
-        if (!clip || clip->samples() == 0 || clip->channels() > 2) return 0;
+        if (!clip || clip->samples() == 0) return 0;
+        if (clip->channels() > 2) {
+            Log::Errorf("Audio: '{}' has {} channels; the game plays mono and stereo clips", clip->name(),
+                        clip->channels());
+            return 0;
+        }
         if (auto it = buffers_.find(clip->id()); it != buffers_.end()) return it->second.name;
         ReleaseUnusedBuffers();
         ALuint buffer = 0;
