@@ -23,7 +23,10 @@ out vec4 v_color;
 void main() {
     vec4 world = i_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = transpose(inverse(mat3(i_model))) * a_normal;
+    // Inverse-transpose for rotation x scale without a matrix inverse: divide by each axis' scale squared.
+    mat3 m = mat3(i_model);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    v_normal = m * (a_normal / scale2);
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
     gl_Position = tb_ViewProj * world;

@@ -425,6 +425,7 @@ void Sort(Camera& camera, Scratch& sc) {
             d.depth = Vector3::Dot(at - eye, fwd);
             sc.transparent.push_back(d);
         } else {
+            d.depth = Vector3::Dot(d.model.GetPosition() - eye, fwd);
             sc.opaque.push_back(d);
         }
     }
@@ -434,7 +435,8 @@ void Sort(Camera& camera, Scratch& sc) {
         if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+        return a.depth < b.depth;  // near first inside a batch, so hidden pixels are rejected early
     });
     std::stable_sort(sc.transparent.begin(), sc.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         int qa = a.material->renderQueue(), qb = b.material->renderQueue();
