@@ -1,0 +1,18 @@
+// Rigid-body physics, stepped once per fixed step.
+#include "app/installers.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace tb::app {
+namespace {
+TB_APP_INSTALLER({
+    .name = "physics",
+    .order = 30,
+    .install =
+        [](const Options&) {
+            Engine::AddService(CreatePhysicsService());
+            return true;
+        },
+});
+}  // namespace
+}  // namespace tb::app
