@@ -52,8 +52,8 @@ CanvasGroup::State CanvasGroup::Effective(const GameObject* go) {
     const CanvasGroup* chain[64];
     int n = 0;
     for (Transform* t = go->transform(); t && n < 64; t = t->parent())
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->enabled() && n < 64) chain[n++] = g;
+        for (auto& c : t->gameObject()->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && n < 64) chain[n++] = g;
     State s;
     for (int i = n - 1; i >= 0; --i) s = chain[i]->Combine(s);
     return s;

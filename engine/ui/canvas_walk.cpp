@@ -53,6 +53,8 @@ void RegisterCanvas(Canvas* canvas, bool enabled) {
     if (enabled) list.push_back(canvas);
 }
 
+const std::vector<Canvas*>& RegisteredCanvases() { return Registered(); }
+
 void WalkCanvases(void (*visit)(const GraphicVisit&, void*), void* context) {
     static std::vector<Canvas*> order;
     order.clear();

@@ -4,6 +4,8 @@
 // creation order); inside a canvas, parents before children and siblings in order, depth first.
 // Inactive objects and their subtrees are skipped.
 
+#include <vector>
+
 #include "engine/ui/affine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -28,6 +30,8 @@ struct GraphicVisit {
 namespace detail {
 void WalkCanvases(void (*visit)(const GraphicVisit&, void*), void* context);
 void RegisterCanvas(Canvas* canvas, bool enabled);
+// Every enabled canvas, in the order they were enabled.
+const std::vector<Canvas*>& RegisteredCanvases();
 }  // namespace detail
 
 // Calls fn(const GraphicVisit&) for every enabled graphic in draw order.

@@ -7,8 +7,9 @@
 
 namespace tb::ui {
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    std::vector<RectTransform*>& out = children_;
+    out.clear();
     for (Transform* t : transform()->children()) {
         GameObject* go = t->gameObject();
         if (!go->activeSelf()) continue;
@@ -48,7 +49,7 @@ Vector2 PreferredSizeOf(RectTransform* rt) {
 }
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() {
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     int main = vertical_ ? 1 : 0, cross = 1 - main;
     Vector2 total;
     for (RectTransform* c : children) {
@@ -63,7 +64,7 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     if (children.empty()) return;
     Rect r = RectOf(gameObject())->rect();
     int main = vertical_ ? 1 : 0, cross = 1 - main;
@@ -73,8 +74,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     bool expandMain = vertical_ ? childForceExpandHeight : childForceExpandWidth;
     bool expandCross = vertical_ ? childForceExpandWidth : childForceExpandHeight;
 
-    std::vector<Vector2> sizes;
-    std::vector<float> flex;
+    auto& sizes = sizes_;
+    auto& flex = flex_;
+    sizes.clear();
+    flex.clear();
     float used = spacing * (children.size() - 1), flexTotal = 0;
     for (RectTransform* c : children) {
         Vector2 s = controlMain || controlCross ? PreferredSizeOf(c) : c->rect().size();
@@ -128,7 +131,7 @@ Vector2 GridLayoutGroup::PreferredSize() {
 }
 
 void GridLayoutGroup::Arrange() {
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     int columns = 0, rows = 0;
     GridShape(static_cast<int>(children.size()), columns, rows);
     if (columns == 0) return;
@@ -186,8 +189,8 @@ void LayoutRebuilder::Rebuild(GameObject* root) {
 void LayoutRebuilder::RebuildAll() {
     static std::vector<std::pair<int, Component*>> items;
     items.clear();
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isRootCanvas()) Collect(c->gameObject(), 0, items);
+    for (Canvas* c : detail::RegisteredCanvases())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) Collect(c->gameObject(), 0, items);
     RunLayouts(items);
 }
 

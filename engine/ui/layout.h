@@ -36,12 +36,16 @@ public:
     virtual Vector2 PreferredSize() = 0;
 
 protected:
-    // Active children that take part in layout.
-    std::vector<RectTransform*> LayoutChildren() const;
+    // Active children that take part in layout, into a buffer kept between frames (cleared on every
+    // call, so a copied group never uses its original's entries).
+    const std::vector<RectTransform*>& LayoutChildren() const;
     // Puts a child's top-left corner at (x, y) from this rectangle's top-left (y downwards), sized w x h.
     void PlaceChild(RectTransform* child, float x, float y, float w, float h) const;
     // Where a block of 'size' starts inside the padded area, on one axis, for the alignment.
     float AlignOffset(int axis, float size) const;
+
+private:
+    mutable std::vector<RectTransform*> children_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -60,6 +64,8 @@ protected:
 
 private:
     bool vertical_;
+    std::vector<Vector2> sizes_;
+    std::vector<float> flex_;
 };
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {

@@ -1,5 +1,9 @@
 #include "engine/ui/ui_texture.h"
 
+#include <stb_image.h>
+
+#include "engine/core/log.h"
+
 namespace tb::ui {
 namespace {
 void (*gGpuDeleter)(unsigned) = nullptr;
@@ -23,6 +27,18 @@ std::shared_ptr<UiTexture> UiTexture::External(std::function<unsigned()> glName,
     t->name_ = std::move(name);
     t->external_ = std::move(glName);
     return t;
+}
+
+std::shared_ptr<UiTexture> UiTexture::LoadPNG(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        Log::Errorf("{}: cannot read the image ({})", path, stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(data, data + size_t(w) * h * 4);
+    stbi_image_free(data);
+    return Create(w, h, std::move(rgba), path);
 }
 
 const std::shared_ptr<UiTexture>& UiTexture::White() {

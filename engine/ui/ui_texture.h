@@ -21,6 +21,9 @@ public:
     // Wraps a GL texture owned elsewhere; 'glName' is asked each time it is drawn (0 draws nothing).
     static std::shared_ptr<UiTexture> External(std::function<unsigned()> glName, int width, int height,
                                                std::string name = {});
+    // Decodes a PNG file (any channel count, to RGBA8). Null, with a logged reason naming the file, when
+    // it cannot be read. Decode at load time, not mid-level: it blocks the calling thread.
+    static std::shared_ptr<UiTexture> LoadPNG(const std::string& path);
     // One opaque white pixel: what untextured graphics sample.
     static const std::shared_ptr<UiTexture>& White();
 
