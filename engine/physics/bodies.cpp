@@ -113,7 +113,9 @@ void PhysicsWorld::RebuildRecord(BodyRecord& r) {
     }
     r.object->setCollisionShape(r.shape.get());
     ConfigureObject(r);
+    // A fresh placement: for kinematic bodies Bullet would otherwise read it as a move from the old pose.
     r.object->setCenterOfMassTransform(PoseOf(t) * r.shapeOffset);
+    r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
     r.object->setInterpolationLinearVelocity(r.object->getLinearVelocity());
     r.object->setInterpolationAngularVelocity(r.object->getAngularVelocity());
     AddToWorld(r);
@@ -257,13 +259,13 @@ void PhysicsWorld::ConfigureObject(BodyRecord& r) {
 // =============================================================================================
 // Poses in and out
 
-void PhysicsWorld::PlaceObject(BodyRecord& r, const btTransform& objectPose) {
+void PhysicsWorld::PlaceObject(BodyRecord& r, const btTransform& objectPose, bool teleport) {
     btRigidBody& o = *r.object;
     btTransform pose = objectPose * r.shapeOffset;
-    if (r.kind == BodyRecord::Kind::Static) {
+    if (r.kind == BodyRecord::Kind::Static || (r.kinematic && teleport)) {
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);
-        if (r.inWorld) world_->updateSingleAabb(&o);
+        if (r.inWorld && r.kind == BodyRecord::Kind::Static) world_->updateSingleAabb(&o);
     } else if (r.kinematic) {
         // Bullet turns the move into the body's velocity for this step, so it pushes what it meets.
         o.setWorldTransform(pose);
@@ -289,7 +291,7 @@ void PhysicsWorld::PushPoses(float dt) {
             if (t->lossyScale() != r.scale)
                 RebuildRecord(r);
             else
-                PlaceObject(r, PoseOf(t));
+                PlaceObject(r, PoseOf(t), true);
         }
         if (r.hasMove || r.hasTurn) {
             btTransform pose = r.ObjectPose();
@@ -297,7 +299,7 @@ void PhysicsWorld::PushPoses(float dt) {
             if (r.hasTurn) pose.setRotation(ToBt(r.moveRotation));
             r.hasMove = r.hasTurn = false;
             r.movedByGame = r.kinematic;
-            PlaceObject(r, pose);
+            PlaceObject(r, pose, false);
         }
         if (!r.isDynamic()) continue;
         btRigidBody& o = *r.object;

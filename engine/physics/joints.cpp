@@ -10,6 +10,9 @@ namespace tb::detail {
 
 namespace {
 
+// How much of a pivot's drift is corrected per step (Bullet's default is 0.2, too soft for long chains).
+constexpr float kPivotErp = 0.8f;
+
 // The joint frame in the own body's local axes: X along the axis, Y along the secondary axis made
 // perpendicular, Z = X x Y. Degenerate axes fall back to the body's own X and Y.
 btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
@@ -133,6 +136,7 @@ void PhysicsWorld::DriveJoint(JointRecord& j, float dt) {
     SetLimit(c, 0, cj.xMotion, -cj.linearLimit, cj.linearLimit);
     SetLimit(c, 1, cj.yMotion, -cj.linearLimit, cj.linearLimit);
     SetLimit(c, 2, cj.zMotion, -cj.linearLimit, cj.linearLimit);
+    for (int i = 0; i < 3; ++i) c.setParam(BT_CONSTRAINT_STOP_ERP, kPivotErp, i);
     SetLimit(c, 3, cj.angularXMotion, cj.lowAngularXLimit * Mathf::Deg2Rad, cj.highAngularXLimit * Mathf::Deg2Rad);
     SetLimit(c, 4, cj.angularYMotion, -cj.angularYLimit * Mathf::Deg2Rad, cj.angularYLimit * Mathf::Deg2Rad);
     SetLimit(c, 5, cj.angularZMotion, -cj.angularZLimit * Mathf::Deg2Rad, cj.angularZLimit * Mathf::Deg2Rad);
@@ -187,7 +191,14 @@ void PhysicsWorld::PullSpring(JointRecord& j, float dt) {
     if (length < 1e-6f || error == 0) return;  // slack inside the range
     btVector3 n = delta / length;
     float k = std::max(spring->spring, 0.0f), d = std::max(spring->damper, 0.0f);
-    float vn = (a.getVelocityInLocalPoint(rA) - b.getVelocityInLocalPoint(rB)).dot(n);
+    // The velocities this step will have before the solve (gravity and forces included), so that the
+    // spring balances a steady load exactly.
+    auto predicted = [dt](const btRigidBody& body, const btVector3& r) {
+        if (body.getInvMass() == 0) return body.getVelocityInLocalPoint(r);
+        return body.getVelocityInLocalPoint(r) +
+               (body.getTotalForce() * body.getInvMass() + body.getGravity()) * body.getLinearFactor() * dt;
+    };
+    float vn = (predicted(a, rA) - predicted(b, rB)).dot(n);
     float inverseMass = InverseEffectiveMass(a, rA, n) + InverseEffectiveMass(b, rB, n);
     if (inverseMass <= 0) return;
     // Backward Euler along the spring's line: stable however stiff the spring.

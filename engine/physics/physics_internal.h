@@ -146,7 +146,8 @@ private:
     void BuildSingleShape(BodyRecord& r);
     void BuildBodyShape(BodyRecord& r);
     void ConfigureObject(BodyRecord& r);
-    void PlaceObject(BodyRecord& r, const btTransform& objectPose);
+    // A teleport places a kinematic body; otherwise it travels there through the step, pushing what it meets.
+    void PlaceObject(BodyRecord& r, const btTransform& objectPose, bool teleport);
     void RemoveFromWorld(BodyRecord& r);
     void AddToWorld(BodyRecord& r);
     void DeleteRecord(BodyRecord* r);
