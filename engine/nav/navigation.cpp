@@ -225,7 +225,8 @@ float NavigationService::RemainingDistance(const NavMeshAgent* agent) const {
 
 Vector3 NavigationService::Velocity(const NavMeshAgent* agent) const {
     if (agent->crowdIndex_ < 0) return {};
-    return ToVector(impl_->crowd->getAgent(agent->crowdIndex_)->vel);
+    const dtCrowdAgent& ag = *impl_->crowd->getAgent(agent->crowdIndex_);
+    return ag.state == DT_CROWDAGENT_STATE_OFFMESH ? agent->linkVelocity_ : ToVector(ag.vel);
 }
 
 bool NavigationService::OnOffMeshLink(const NavMeshAgent* agent) const {
@@ -261,11 +262,13 @@ void NavigationService::UpdateAgents(float dt) {
         const dtCrowdAgent& ag = *crowd.getAgent(a->crowdIndex_);
         Transform* t = a->transform();
         Vector3 p = ToVector(ag.npos);
+        // The crowd carries an agent over a link without a velocity of its own; report how fast it goes.
+        a->linkVelocity_ = ag.state == DT_CROWDAGENT_STATE_OFFMESH ? (p - a->lastWritten_) / dt : Vector3{};
         t->SetPosition(p);
         a->lastWritten_ = t->position();
-        float flatSpeed2 = ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2];
-        if (a->updateRotation && flatSpeed2 > 0.01f) {
-            float yaw = std::atan2(ag.vel[0], ag.vel[2]) * Mathf::Rad2Deg;
+        Vector3 v = Velocity(a);
+        if (a->updateRotation && v.x * v.x + v.z * v.z > 0.01f) {
+            float yaw = std::atan2(v.x, v.z) * Mathf::Rad2Deg;
             float now = Mathf::MoveTowardsAngle(t->eulerAngles().y, yaw, a->settings_.angularSpeed * dt);
             t->SetRotation(Quaternion::Euler(0, now, 0));
         }

@@ -113,11 +113,16 @@ TEST_F(NavAgentTest, CrossingTheOffMeshLinkIsReported) {
     NavMeshAgent* agent = MakeAgent({15, 0, 0});
     ASSERT_TRUE(agent->SetDestination({30, 0, 0}));
     bool crossed = false;
+    float linkSpeed = 0;
     for (int i = 0; i < 15 * 60; ++i) {
         Step();
-        crossed |= agent->isOnOffMeshLink();
+        if (agent->isOnOffMeshLink()) {
+            crossed = true;
+            linkSpeed = std::max(linkSpeed, agent->velocity().magnitude());
+        }
     }
     EXPECT_TRUE(crossed);
+    EXPECT_GT(linkSpeed, 1.0f);  // moving over the link, not standing still
     EXPECT_VEC3_NEAR(agent->transform()->position(), Vector3(30, 0, 0), 0.3f);
     EXPECT_FALSE(agent->isOnOffMeshLink());
 }
