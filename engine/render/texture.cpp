@@ -28,7 +28,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba, bool mipmaps,
                                              std::string name) {
     std::shared_ptr<Texture> t(new Texture());
-    t->name_ = std::move(name);
+    t->name_ = name.empty() ? "(unnamed)" : std::move(name);
     t->mipmaps_ = mipmaps;
     t->filter_ = mipmaps ? FilterMode::Trilinear : FilterMode::Bilinear;
     if (!t->SetPixels(width, height, rgba)) return nullptr;
