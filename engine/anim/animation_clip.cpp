@@ -51,6 +51,7 @@ template <class T>
 T Track<T>::Sample(float time) const {
     const bool cubic = interpolation == Interpolation::CubicSpline;
     auto value = [&](size_t k) -> const T& { return values[cubic ? k * 3 + 1 : k]; };
+    if (times.empty() || values.size() != times.size() * (cubic ? 3 : 1)) return T{};  // no keys, or a mangled track
     if (time <= times.front()) return value(0);
     if (time >= times.back()) return value(times.size() - 1);
     size_t k = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;

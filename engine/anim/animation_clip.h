@@ -35,6 +35,7 @@ struct Track {
     float endTime() const { return times.empty() ? 0 : times.back(); }
     // Appends a key; keys must come in time order (a key at an earlier time is inserted in place).
     void AddKey(float time, const T& value);
+    // The value at 'time'; the end keys hold outside the keys; a default value for a track without keys.
     T Sample(float time) const;
 };
 

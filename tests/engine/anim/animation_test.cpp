@@ -31,6 +31,10 @@ TEST(AnimationTrack, SamplesEachInterpolation) {
     turn.AddKey(0, Quaternion::identity());
     turn.AddKey(1, Quaternion::Euler(0, 90, 0));
     EXPECT_QUAT_NEAR(turn.Sample(0.5f), Quaternion::Euler(0, 45, 0), 0.01f);
+
+    // A track without keys reads as the neutral value instead of reading past its end.
+    EXPECT_EQ(Track<float>{}.Sample(1), 0.0f);
+    EXPECT_QUAT_NEAR(Track<Quaternion>{}.Sample(1), Quaternion::identity(), 1e-4f);
 }
 
 class AnimationTest : public AnimFixture {
