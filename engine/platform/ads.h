@@ -121,6 +121,8 @@ public:
     bool IsPlacementCapped(std::string_view placement) const override;
     void Pump(float unscaledDt) override;
 
+    // The presenter may need the mediation (its close button calls RequestClose), so it can come later.
+    void SetPresenter(std::shared_ptr<AdCardPresenter> presenter) { presenter_ = std::move(presenter); }
     // The card's close button. Ignored until the card is closable.
     void RequestClose();
     // The card on screen, or null.
