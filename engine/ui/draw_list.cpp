@@ -1,5 +1,6 @@
 #include "engine/ui/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/canvas_walk.h"
@@ -7,20 +8,59 @@
 namespace tb::ui {
 namespace {
 
-// A run of quads that share a texture and a clip rectangle, drawn in one call.
+// A run of quads that share a texture and a clip rectangle, drawn in one call. Its quads' screen bounds
+// are kept in chunks of neighbours with their union, so overlap tests skip whole labels at a time.
 struct Batch {
+    struct Chunk {
+        Rect bounds;
+        uint32_t begin, end;
+    };
     const UiTexture* texture;
     bool clipped;
     Rect clip;
-    Rect bounds;                // union of its quads' screen bounds
-    std::vector<Rect> quads;    // each quad's screen bounds, for the overlap test
+    std::vector<Rect> quads;
+    std::vector<Chunk> chunks;
     std::vector<uint32_t> indices;
+
+    bool Covers(const Rect& b) const;
+    void AddBounds(const Rect& b);
 };
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.xMax() > b.xMin() && a.xMin() < b.xMax() && a.yMax() > b.yMin() && a.yMin() < b.yMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::fmin(a.xMin(), b.xMin()), y0 = std::fmin(a.yMin(), b.yMin());
+    float x1 = std::fmax(a.xMax(), b.xMax()), y1 = std::fmax(a.yMax(), b.yMax());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Batch::Covers(const Rect& b) const {
+    for (const Chunk& c : chunks) {
+        if (!Overlap(c.bounds, b)) continue;
+        for (uint32_t i = c.begin; i < c.end; ++i)
+            if (Overlap(quads[i], b)) return true;
+    }
+    return false;
+}
+
+void Batch::AddBounds(const Rect& b) {
+    constexpr uint32_t kChunk = 16;
+    uint32_t index = static_cast<uint32_t>(quads.size());
+    quads.push_back(b);
+    if (chunks.empty() || chunks.back().end - chunks.back().begin >= kChunk) {
+        chunks.push_back({b, index, index + 1});
+        return;
+    }
+    chunks.back().bounds = Union(chunks.back().bounds, b);
+    chunks.back().end = index + 1;
+}
+
 // Quads join the newest batch with their texture and clip unless something drawn after that batch
-// overlaps them (then they must stay above it and start a new batch). Draw order on screen is kept;
-// only non-overlapping quads are reordered. The search looks back a few batches, which is what
-// labels on panels and icons in lists need.
+// overlaps them (then they must stay above it and start a new batch): on-screen order is kept, only
+// quads that do not overlap are reordered. The search looks back a few batches, which is what labels
+// on panels and icons in lists need.
 struct Builder {
     static constexpr int kLookBack = 16;
     DrawList& out;
@@ -57,45 +97,33 @@ struct Builder {
         float y1 = std::fmax(std::fmax(p[0].y, p[1].y), std::fmax(p[2].y, p[3].y));
         return {x0, y0, x1 - x0, y1 - y0};
     }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.xMax() > b.xMin() && a.xMin() < b.xMax() && a.yMax() > b.yMin() && a.yMin() < b.yMax();
-    }
     static bool SameClip(const Batch& batch, const GraphicVisit& v) {
         if (batch.clipped != v.clipped) return false;
         if (!v.clipped) return true;
         return batch.clip.x == v.clip.x && batch.clip.y == v.clip.y && batch.clip.width == v.clip.width &&
                batch.clip.height == v.clip.height;
     }
-    static bool Covers(const Batch& batch, const Rect& b) {
-        if (!Overlap(batch.bounds, b)) return false;
-        for (const Rect& q : batch.quads)
-            if (Overlap(q, b)) return true;
-        return false;
-    }
 
     Batch& Target(const UiTexture* texture, const Rect& b, const GraphicVisit& v) {
         for (size_t i = used, steps = 0; i > 0 && steps < kLookBack; --i, ++steps) {
             Batch& batch = batches[i - 1];
             if (batch.texture == texture && SameClip(batch, v)) return batch;
-            if (Covers(batch, b)) break;
+            if (batch.Covers(b)) break;
         }
         if (used == batches.size()) batches.emplace_back();
         Batch& fresh = batches[used++];
         fresh.texture = texture;
         fresh.clipped = v.clipped;
         fresh.clip = v.clip;
-        fresh.bounds = b;
         fresh.quads.clear();
+        fresh.chunks.clear();
         fresh.indices.clear();
         return fresh;
     }
 
     void Emit(const UiQuad& q, const Vector2 p[4], const Rect& b, uint32_t color, const GraphicVisit& v) {
         Batch& batch = Target(q.texture, b, v);
-        float x0 = std::fmin(batch.bounds.xMin(), b.xMin()), y0 = std::fmin(batch.bounds.yMin(), b.yMin());
-        float x1 = std::fmax(batch.bounds.xMax(), b.xMax()), y1 = std::fmax(batch.bounds.yMax(), b.yMax());
-        batch.bounds = {x0, y0, x1 - x0, y1 - y0};
-        batch.quads.push_back(b);
+        batch.AddBounds(b);
         uint32_t base = static_cast<uint32_t>(out.vertices.size());
         for (int k = 0; k < 4; ++k) out.vertices.push_back({p[k].x, p[k].y, q.uv[k].x, q.uv[k].y, color});
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) batch.indices.push_back(base + i);

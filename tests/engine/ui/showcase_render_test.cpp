@@ -91,8 +91,7 @@ TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
     EXPECT_GT(white, 40);
     EXPECT_GT(blue, 100);
     // Batching: the whole screen in a handful of draw calls, not one per widget.
-    EXPECT_LT(renderer.lastDrawCalls(), 30) << "draw calls";
-    std::printf("draw calls: %d\n", renderer.lastDrawCalls());
+    EXPECT_LT(renderer.lastDrawCalls(), 30);
     EXPECT_GT(renderer.lastDrawCalls(), 0);
 }
 
