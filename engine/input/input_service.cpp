@@ -25,6 +25,14 @@ std::unique_ptr<InputService> InputService::Create(const InputServiceConfig& con
         Log::Infof("Input: replaying {} ({} events)", config.replayFile, service->replay_->entries.size());
     }
     service->recorded_.mobile = Input::isMobilePlatform();
+    if (service->recording()) {
+        service->recordOut_.open(config.recordFile, std::ios::trunc);
+        service->recordOut_ << InputTimeline::HeaderText(service->recorded_.mobile) << std::flush;
+        if (!service->recordOut_) {
+            error = config.recordFile + ": cannot be written";
+            return nullptr;
+        }
+    }
     if (config.listenToDisplay)
         service->display_ = std::make_unique<SdlInputListener>(
             [s = service.get()](const InputEvent& e) { s->Feed(e, InputSource::Device); });
@@ -58,13 +66,29 @@ void InputService::SampleInput() {
     Input::Sample();
 }
 
-void InputService::EndOfFrame() { ReplayUpTo(Input::sampledFrames()); }
+void InputService::EndOfFrame() {
+    ReplayUpTo(Input::sampledFrames());
+    WriteRecorded();
+}
+
+void InputService::WriteRecorded() {
+    if (!recordOut_.is_open() || recordWritten_ == recorded_.entries.size()) return;
+    for (; recordWritten_ < recorded_.entries.size(); ++recordWritten_)
+        recordOut_ << InputTimeline::EntryLine(recorded_.entries[recordWritten_]);
+    recordOut_.flush();  // into the system's hands; no sync, so the frame never waits on the disk
+}
 
 bool InputService::replayFinished() const { return !replay_ || replayNext_ >= replay_->entries.size(); }
 
-bool InputService::SaveRecording(std::string& error) const {
-    if (!recording()) return true;
-    return recorded_.Save(config_.recordFile, error);
+bool InputService::SaveRecording(std::string& error) {
+    if (!recordOut_.is_open()) return true;
+    WriteRecorded();
+    recordOut_.close();
+    if (!recordOut_) {
+        error = config_.recordFile + ": could not be written completely";
+        return false;
+    }
+    return true;
 }
 
 namespace SimulatedInput {

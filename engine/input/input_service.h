@@ -6,6 +6,7 @@
 // timeline is replayed, live device events are ignored so the run repeats exactly; simulated input
 // (tests, the built-in player) still goes through.
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ namespace tb {
 struct InputServiceConfig {
     std::string bindingsFile;  // empty: the default bindings
     std::string replayFile;    // an input timeline to replay
-    std::string recordFile;    // where to write the run's timeline when it ends
+    std::string recordFile;    // where to write the run's timeline, frame by frame
     bool listenToDisplay = true;  // take keyboard, mouse, gamepad and touch events from the window
 };
 
@@ -45,8 +46,9 @@ public:
     bool replayFinished() const;
     bool recording() const { return !config_.recordFile.empty(); }
     const InputTimeline& recorded() const { return recorded_; }
-    // Writes the recorded timeline to the record file (once the run has ended).
-    bool SaveRecording(std::string& error) const;
+    // Writes what is left of the recording and closes the file (once the run has ended); false when
+    // the disk refused some of it.
+    bool SaveRecording(std::string& error);
 
 private:
     explicit InputService(InputServiceConfig config);
@@ -57,6 +59,11 @@ private:
     std::optional<InputTimeline> replay_;
     size_t replayNext_ = 0;
     InputTimeline recorded_;
+    // The record file is written as the run goes (each frame's events at its end), so a run that
+    // crashes still leaves the input that led there.
+    std::ofstream recordOut_;
+    size_t recordWritten_ = 0;
+    void WriteRecorded();
     std::unique_ptr<class SdlInputListener> display_;
 };
 

@@ -171,10 +171,18 @@ std::optional<InputTimeline> InputTimeline::Load(const std::string& path, std::s
     return Parse(*text, path, error);
 }
 
+std::string InputTimeline::HeaderText(bool mobile) {
+    return fmt::format("# Tidebite input timeline: <frame> <event> <arguments>, one event a line\n{}\n{}", kHeader,
+                       mobile ? "mobile 1\n" : "");
+}
+
+std::string InputTimeline::EntryLine(const TimelineEntry& entry) {
+    return fmt::format("{} {}\n", entry.frame, FormatEvent(entry.event));
+}
+
 std::string InputTimeline::ToText() const {
-    std::string out = fmt::format("# Tidebite input timeline: <frame> <event> <arguments>, one event a line\n{}\n", kHeader);
-    if (mobile) out += "mobile 1\n";
-    for (auto& entry : entries) out += fmt::format("{} {}\n", entry.frame, FormatEvent(entry.event));
+    std::string out = HeaderText(mobile);
+    for (auto& entry : entries) out += EntryLine(entry);
     return out;
 }
 

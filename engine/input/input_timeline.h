@@ -40,6 +40,9 @@ struct InputTimeline {
     static std::optional<InputTimeline> Load(const std::string& path, std::string& error);
     std::string ToText() const;
     bool Save(const std::string& path, std::string& error) const;
+    // The pieces of ToText, for writing a timeline as it is being recorded.
+    static std::string HeaderText(bool mobile);
+    static std::string EntryLine(const TimelineEntry& entry);
 };
 
 }  // namespace tb

@@ -96,6 +96,9 @@ TEST_F(InputFixture, RecordedTimelineReplaysFrameByFrame) {
         live.push_back(Look());
     }
     std::string error;
+    auto sofar = InputTimeline::Load(path, error);
+    ASSERT_TRUE(sofar) << "written as the run goes: " << error;
+    EXPECT_EQ(sofar->entries.size(), recorder->recorded().entries.size());
     ASSERT_TRUE(recorder->SaveRecording(error)) << error;
     EXPECT_TRUE(live[3].jumpDown);
     EXPECT_TRUE(live[9].cancelUp);
@@ -120,6 +123,8 @@ TEST(InputServiceTest, UnreadableFilesStopTheServiceWithTheReason) {
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened");
     EXPECT_FALSE(InputService::Create({.bindingsFile = "/nonexistent/keys.json", .listenToDisplay = false}, error));
     EXPECT_EQ(error, "/nonexistent/keys.json: cannot be opened");
+    EXPECT_FALSE(InputService::Create({.recordFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
+    EXPECT_EQ(error, "/nonexistent/run.txt: cannot be written") << "refused before the run, not after it";
 }
 
 }  // namespace
