@@ -41,15 +41,20 @@ void Collider::SetIsTrigger(bool trigger) {
     ShapeChanged();
 }
 void Collider::SetCenter(Vector3 c) {
+    if (c == center_) return;
     center_ = c;
     ShapeChanged();
 }
 void Collider::SetFriction(float f) {
-    friction_ = std::max(f, 0.0f);
+    f = std::max(f, 0.0f);
+    if (f == friction_) return;
+    friction_ = f;
     ShapeChanged();
 }
 void Collider::SetBounciness(float b) {
-    bounciness_ = Mathf::Clamp01(b);
+    b = Mathf::Clamp01(b);
+    if (b == bounciness_) return;
+    bounciness_ = b;
     ShapeChanged();
 }
 Rigidbody* Collider::attachedRigidbody() const {
@@ -75,11 +80,15 @@ Bounds Collider::bounds() const {
 }
 
 void BoxCollider::SetSize(Vector3 s) {
-    size_ = Vector3::Max(s, Vector3::zero());
+    s = Vector3::Max(s, Vector3::zero());
+    if (s == size_) return;
+    size_ = s;
     ShapeChanged();
 }
 void SphereCollider::SetRadius(float r) {
-    radius_ = std::max(r, 0.0f);
+    r = std::max(r, 0.0f);
+    if (r == radius_) return;
+    radius_ = r;
     ShapeChanged();
 }
 void CapsuleCollider::SetRadius(float r) {
@@ -135,10 +144,13 @@ static void Changed(Rigidbody* rb) {
 }
 
 void Rigidbody::SetMass(float kg) {
-    mass_ = std::max(kg, 1e-7f);
+    kg = std::max(kg, 1e-7f);
+    if (kg == mass_) return;
+    mass_ = kg;
     Changed(this);
 }
 void Rigidbody::SetUseGravity(bool on) {
+    if (on == useGravity_) return;
     useGravity_ = on;
     Changed(this);
 }
@@ -148,10 +160,12 @@ void Rigidbody::SetIsKinematic(bool on) {
     Changed(this);
 }
 void Rigidbody::SetConstraints(uint32_t flags) {
+    if (flags == constraints_) return;
     constraints_ = flags;
     Changed(this);
 }
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    if (mode == ccd_) return;
     ccd_ = mode;
     Changed(this);
 }
@@ -161,11 +175,13 @@ Vector3 Rigidbody::centerOfMass() const {
     return r->centerOfMass;
 }
 void Rigidbody::SetCenterOfMass(Vector3 local) {
+    if (customCenterOfMass_ && local == centerOfMass_) return;  // set every step by some callers
     customCenterOfMass_ = true;
     centerOfMass_ = local;
     Changed(this);
 }
 void Rigidbody::ResetCenterOfMass() {
+    if (!customCenterOfMass_) return;
     customCenterOfMass_ = false;
     Changed(this);
 }
@@ -309,10 +325,12 @@ void Joint::Changed() {
         if (auto* w = PhysicsWorld::active()) w->JointChanged(this);
 }
 void Joint::SetConnectedBody(Rigidbody* body) {
+    if (body == connectedBody_.get()) return;
     connectedBody_ = body;
     Changed();
 }
 void Joint::SetAnchor(Vector3 local) {
+    if (local == anchor_) return;
     anchor_ = local;
     Changed();
 }
@@ -325,25 +343,30 @@ Vector3 Joint::connectedAnchor() const {
     return other ? other->transform()->InverseTransformPoint(world) : world;
 }
 void Joint::SetConnectedAnchor(Vector3 localOnConnected) {
+    if (!autoConnectedAnchor_ && localOnConnected == connectedAnchor_) return;  // restored every step by some callers
     autoConnectedAnchor_ = false;
     connectedAnchor_ = localOnConnected;
     Changed();
 }
 void Joint::SetAutoConfigureConnectedAnchor(bool on) {
+    if (on == autoConnectedAnchor_) return;
     if (!on && autoConnectedAnchor_) connectedAnchor_ = connectedAnchor();
     autoConnectedAnchor_ = on;
     Changed();
 }
 
 void ConfigurableJoint::SetAxis(Vector3 a) {
+    if (a == axis_) return;
     axis_ = a;
     Changed();
 }
 void ConfigurableJoint::SetSecondaryAxis(Vector3 a) {
+    if (a == secondaryAxis_) return;
     secondaryAxis_ = a;
     Changed();
 }
 void ConfigurableJoint::SetConfiguredInWorldSpace(bool on) {
+    if (on == worldSpace_) return;
     worldSpace_ = on;
     Changed();
 }
