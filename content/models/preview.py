@@ -257,16 +257,11 @@ def seated(prop_rel, person_rel, clip, node, offset):
 
 
 def render(tris, cols, yaw, pitch, size, bounds=None):
-    """Orthographic view: camera yawed about y then pitched down (degrees)."""
+    """Orthographic view along view_axes(yaw, pitch); nearest is the smallest depth."""
     img = np.ones((size, size, 3)) * np.array([0.86, 0.92, 0.96])
     if len(tris) == 0:
         return img
-    cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-    cp, sp = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
-    # camera looks along -forward; world left-handed: x right, y up, z forward
-    Ry = np.array([[cy, 0, -sy], [0, 1, 0], [sy, 0, cy]])
-    Rx = np.array([[1, 0, 0], [0, cp, -sp], [0, sp, cp]])
-    R = Rx @ Ry
+    R = np.array(view_axes(yaw, pitch))
     lo, hi = (bounds if bounds is not None else (tris.reshape(-1, 3).min(0), tris.reshape(-1, 3).max(0)))
     ctr = (lo + hi) / 2
     V = (tris.reshape(-1, 3) - ctr) @ R.T
@@ -312,6 +307,55 @@ def render(tris, cols, yaw, pitch, size, bounds=None):
     return img
 
 
+def view_axes(yaw, pitch):
+    """Camera right, up and viewing direction in the game's world: turned by yaw
+    about y and looking down by pitch (degrees)."""
+    cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    cp, sp = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
+    Ry = np.array([[cy, 0, -sy], [0, 1, 0], [sy, 0, cy]])
+    Rx = np.array([[1, 0, 0], [0, cp, sp], [0, -sp, cp]])
+    R = Rx @ Ry
+    return R[0], R[1], R[2]
+
+
+def engine_views(binary, rels, views, size):
+    """Draw the views of each model with the game's renderer: {(rel, view): image}."""
+    import subprocess
+    import tempfile
+    cells, keys = [], []
+    tmp = tempfile.mkdtemp(prefix="tb-sheet-")
+    for rel in rels:
+        js, _ = glb.read(os.path.join(MODELS, rel))
+        hidden = [n["name"] for n in js["nodes"] if n.get("extras", {}).get("hidden")]
+        tris, _ = gather(os.path.join(MODELS, rel))
+        if len(tris) == 0:
+            continue
+        pts = tris.reshape(-1, 3)
+        ctr = (pts.min(0) + pts.max(0)) / 2
+        for v, (yaw, pitch) in enumerate(views):
+            right, up, back = view_axes(yaw, pitch)
+            d = pts - ctr
+            ext = max(np.abs(d @ right).max(), np.abs(d @ up).max(), 1e-3) * 1.08
+            depth = np.abs(d @ back).max() + 1.0
+            eye = ctr - back * depth * 2  # back is the viewing direction
+            out = os.path.join(tmp, "%d.rgba" % len(cells))
+            cells.append({"file": os.path.join(MODELS, rel), "hidden": hidden, "eye": list(eye),
+                          "target": list(ctr), "ortho": float(ext), "far": float(depth * 4), "out": out})
+            keys.append((rel, v))
+    job = os.path.join(tmp, "job.json")
+    with open(job, "w") as f:
+        import json
+        json.dump({"size": size, "cells": cells}, f)
+    subprocess.run([binary, job], check=False)
+    images = {}
+    for key, c in zip(keys, cells):
+        if os.path.exists(c["out"]):
+            raw = np.fromfile(c["out"], np.uint8)
+            if raw.size == size * size * 4:
+                images[key] = raw.reshape(size, size, 4)[..., :3] / 255.0
+    return images
+
+
 def model_list():
     out = []
     for d, _, files in sorted(os.walk(MODELS)):
@@ -327,14 +371,18 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "preview", "contact_sheet.png"))
     ap.add_argument("--cell", type=int, default=160)
     ap.add_argument("--cols", type=int, default=8)
+    ap.add_argument("--engine", help="draw the two views with this engine_sheet program "
+                                     "(check/build_engine_sheet.sh) instead of the numpy rasteriser")
     a = ap.parse_args()
     cells = []
-    for rel in model_list():
-        if a.only and not any(o in rel for o in a.only):
-            continue
+    views = ((35, 25), (200, 15))
+    rels = [r for r in model_list() if not a.only or any(o in r for o in a.only)]
+    drawn = engine_views(a.engine, rels, views, a.cell) if a.engine else {}
+    for rel in rels:
         tris, cols = gather(os.path.join(MODELS, rel))
-        for yaw, pitch in ((35, 25), (200, 15)):
-            cells.append((rel, "", render(tris, cols, yaw, pitch, a.cell)))
+        for v, (yaw, pitch) in enumerate(views):
+            img = drawn.get((rel, v))
+            cells.append((rel, "", img if img is not None else render(tris, cols, yaw, pitch, a.cell)))
         for node in SHOW.get(rel, []):
             st, sc = gather(os.path.join(MODELS, rel), show=node)
             cells.append((rel, node, render(st, sc, 35, 25, a.cell)))
