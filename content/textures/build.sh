@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds assets/textures (except models/) and assets/sprites from the scripts
 # in this folder, checks them and redraws the preview sheets in preview/.
+# The skins and people variants are painted on layouts the models publish, so
+# content/models/build.sh runs first (content/build-all.sh keeps that order).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/install-tools.sh"
@@ -8,6 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 PY=/usr/bin/python3
 cd "$here"
 "$PY" test_check.py   # the checker itself still catches what it should
-"$PY" surfaces.py
+"$PY" build.py
 "$PY" sprites.py
 "$PY" check.py --sheet preview/textures_sheet.png
+"$PY" skin_preview.py

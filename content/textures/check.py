@@ -46,7 +46,7 @@ def check_texture(e, textures):
     if not (pow2(w) and pow2(h)):
         errs.append(f"size {w}x{h} is not a power of two")
     a = np.asarray(im)
-    if a.std() < 1.0:
+    if a.std() < 1.0 and not e.get("flat"):
         errs.append("blank (one flat colour)")
     if e["tiles"] in ("uv", "u"):
         axes = [1] if e["tiles"] == "u" else [0, 1]

@@ -1,9 +1,7 @@
 """Tidebite's surface textures: terrain, water, sky and effect particles.
 
-    python3 content/textures/surfaces.py
-
-Writes assets/textures/{terrain,water,sky,fx}/*.png and
-assets/textures/textures.json (size, whether it tiles, what it is for).
+Run by build.py, which writes assets/textures/{terrain,water,sky,fx}/*.png
+and lists them in assets/textures/textures.json.
 Every noise here is made in the frequency domain on the texture's own grid,
 so it is periodic and the tiling textures have no seams by construction.
 Fixed seeds: a rebuild gives the same pixels.
@@ -543,17 +541,6 @@ def render_all():
         im.save(os.path.join(OUT, path), optimize=True)
         entries.append(dict(file=path, size=[w, h], tiles=tiles, colour_space=colour_space(path), use=use))
         print(f"  {path:34s} {w}x{h} {im.mode}", flush=True)
-    doc = {"description": "Tidebite surface textures, made by content/textures/surfaces.py. "
-                          "tiles: uv repeats seamlessly both ways, u only along u, none not at all; "
-                          "colour_space: srgb for colours, linear for data (normal maps, light). "
-                          "Model textures live in assets/textures/models/ with their own list.",
-           "caustics": {"frames": CAUSTIC_FRAMES, "pattern": "water/caustics_%02d.png"},
-           "splash_sheet": {"frames": SPLASH_FRAMES, "columns": 4, "rows": 4, "file": "fx/splash_sheet.png"},
-           "textures": entries}
-    with open(os.path.join(OUT, "textures.json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
-if __name__ == "__main__":
-    render_all()
+    sections = {"caustics": {"frames": CAUSTIC_FRAMES, "pattern": "water/caustics_%02d.png"},
+                "splash_sheet": {"frames": SPLASH_FRAMES, "columns": 4, "rows": 4, "file": "fx/splash_sheet.png"}}
+    return entries, sections
