@@ -21,7 +21,6 @@ namespace tb::app {
 namespace {
 
 constexpr int kOverlayOrder = 100;  // canvases sit above every other overlay
-constexpr int kFingerIdBase = 1;    // pointer 0 is the mouse
 
 struct UiRuntime {
     std::unique_ptr<ui::GlRenderer> renderer;
@@ -95,13 +94,13 @@ void FeedInput(const InputEvent& e) {
             else p.Up(gUi.mouse);
             break;
         case T::TouchDown:
-            p.Move(e.position, kFingerIdBase + e.code);
-            p.Down(e.position, kFingerIdBase + e.code);
+            p.Move(e.position, ui::TouchPointerId(e.code));
+            p.Down(e.position, ui::TouchPointerId(e.code));
             break;
-        case T::TouchMove: p.Move(e.position, kFingerIdBase + e.code); break;
+        case T::TouchMove: p.Move(e.position, ui::TouchPointerId(e.code)); break;
         case T::TouchUp:
-            p.Up(e.position, kFingerIdBase + e.code);
-            p.Leave(kFingerIdBase + e.code);  // a lifted finger hovers over nothing
+            p.Up(e.position, ui::TouchPointerId(e.code));
+            p.Leave(ui::TouchPointerId(e.code));  // a lifted finger hovers over nothing
             break;
         case T::Key:
             if (e.down) Apply(*es, Lookup(kKeyActions, static_cast<KeyCode>(e.code)));

@@ -16,6 +16,7 @@ Vector2 Canvas::screenSize() { return gScreenSize; }
 void Canvas::Awake() { serial_ = ++gCanvasSerial; }
 void Canvas::OnEnable() { detail::RegisterCanvas(this, true); }
 void Canvas::OnDisable() { detail::RegisterCanvas(this, false); }
+void Canvas::OnDestroy() { detail::RegisterCanvas(this, false); }
 
 float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;

@@ -39,6 +39,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     uint64_t creationSerial() const { return serial_; }
 
 private:

@@ -44,6 +44,8 @@ void Selectable::OnDisable() {
     if (auto* es = EventSystem::current(); es && es->selected() == this) es->SetSelected(nullptr);
 }
 
+void Selectable::OnDestroy() { std::erase(Registry(), this); }  // never leave a dangling entry
+
 void Selectable::SetInteractable(bool on) {
     if (interactable_ == on) return;
     interactable_ = on;
@@ -72,6 +74,7 @@ void Selectable::ApplyState(bool instant) {
     if (shownValid_ && s == shown_ && !instant) return;
     shown_ = s;
     shownValid_ = true;
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();  // added after the widget
     Graphic* g = targetGraphic;
     if (!g) return;
     Color c = colors.normalColor;

@@ -35,7 +35,7 @@ class Selectable : public Component,
 public:
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 
-    Ref<Graphic> targetGraphic;
+    Ref<Graphic> targetGraphic;  // none: a Graphic on the same object
     ColorBlock colors;
     Navigation navigation;
 
@@ -67,6 +67,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 protected:

@@ -191,21 +191,25 @@ TextStyle Text::StyleFor(float scaleFactor, Font* f) const {
     return s;
 }
 
-float Text::preferredWidth() {
+Vector2 Text::Measured(bool wrapped) {
     Font* f = ResolveFont();
-    if (!f) return 0;
+    if (!f) return {};
+    float width = wrapped ? rectTransform()->rect().width : 1e6f;
+    Measure& m = measure_[wrapped ? 1 : 0];
+    if (m.font == f && m.generation == f->generation() && m.text == text && m.fontSize == fontSize &&
+        m.lineSpacing == lineSpacing && m.width == width && m.wrap == wrap && m.rich == richText)
+        return m.size;
     runs_ = richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{text}};
     TextStyle s = StyleFor(1, f);
-    s.wrap = false;
-    return LayoutText(runs_, s, {0, 0, 1e6f, 1e6f}, nullptr).size.x;
+    s.wrap = wrapped && wrap;
+    m.size = LayoutText(runs_, s, {0, 0, width, 1e6f}, nullptr).size;
+    m.text = text, m.font = f, m.generation = f->generation(), m.fontSize = fontSize;
+    m.lineSpacing = lineSpacing, m.width = width, m.wrap = wrap, m.rich = richText;
+    return m.size;
 }
 
-float Text::preferredHeight() {
-    Font* f = ResolveFont();
-    if (!f) return 0;
-    runs_ = richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{text}};
-    return LayoutText(runs_, StyleFor(1, f), rectTransform()->rect(), nullptr).size.y;
-}
+float Text::preferredWidth() { return Measured(false).x; }
+float Text::preferredHeight() { return Measured(true).y; }
 
 void Text::Populate(QuadSink& sink, const Rect& rect, Color, const DrawContext& context) {
     Font* f = ResolveFont();

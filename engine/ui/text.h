@@ -80,6 +80,17 @@ private:
         std::vector<UiQuad> quads;
     };
     Cache cache_;
+    // The last measurement (layouts ask every frame; the answer rarely changes).
+    struct Measure {
+        std::string text;
+        Font* font = nullptr;
+        uint32_t generation = 0;
+        float fontSize = 0, lineSpacing = 0, width = -1;
+        bool wrap = false, rich = false;
+        Vector2 size;
+    };
+    Vector2 Measured(bool wrapped);
+    Measure measure_[2];  // [0] unwrapped, [1] wrapped at the current width
     std::vector<TextRun> runs_;
     QuadSink scratch_;
 };
