@@ -26,6 +26,11 @@ OUT = "beach"
 X0, X1, Z0, Z1 = -110.0, 110.0, -60.0, 40.0
 
 
+def waterline_z():
+    """Where the sand dips under the sea (y = 0) along the middle of the beach."""
+    return next(z / 10 for z in range(0, 400) if ground_height(0, z / 10) < 0)
+
+
 def ground_height(x, z):
     """Sand: flat-ish beach at +0.5..1.5 m, dipping under the sea past z = 8."""
     beach = 1.2 - 0.09 * z
@@ -37,6 +42,9 @@ def ground_height(x, z):
         dunes = s * (2.2 + 0.8 * math.sin(x * 0.11) + 0.5 * math.sin(x * 0.27 + 1.3))
     ripple = 0.08 * math.sin(x * 0.5 + z * 0.3)
     return max(beach, -6.0) + dunes + ripple
+
+
+WATERLINE_Z = None  # set in main() once ground_height exists
 
 
 def sand_colour(x, z, y):
@@ -128,13 +136,25 @@ def grid(name, x0, x1, z0, z1, nx, nz, y=0.0, uv_scale=1.0):
 def sea():
     """The water surface: a flat grid at y = 0, denser near the beach where
     ripples are seen, with world-scaled UVs (one unit per 10 m)."""
-    m = kit.Model("Sea")
+    m = kit.Model("Sea", extras={"vertexColour": "r shallowness, g foam, a wave height"})
     water = m.material("Water", color=(0.32, 0.72, 0.86, 0.85), rough=0.1)
     near = grid("SeaNear", X0, X1, 0, 40, 110, 40, uv_scale=0.1)
     far = grid("SeaFar", X0 - 200, X1 + 200, 40, 300, 30, 16, uv_scale=0.1)
+    # vertex colour for the water shader: r shallowness (1 at the shore), g foam
+    # (the band along the waterline), a wave height (calm where the sea laps the sand)
+    for g in (near, far):
+        for i, (x, _, z) in enumerate(g.v):
+            g.vcol[i] = (round(1.0 - smooth(WATERLINE_Z, WATERLINE_Z + 40, z), 3),
+                         round(0.9 * (1.0 - smooth(WATERLINE_Z - 1, WATERLINE_Z + 5, z)), 3), 0.0,
+                         round(0.15 + 0.85 * smooth(WATERLINE_Z, WATERLINE_Z + 18, z), 3))
     m.part("SeaNear", near, material=water, extras={"ripples": True})
     m.part("SeaFar", far, material=water)
     m.write(os.path.join(OUT, "Sea.glb"))
+
+
+def smooth(e0, e1, x):
+    t = min(max((x - e0) / (e1 - e0), 0.0), 1.0)
+    return t * t * (3 - 2 * t)
 
 
 def shore_strip():
@@ -145,7 +165,7 @@ def shore_strip():
     s = tb.MB("ShoreWave")
     n = 110
     # the waterline: where ground_height crosses 0 (z about 14)
-    zw = next(z / 10 for z in range(0, 400) if ground_height(0, z / 10) < 0)
+    zw = WATERLINE_Z
     rows = [(zw + 2.5, 0.0), (zw, 0.5), (zw - 3.0, 1.0)]
     idx = {}
     for i in range(n + 1):
@@ -573,6 +593,8 @@ def pickups():
 
 
 def main():
+    global WATERLINE_Z
+    WATERLINE_Z = waterline_z()
     terrain()
     sea()
     shore_strip()

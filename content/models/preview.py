@@ -192,7 +192,7 @@ def gather(path, clip=None, time=0.0, show=None, morphs=None):
             pbr = m.get("pbrMetallicRoughness", {})
             base = np.array(pbr.get("baseColorFactor", [1, 1, 1, 1])[:3])
             C = np.tile(base, (len(P), 1))
-            if "COLOR_0" in a:
+            if "COLOR_0" in a and m.get("name") != "Water":  # the sea's colours are shader data
                 C = C * read_accessor(js, binc, a["COLOR_0"])[:, :3]
             if "baseColorTexture" in pbr and "TEXCOORD_0" in a:
                 ti = pbr["baseColorTexture"]["index"]

@@ -968,9 +968,13 @@ def main():
     for i in (1, 2, 3):
         asset.js["nodes"][asset.js["nodes"][body]["children"][i - 1]]["extras"] = {"hidden": True}
 
-    asset.animation("Swim", gltf.sample_clip(skel, nodes, FPS, FPS, pose_swim))
-    asset.animation("TailWip", gltf.sample_clip(skel, nodes, FPS, int(TAILWIP_SECONDS * FPS), pose_tailwip,
-                                                root_fn=root_tailwip))
+    swim = asset.animation("Swim", gltf.sample_clip(skel, nodes, FPS, FPS, pose_swim))
+    intro = asset.animation("TailWip", gltf.sample_clip(skel, nodes, FPS, int(TAILWIP_SECONDS * FPS), pose_tailwip,
+                                                        root_fn=root_tailwip))
+    asset.js["animations"][swim]["extras"] = {"loop": True}
+    # The intro player turns the root's keys by -180 degrees about its local Z; these keys carry no
+    # such turn, so the level's offset rotation (0, 0, 180) cancels it.
+    asset.js["animations"][intro]["extras"] = {"loop": False, "offsetRotation": [0, 0, 180]}
     asset.scene("Shark", [root], extras={"origin": "centre of mass", "skinLayout": L.regions()})
     os.makedirs(os.path.dirname(out), exist_ok=True)
     asset.write(out)

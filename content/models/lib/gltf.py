@@ -222,7 +222,7 @@ def compile_builder(mb, joint_index=None, target_names=()):
             K[i] = p
         KN, KFN = _vertex_normals(K, mb.f, mb.smooth)
         keyed.append((K, KN, KFN))
-    has_col = any(c is not None for c in mb.col)
+    has_col = bool(mb.vcol) or any(c is not None for c in mb.col)
     out = []
     for slot in sorted(set(mb.mat)):
         remap = {}
@@ -234,7 +234,8 @@ def compile_builder(mb, joint_index=None, target_names=()):
             corners = []
             for k, vi in enumerate(f):
                 u = mb.uv[fi][k]
-                c = mb.col[fi] if mb.col[fi] is not None else (1.0, 1.0, 1.0)
+                c = mb.vcol.get(vi) or mb.col[fi] or (1.0, 1.0, 1.0)
+                c = tuple(c) + (1.0,) * (4 - len(c))
                 key = (vi, round(u[0], 5), round(u[1], 5), c, -1 if mb.smooth[fi] else fi)
                 if key not in remap:
                     remap[key] = len(pos)
@@ -250,8 +251,7 @@ def compile_builder(mb, joint_index=None, target_names=()):
         part = {"pos": np.array(pos), "nrm": np.array(nrm), "uv": np.array(uv),
                 "idx": np.array(idx, dtype=np.uint32), "col": None, "joints": None, "weights": None}
         if has_col:
-            part["col"] = np.clip(np.round(np.array(col)[:, :3] * 255), 0, 255).astype(np.uint8)
-            part["col"] = np.concatenate([part["col"], np.full((len(col), 1), 255, np.uint8)], axis=1)
+            part["col"] = np.clip(np.round(np.array(col) * 255), 0, 255).astype(np.uint8)
         if joint_index is not None:
             J = np.zeros((len(pos), 4), dtype=np.uint16)
             W = np.zeros((len(pos), 4))

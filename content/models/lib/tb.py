@@ -34,6 +34,7 @@ class MB:
         self.mat = []
         self.smooth = []
         self.keys = {}
+        self.vcol = {}  # vertex index -> (r, g, b, a): a colour that follows the vertex, not the face
         self.color = None
         self.slot = 0
 
