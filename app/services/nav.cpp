@@ -10,7 +10,7 @@ namespace {
 
 TB_APP_INSTALLER({
     .name = "nav",
-    .order = 40,  // before animation: clips pose people where the crowd put them this frame
+    .order = 40,  // before animation
     .install =
         [](const Options&) {
             Engine::AddService(std::make_unique<NavigationService>());

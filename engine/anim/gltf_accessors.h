@@ -2,7 +2,7 @@
 // Engine-internal: reading glTF accessors safely (every offset checked against its buffer), shared
 // by the clip loader and the navigation bake tool. Include only where tiny_gltf.h is wanted.
 
-#include <tiny_gltf.h>
+#include "engine/anim/gltf_include.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,5 @@
 #include "engine/anim/gltf_clips.h"
 
-#include <tiny_gltf.h>
-
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -101,8 +99,9 @@ std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& ani
             // Values come key by key, each key holding every target's weight (times three when cubic).
             std::vector<float> one;
             for (size_t k = 0; k < times.size() * perKey; ++k) one.push_back(values[k * targets + t]);
+            // glTF weighs targets 0..1; blend shapes are weighed 0..100, as the renderer takes them.
             FillTrack(clip.Float(path, fmt::format("blendShape.{}", t)).track, interp, times, one, 1,
-                      [](const float* v) { return *v; });
+                      [](const float* v) { return *v * 100.0f; });
         }
     return {};
 }

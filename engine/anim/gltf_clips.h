@@ -5,7 +5,7 @@
 //
 // Bone paths are the node names from the scene's top node down ("Armature/Hips/Spine"; a node
 // without a name is "node<index>"). Morph-target weights become float tracks "blendShape.<k>" on
-// the node that holds the mesh, with glTF's 0..1 weights as stored. Clips come out with
+// the node that holds the mesh, weighed 0..100 like the renderer's blend shapes. Clips come out with
 // WrapMode::Once; set the wrap per clip. Loading touches no engine state, so a scene's preload step
 // may call it off the main thread.
 

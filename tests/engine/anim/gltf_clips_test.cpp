@@ -1,7 +1,7 @@
 #include "engine/anim/gltf_clips.h"
 
 #include <gtest/gtest.h>
-#include <tiny_gltf.h>
+#include "engine/anim/gltf_include.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,8 +122,8 @@ TEST(GltfClips, KeysComeOutInWorldConventions) {
     ASSERT_EQ(wave.floats().size(), 2u);
     EXPECT_EQ(wave.floats()[1].path, "Armature/Hips/Face");
     EXPECT_EQ(wave.floats()[1].property, "blendShape.1");
-    EXPECT_NEAR(wave.floats()[1].track.Sample(1), 0.25f, 1e-6f);
-    EXPECT_NEAR(wave.floats()[0].track.Sample(0.5f), 0.5f, 1e-6f);
+    EXPECT_NEAR(wave.floats()[1].track.Sample(1), 25.0f, 1e-4f);  // weighed 0..100
+    EXPECT_NEAR(wave.floats()[0].track.Sample(0.5f), 50.0f, 1e-4f);
 }
 
 TEST(GltfClips, BadFilesAreRefusedWithTheReason) {

@@ -1,7 +1,7 @@
 #include "engine/nav/tools/nav_layout.h"
 
 #include <gtest/gtest.h>
-#include <tiny_gltf.h>
+#include "engine/anim/gltf_include.h"
 #include <unistd.h>
 
 #include <cstring>

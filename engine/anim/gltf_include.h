@@ -1,0 +1,7 @@
+#pragma once
+// tiny_gltf.h as this module compiles it. Every file that includes it (and tinygltf_impl.cpp, which
+// compiles it) must see the same options, so they all come through here.
+#ifndef TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#endif
+#include <tiny_gltf.h>
