@@ -16,16 +16,11 @@ namespace tb {
 namespace fs = std::filesystem;
 
 struct VideoClip::Loader {
-    std::thread worker;
     std::atomic<bool> done{false};
     // Written by the worker before 'done' is set, read-only afterwards.
     std::vector<Frame> frames;
     float fps = 0;
     std::string error;
-
-    ~Loader() {
-        if (worker.joinable()) worker.join();
-    }
 
     void Decode(const std::string& folder) {
         std::ifstream meta(folder + "/clip.json");
@@ -60,19 +55,19 @@ struct VideoClip::Loader {
 std::shared_ptr<VideoClip> VideoClip::LoadAsync(const std::string& folder) {
     std::shared_ptr<VideoClip> clip(new VideoClip);
     clip->name_ = fs::path(folder).filename().string();
-    clip->loader_ = std::make_unique<Loader>();
-    Loader* loader = clip->loader_.get();
-    loader->worker = std::thread([loader, folder] {
+    auto loader = std::make_shared<Loader>();
+    clip->loader_ = loader;
+    std::thread([loader, folder] {
         loader->Decode(folder);
         loader->done.store(true, std::memory_order_release);
-    });
+    }).detach();
     return clip;
 }
 
 std::shared_ptr<VideoClip> VideoClip::FromFrames(std::vector<Frame> frames, float fps, std::string name) {
     std::shared_ptr<VideoClip> clip(new VideoClip);
     clip->name_ = std::move(name);
-    clip->loader_ = std::make_unique<Loader>();
+    clip->loader_ = std::make_shared<Loader>();
     clip->loader_->frames = std::move(frames);
     clip->loader_->fps = fps > 0 ? fps : 1;
     clip->loader_->done = true;

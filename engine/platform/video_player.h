@@ -44,7 +44,7 @@ public:
 private:
     VideoClip() = default;
     std::string name_;
-    std::unique_ptr<Loader> loader_;
+    std::shared_ptr<Loader> loader_;  // shared with the decoding thread, so dropping a clip never waits
 };
 
 class VideoPlayer : public Component {
