@@ -1,7 +1,15 @@
 #include "game/shark/shark_template.h"
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/clip_library.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
+#include "engine/render/model.h"
 #include "engine/render/renderer.h"
 #include "game/shark/sensors.h"
 #include "game/shark/shark_anim.h"
@@ -86,80 +94,241 @@ const std::vector<SharkLinkSpec>& SharkLinks() {
 
 Quaternion SharkPivotRotation() { return kArmatureUpright * Quaternion::Inverse(Quaternion::Euler(0, 0, -180)); }
 
+namespace {
+
+constexpr const char* kSharkModel = "assets/models/shark/Shark.glb";
+
+// The node extras of a glb file (colliders and link numbers the model carries), by node name.
+std::map<std::string, nlohmann::json> ReadNodeExtras(const std::string& path) {
+    std::map<std::string, nlohmann::json> extras;
+    std::ifstream in(path, std::ios::binary);
+    uint32_t header[5] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 0x46546C67u) return extras;
+    std::string text(header[3], '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return extras;
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("nodes")) return extras;
+    for (const auto& n : doc["nodes"])
+        if (n.contains("name") && n.contains("extras")) extras[n["name"].get<std::string>()] = n["extras"];
+    return extras;
+}
+
+// A collider from the model's description, in the node's (converted) frame: glTF x is mirrored.
+void AddModelCollider(GameObject* go, const nlohmann::json& c) {
+    auto vec = [&](const char* key, Vector3 fallback) {
+        if (!c.contains(key) || !c[key].is_array() || c[key].size() != 3) return fallback;
+        return Vector3(c[key][0].get<float>(), c[key][1].get<float>(), c[key][2].get<float>());
+    };
+    Vector3 centre = vec("center", {});
+    centre.x = -centre.x;
+    const std::string shape = c.value("shape", "");
+    Collider* collider = nullptr;
+    if (shape == "capsule") {
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        std::string axis = c.value("axis", "x");
+        capsule->SetDirection(axis == "y" ? 1 : axis == "z" ? 2 : 0);
+        capsule->SetRadius(c.value("radius", 0.5f));
+        capsule->SetHeight(c.value("height", 1.0f));
+        collider = capsule;
+    } else if (shape == "box") {
+        auto* box = go->AddComponent<BoxCollider>();
+        box->SetSize(vec("size", Vector3::one()));
+        collider = box;
+    } else if (shape == "sphere") {
+        auto* sphere = go->AddComponent<SphereCollider>();
+        sphere->SetRadius(c.value("radius", 0.5f));
+        collider = sphere;
+    }
+    if (!collider) return;
+    collider->SetCenter(centre);
+    collider->SetFriction(0.8f);
+    if (c.value("trigger", false)) collider->SetIsTrigger(true);
+}
+
+Transform* FindDeep(Transform* t, std::string_view name) {
+    if (t->gameObject()->name() == name) return t;
+    for (int i = 0; i < t->childCount(); ++i)
+        if (Transform* found = FindDeep(t->GetChild(i), name)) return found;
+    return nullptr;
+}
+
+void SetLayerDeep(Transform* t, int layer) {
+    t->gameObject()->SetLayer(layer);
+    for (int i = 0; i < t->childCount(); ++i) SetLayerDeep(t->GetChild(i), layer);
+}
+
+// The body parts of one build: the armature, the links in link order, the jaws, the head sensor,
+// and the skeleton the animated copy mirrors.
+struct SharkParts {
+    GameObject* armature = nullptr;
+    std::vector<GameObject*> links;
+    Transform* skeletonRoot = nullptr;      // mirrored by the animated rig (the armature's frame or b_Chest)
+    Quaternion skeletonRootRotation;        // its local rotation under a rig that faces the nose
+    std::vector<Ref<Transform>> jaws;
+    Ref<SkinnedMeshRenderer> body;
+};
+
+Rigidbody* AddArmature(GameObject* armatureGo) {
+    auto* armature = armatureGo->AddComponent<Rigidbody>();
+    armature->SetMass(1.0f);
+    armature->SetUseGravity(false);
+    armature->SetMaxAngularVelocity(10);
+    return armature;
+}
+
+void AddLinkBody(GameObject* go, const SharkLinkSpec& spec, Rigidbody* parentBody) {
+    auto* body = go->AddComponent<Rigidbody>();
+    body->SetMass(spec.mass);
+    ConfigureJoint(go->AddComponent<ConfigurableJoint>(), parentBody, spec);
+}
+
+// The chain on the model's own skeleton: the skinned body follows the physics links directly.
+bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts) {
+    static ModelPtr model = Model::Load(ClipLibrary::ResolvePath(kSharkModel));
+    static const auto extras = ReadNodeExtras(ClipLibrary::ResolvePath(kSharkModel));
+    if (!model) return false;
+    GameObject* proto = model->CreateTemplate();
+    GameObject* instance = InstantiateObject(proto, root->transform());
+    Object::DestroyImmediate(proto);
+    instance->transform()->SetLocalPosition({});
+    instance->transform()->SetLocalRotation(Quaternion::identity());
+    Transform* chest = FindDeep(instance->transform(), "b_Chest");
+    if (!chest) {
+        Log::Errorf("{}: no b_Chest bone; using the built-in shark", kSharkModel);
+        Object::DestroyImmediate(instance);
+        return false;
+    }
+    // The model's spine frames face backwards (x to the tail, y to the left); the armature's nose
+    // frame sits above b_Chest, turned half a turn about the back.
+    parts.skeletonRoot = chest;
+    parts.skeletonRootRotation = chest->localRotation();
+    chest->SetParent(armatureGo->transform(), false);
+    chest->SetLocalPosition({});
+    chest->SetLocalRotation(Quaternion::Euler(0, 0, 180));
+    SetLayerDeep(instance->transform(), root->layer());
+    SetLayerDeep(chest, root->layer());
+    if (auto it = extras.find("b_Chest"); it != extras.end() && it->second.contains("collider")) {
+        // The chest's collider belongs to the armature: put it on b_Chest, the armature's child.
+        AddModelCollider(chest->gameObject(), it->second["collider"]);
+    }
+    for (const SharkLinkSpec& spec : SharkLinks()) {
+        Transform* t = FindDeep(chest, spec.name);
+        if (!t) {
+            Log::Errorf("{}: no {} bone; using the built-in shark", kSharkModel, spec.name);
+            Object::DestroyImmediate(chest->gameObject());
+            Object::DestroyImmediate(instance);
+            return false;
+        }
+        Rigidbody* parentBody = t->parent()->gameObject()->GetComponentInParent<Rigidbody>();
+        AddLinkBody(t->gameObject(), spec, parentBody);
+        // Pectoral fins swing freely: a full-size fin collider would prop the stranded shark up on
+        // them, so they only get a small one at the root.
+        if (std::string_view(spec.name).find("Pectoral") != std::string_view::npos)
+            AddModelCollider(t->gameObject(), {{"shape", "sphere"}, {"radius", 0.15f}, {"center", {0.0f, 0.0f, 0.0f}}});
+        else if (auto it = extras.find(spec.name); it != extras.end() && it->second.contains("collider"))
+            AddModelCollider(t->gameObject(), it->second["collider"]);
+        parts.links.push_back(t->gameObject());
+    }
+    for (const char* jaw : {"b_Jaw_Lower", "b_Jaw_Upper"})
+        if (Transform* t = FindDeep(chest, jaw)) parts.jaws.emplace_back(t);
+    if (Transform* bodyNode = FindDeep(instance->transform(), "Body")) {
+        parts.body = bodyNode->gameObject()->GetComponent<SkinnedMeshRenderer>();
+        // Skin variants ride along hidden until a skin asks for them.
+        for (int i = 0; i < bodyNode->childCount(); ++i) bodyNode->GetChild(i)->gameObject()->SetActive(false);
+    }
+    return true;
+}
+
+// A stand-in chain of capsules, used when the model cannot be read.
+void BuildStandIn(GameObject* armatureGo, bool visuals, SharkParts& parts) {
+    MaterialPtr skin;
+    if (visuals) {
+        skin = Material::Create("Tidebite/Lit", "SharkStandIn");
+        skin->SetColor({0.47f, 0.56f, 0.66f, 1});
+    }
+    auto* chest = armatureGo->AddComponent<CapsuleCollider>();
+    chest->SetDirection(0);
+    chest->SetRadius(0.72f);
+    chest->SetHeight(1.9f);
+    chest->SetFriction(0.8f);
+    const auto& specs = SharkLinks();
+    for (const SharkLinkSpec& s : specs) {
+        GameObject* parent = s.parent < 0 ? armatureGo : parts.links[static_cast<size_t>(s.parent)];
+        GameObject* go = Child(parent, s.name, s.localPosition, armatureGo->layer());
+        AddLinkBody(go, s, parent->GetComponent<Rigidbody>());
+        AddLinkCollider(go, s);
+        if (visuals) AddStandInMesh(go, s, skin);
+        parts.links.push_back(go);
+    }
+    if (visuals) AddStandInMesh(armatureGo, {"b_Chest", -1, {}, 0.74f, 1.5f, 1, 0, 0, 0, false}, skin);
+    GameObject* head = parts.links[2];
+    parts.jaws = {Child(head, "b_Jaw_Lower", {0.35f, 0, -0.25f}, head->layer())->transform(),
+                  Child(head, "b_Jaw_Upper", {0.35f, 0, 0.05f}, head->layer())->transform()};
+    parts.skeletonRoot = armatureGo->transform();
+    parts.skeletonRootRotation = kArmatureUpright;
+}
+
+// Copies the skeleton's bone layout (the links, by name) under the rig.
+void MirrorSkeleton(Transform* source, Transform* copyParent, std::vector<GameObject*>& rigLinks,
+                    const std::vector<GameObject*>& links, int layer) {
+    for (int i = 0; i < source->childCount(); ++i) {
+        Transform* child = source->GetChild(i);
+        auto it = std::find(links.begin(), links.end(), child->gameObject());
+        if (it == links.end()) continue;
+        GameObject* copy = Child(copyParent->gameObject(), child->gameObject()->name().c_str(), child->localPosition(),
+                                 layer);
+        copy->transform()->SetLocalRotation(child->localRotation());
+        rigLinks[static_cast<size_t>(it - links.begin())] = copy;
+        MirrorSkeleton(child, copy->transform(), rigLinks, links, layer);
+    }
+}
+
+}  // namespace
+
 GameObject* BuildShark(const SharkBuildOptions& options) {
     const int sharkLayer = Layers::NameToLayer("Shark");
     GameObject* root = options.asTemplate ? GameObject::CreateTemplate(options.name) : GameObject::Create(options.name);
     root->SetLayer(sharkLayer);
     // Built inactive so that every component wakes with its references already wired.
     root->SetActive(false);
+
     GameObject* pivot = Child(root, "Pivot", {}, sharkLayer);
     pivot->transform()->SetLocalRotation(SharkPivotRotation());
     GameObject* armatureGo = Child(pivot, "Armature", {}, sharkLayer);
     armatureGo->transform()->SetLocalEulerAngles({0, 0, -180});
-    auto* armature = armatureGo->AddComponent<Rigidbody>();
-    armature->SetMass(1.0f);
-    armature->SetUseGravity(false);
-    armature->SetMaxAngularVelocity(10);
-    {
-        auto* chest = armatureGo->AddComponent<CapsuleCollider>();
-        chest->SetDirection(0);
-        chest->SetRadius(0.72f);
-        chest->SetHeight(1.9f);
-        chest->SetFriction(0.8f);
-    }
+    Rigidbody* armature = AddArmature(armatureGo);
 
-    MaterialPtr skin;
-    if (options.visuals) {
-        skin = Material::Create("Tidebite/Lit", "SharkStandIn");
-        skin->SetColor({0.47f, 0.56f, 0.66f, 1});
+    SharkParts parts;
+    parts.armature = armatureGo;
+    if (!options.useModel || !BuildFromModel(root, armatureGo, parts)) {
+        parts = SharkParts{armatureGo};
+        BuildStandIn(armatureGo, options.visuals, parts);
     }
-
-    // The physical chain.
-    const auto& specs = SharkLinks();
-    std::vector<GameObject*> links;
     std::vector<Ref<ConfigurableJoint>> joints;
-    for (const SharkLinkSpec& s : specs) {
-        GameObject* parent = s.parent < 0 ? armatureGo : links[static_cast<size_t>(s.parent)];
-        GameObject* go = Child(parent, s.name, s.localPosition, sharkLayer);
-        auto* body = go->AddComponent<Rigidbody>();
-        body->SetMass(s.mass);
-        AddLinkCollider(go, s);
-        auto* joint = go->AddComponent<ConfigurableJoint>();
-        ConfigureJoint(joint, parent->GetComponent<Rigidbody>(), s);
-        if (options.visuals) AddStandInMesh(go, s, skin);
-        links.push_back(go);
-        joints.emplace_back(joint);
-    }
-    if (options.visuals) AddStandInMesh(armatureGo, {"b_Chest", -1, {}, 0.74f, 1.5f, 1, 0, 0, 0, false}, skin);
-
-    // Jaws hang under the head; the animation opens them, they carry no body.
-    GameObject* head = links[2];
-    GameObject* jawLower = Child(head, "b_Jaw_Lower", {0.35f, 0, -0.25f}, sharkLayer);
-    GameObject* jawUpper = Child(head, "b_Jaw_Upper", {0.35f, 0, 0.05f}, sharkLayer);
+    for (GameObject* link : parts.links) joints.emplace_back(link->GetComponent<ConfigurableJoint>());
 
     // The head's wall sensor looks along the nose.
-    GameObject* wallGo = Child(head, "HeadWallSensor", {0.3f, 0, 0}, sharkLayer);
-    wallGo->transform()->SetLocalEulerAngles({0, 90, 0});
+    GameObject* head = parts.links[2];
+    Vector3 headNose = head->transform()->InverseTransformDirection(armatureGo->transform()->right());
+    GameObject* wallGo = Child(head, "HeadWallSensor", headNose * 0.3f, sharkLayer);
+    wallGo->transform()->SetRotation(Quaternion::LookRotation(armatureGo->transform()->right(), armatureGo->transform()->forward()));
     auto* wall = wallGo->AddComponent<RayCapsule>();
     wall->radius = 0.4f;
     wall->distance = 1.5f;
     wall->layers = LayerMask::GetMask({"Default", "Terrain", "Props"});
 
-    // The animated skeleton: the same tree of bones, upright with the nose along its forward.
+    // The animated skeleton: the same tree of bones, under a rig that faces where the nose points.
     GameObject* rig = Child(root, "AnimRig", {}, sharkLayer);
     auto* anim = rig->AddComponent<SharkAnim>();
     GameObject* rigRoot = Child(rig, "b_Chest", {}, sharkLayer);
-    rigRoot->transform()->SetLocalRotation(kArmatureUpright);
-    std::vector<GameObject*> rigBones;
-    for (const SharkLinkSpec& s : specs) {
-        GameObject* parent = s.parent < 0 ? rigRoot : rigBones[static_cast<size_t>(s.parent)];
-        rigBones.push_back(Child(parent, s.name, s.localPosition, sharkLayer));
-    }
+    rigRoot->transform()->SetLocalRotation(parts.skeletonRootRotation);
+    std::vector<GameObject*> rigBones(parts.links.size(), nullptr);
+    MirrorSkeleton(parts.skeletonRoot, rigRoot->transform(), rigBones, parts.links, sharkLayer);
     anim->rootBone = rigRoot->transform();
     for (int i = 0; i < 3; ++i) anim->headBones.emplace_back(rigBones[i]->transform());
     for (int i = 3; i < 9; ++i) anim->tailBones.emplace_back(rigBones[i]->transform());
     for (size_t i = 9; i < rigBones.size(); ++i) anim->handBones.emplace_back(rigBones[i]->transform());
-    anim->jaws = {jawLower->transform(), jawUpper->transform()};
+    anim->jaws = parts.jaws;
     anim->waveStrength = 18;
     anim->_tailSpring.stiffness = 30;
     anim->_tailSpring.damping = 8;
@@ -171,6 +340,7 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     auto* physics = root->AddComponent<SharkPhysics>();
     physics->_armature = armature;
     physics->_joints = joints;
+    physics->_sharkBody = parts.body;
     for (GameObject* b : rigBones) physics->_animatedJoints.emplace_back(b->transform());
 
     auto* control = root->AddComponent<SharkControl>();
@@ -188,8 +358,11 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     control->_jumpForce = 12;
     control->_crawlJumpForce = 3.5f;
     // Buoyancy points along the body, in the armature's frame (x nose, z back).
-    control->points = {{1.8f, 0, 0},     {1.2f, 0.35f, 0},  {1.2f, -0.35f, 0}, {0.5f, 0.45f, 0}, {0.5f, -0.45f, 0},
-                       {-0.2f, 0.45f, 0}, {-0.2f, -0.45f, 0}, {-0.9f, 0.3f, 0},  {-0.9f, -0.3f, 0}, {-1.6f, 0, 0}};
+    // They sit a little above the centre, so the body floats deep enough that bobbing after a
+    // breach does not take it in and out of the water.
+    control->points = {{1.8f, 0, 0.2f},     {1.2f, 0.35f, 0.2f},  {1.2f, -0.35f, 0.2f}, {0.5f, 0.45f, 0.2f},
+                       {0.5f, -0.45f, 0.2f}, {-0.2f, 0.45f, 0.2f}, {-0.2f, -0.45f, 0.2f}, {-0.9f, 0.3f, 0.2f},
+                       {-0.9f, -0.3f, 0.2f}, {-1.6f, 0, 0.2f}};
     control->centerOfMass = {0, 0, -0.15f};
     control->depthBeforeSubmerged = 1.0f;
     control->dispacementAmount = 3.0f;

@@ -22,7 +22,8 @@ class SharkControl;
 struct SharkBuildOptions {
     std::string name = "Shark";
     bool asTemplate = false;  // a template for Instantiate rather than a live object
-    bool visuals = true;      // stand-in meshes on the links (the rendered body)
+    bool visuals = true;      // a rendered body: the skinned model (or stand-in meshes without it)
+    bool useModel = true;     // the chain on the model's skeleton; false builds the capsule stand-in
 };
 
 struct SharkLinkSpec {

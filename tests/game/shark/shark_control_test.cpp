@@ -132,12 +132,14 @@ TEST_F(SharkControlTest, JumpBreachesFromTheWaterAndRoutesToTheHeadAtAWall) {
     Vector3 nose = shark->Direction(Vector3::forward(), true);
     GameObject* wall = GameObject::Create("Wall");
     wall->SetLayer(Layers::NameToLayer("Terrain"));
-    wall->transform()->SetPositionAndRotation(head->position() + nose * 1.6f, Quaternion::LookRotation(nose));
+    wall->transform()->SetPositionAndRotation(head->position() + nose * 2.0f, Quaternion::LookRotation(nose));
     wall->AddComponent<BoxCollider>()->SetSize({10, 10, 0.5f});
-    Step();
+    Step(3);
+    ASSERT_TRUE(shark->_inWater);
     float armatureBefore = armature()->velocity().y;
     Tap(KeyCode::Space);
-    EXPECT_GT(head->velocity().y, shark->_jumpForce * 0.8f);
+    EXPECT_NE(shark->_headWallDetector->_hitNormal, Vector3::zero());
+    EXPECT_GT(head->velocity().y, shark->_jumpForce * 0.8f) << shark->_headWallDetector->height;
     EXPECT_LT(armature()->velocity().y - armatureBefore, shark->_jumpForce * 0.5f);
 }
 
