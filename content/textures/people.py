@@ -8,13 +8,13 @@ crowd) and Cut.png (fully transparent: with an alpha-cutout material in the
 prop slot, a knocked-away prop vanishes from the body). Cells missing from an outfit keep the default
 atlas colours below.
 """
-import json
 import os
 
 import numpy as np
 from PIL import Image
 
 from layouts import people_swatches
+from outputs import fresh_folder
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "textures", "people")
@@ -83,10 +83,7 @@ def cut():
 def render_all():
     """Paints the variants; returns texture-list entries and the people section."""
     layout = people_swatches()
-    os.makedirs(OUT, exist_ok=True)
-    for f in os.listdir(OUT):
-        if f.endswith(".png"):
-            os.remove(os.path.join(OUT, f))
+    fresh_folder(OUT)
     size = list(layout["size"])
     entries, variants = [], []
     for i, outfit in enumerate(OUTFITS):

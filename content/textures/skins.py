@@ -16,6 +16,7 @@ from PIL import Image
 from scipy import ndimage
 
 from layouts import shark_skin_layout
+from outputs import fresh_folder
 from surfaces import cells, fnoise, rng_of, blur_wrap
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -271,10 +272,7 @@ def to_png(arr, path):
 def render_all():
     """Paints every skin; returns texture-list entries and the skins section."""
     layout = shark_skin_layout()
-    os.makedirs(OUT, exist_ok=True)
-    for f in os.listdir(OUT):
-        if f.endswith(".png"):
-            os.remove(os.path.join(OUT, f))
+    fresh_folder(OUT)
     entries = []
     for name, painter in SKINS.items():
         sh = Sheet(layout)

@@ -18,6 +18,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 from art import SS, Canvas, toy, glyph, star_points, smooth_closed, lighter, darker, PALETTE
+from outputs import fresh_folder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -25,16 +26,24 @@ OUT = os.path.join(ROOT, "assets", "sprites")
 PREVIEW = os.path.join(HERE, "preview", "sprites_sheet.png")
 
 ICON = 128  # size of ordinary icons
-SPRITES = []  # (name, size (w, h), border or None, draw(canvas))
+SPRITES = []  # (name, size (w, h), border or None, extra sprites.json fields, draw(canvas))
+# Shop icon prefixes by the catalogue's item kinds (their names as the game spells them).
+KIND_PREFIX = {"Skin": "icon_skin_", "HeadAccessory": "icon_head_", "CollarAccesory": "icon_collar_"}
 
 
-def sprite(name, size=ICON, border=None):
+def sprite(name, size=ICON, border=None, **fields):
     w, h = (size, size) if isinstance(size, int) else size
 
     def deco(fn):
-        SPRITES.append((name, (w, h), border, fn))
+        SPRITES.append((name, (w, h), border, fields, fn))
         return fn
     return deco
+
+
+def shop_icon(kind, item):
+    """A catalogue item's icon: named from the item ("Cap NoGirls" -> icon_head_Cap_NoGirls),
+    with the item and its kind recorded in sprites.json for the shop to look up."""
+    return sprite(KIND_PREFIX[kind] + item.replace(" ", "_"), item=item, kind=kind)
 
 
 class Pen:
@@ -849,10 +858,10 @@ for _name, _kw in SKINS.items():
         if name == "SharkTopus":
             tentacles(c, Pen(c))
         skin_icon(c, **kw)
-    sprite(f"icon_skin_{_name}")(_skin)
+    shop_icon("Skin", _name)(_skin)
 
 
-@sprite("icon_skin_PSOne")
+@shop_icon("Skin", "PSOne")
 def icon_skin_PSOne(c):
     """The blocky retro body: the plain shark drawn small and blown up square."""
     small = Canvas(32, 32)
@@ -864,7 +873,7 @@ def icon_skin_PSOne(c):
 
 # ============================================================ shop icons: accessories
 
-@sprite("icon_head_Cap_NoGirls")
+@shop_icon("HeadAccessory", "Cap NoGirls")
 def icon_head_cap(c):
     p = Pen(c)
     p.toy(Canvas.union(p.poly(smooth_closed([(18, 64), (22, 36), (50, 22), (78, 36), (82, 64)], 8)),
@@ -875,7 +884,7 @@ def icon_head_cap(c):
     c.paint(p.circle(50, 22, 5), "white")
 
 
-@sprite("icon_head_Crown")
+@shop_icon("HeadAccessory", "Crown")
 def icon_head_crown(c):
     p = Pen(c)
     crown = p.poly([(14, 80), (10, 30), (32, 52), (50, 18), (68, 52), (90, 30), (86, 80)])
@@ -886,7 +895,7 @@ def icon_head_crown(c):
         c.paint(p.circle(x, y, 5), "yellow")
 
 
-@sprite("icon_head_Horn")
+@shop_icon("HeadAccessory", "Horn")
 def icon_head_horn(c):
     p = Pen(c)
     horn = p.poly([(34, 86), (54, 10), (70, 86)])
@@ -896,7 +905,7 @@ def icon_head_horn(c):
         c.paint(Canvas.inter(horn, p.line([(30, y + 10), (74, y - 2)], 3)), darker("pink", 0.2))
 
 
-@sprite("icon_head_MagicianHat")
+@shop_icon("HeadAccessory", "MagicianHat")
 def icon_head_magician_hat(c):
     p = Pen(c)
     p.toy(Canvas.union(p.rrect(28, 14, 72, 74, 6), p.ellipse(8, 66, 92, 86)), (60, 60, 80))
@@ -904,7 +913,7 @@ def icon_head_magician_hat(c):
     c.paint(p.poly(star_points(50, 36, 9, 4)), "yellow")
 
 
-@sprite("icon_collar_NecklaceGold")
+@shop_icon("CollarAccesory", "NecklaceGold")
 def icon_collar_necklace(c):
     p = Pen(c)
     chain_ring = p.arc(50, 30, 36, 20, 160, 7)
@@ -915,7 +924,7 @@ def icon_collar_necklace(c):
     p.toy(p.poly([(50, 62), (64, 76), (50, 92), (36, 76)]), "gold")
 
 
-@sprite("icon_collar_Spike_collar")
+@shop_icon("CollarAccesory", "Spike collar")
 def icon_collar_spike(c):
     p = Pen(c)
     band = p.rrect(8, 44, 92, 64, 8)
@@ -923,6 +932,72 @@ def icon_collar_spike(c):
     p.toy(spikes, "grey")
     p.toy(band, (50, 40, 40))
     p.toy(p.rrect(42, 60, 58, 80, 4), "gold", shadow=False)
+
+
+@shop_icon("HeadAccessory", "Headphones")
+def icon_head_headphones(c):
+    p = Pen(c)
+    band = p.arc(50, 54, 34, 180, 360, 9)
+    p.glyph(band, "grey_dark", units=4)
+    for x in (12, 70):
+        p.toy(p.rrect(x, 46, x + 18, 82, 8), "coral")
+        c.paint(p.rrect(x + 4, 52, x + 14, 76, 4), "white", 0.35)
+
+
+@shop_icon("HeadAccessory", "PartyHat")
+def icon_head_party_hat(c):
+    p = Pen(c)
+    cone = p.poly([(50, 12), (80, 84), (20, 84)])
+    p.toy(Canvas.dilate(Canvas.erode(cone, 3), 3), "purple")
+    for k, col in enumerate(["yellow", "green", "yellow"]):
+        y = 34 + k * 18
+        c.paint(Canvas.inter(cone, p.rrect(0, y, 100, y + 7, 0)), col)
+    p.toy(p.circle(50, 12, 8), "yellow", shadow=False)
+
+
+@shop_icon("HeadAccessory", "PirateHat")
+def icon_head_pirate_hat(c):
+    p = Pen(c)
+    hat = p.poly(smooth_closed([(6, 70), (20, 40), (50, 24), (80, 40), (94, 70), (50, 80)], 8))
+    p.toy(hat, (44, 44, 60))
+    c.paint(p.line([(14, 66), (50, 74), (86, 66)], 4), "gold")
+    skull_m = Canvas.union(p.circle(50, 48, 9), p.rrect(44, 52, 56, 60, 2))
+    c.paint(skull_m, "white")
+    c.paint(Canvas.union(p.circle(46, 48, 2.5), p.circle(54, 48, 2.5)), (44, 44, 60))
+
+
+@shop_icon("CollarAccesory", "BowTie")
+def icon_collar_bow_tie(c):
+    p = Pen(c)
+    wings = Canvas.union(p.poly(smooth_closed([(50, 50), (14, 26), (10, 74)], 5)),
+                         p.poly(smooth_closed([(50, 50), (86, 26), (90, 74)], 5)))
+    p.toy(wings, "coral")
+    p.toy(p.rrect(40, 38, 60, 62, 6), darker("coral", 0.15), shadow=False)
+
+
+@shop_icon("CollarAccesory", "FlowerLei")
+def icon_collar_flower_lei(c):
+    p = Pen(c)
+    cols = ["pink", "yellow", "coral", "purple", "orange", "pink", "yellow"]
+    for k, col in enumerate(cols):
+        a = math.radians(170 - k * 160 / 6)  # a garland hanging in a U
+        cx, cy = 50 + 36 * math.cos(a), 24 + 52 * math.sin(a)
+        petals = Canvas.union(*[p.circle(cx + 7 * math.cos(math.radians(q * 72)),
+                                         cy + 7 * math.sin(math.radians(q * 72)), 6) for q in range(5)])
+        p.toy(petals, col, shadow=(k == 0), gloss=False)
+        c.paint(p.circle(cx, cy, 3.5), "yellow")
+
+
+@shop_icon("CollarAccesory", "Scarf")
+def icon_collar_scarf(c):
+    p = Pen(c)
+    loop = p.poly(smooth_closed([(10, 40), (50, 30), (90, 40), (86, 56), (50, 48), (14, 56)], 6))
+    tail = p.poly([(56, 50), (74, 52), (70, 90), (54, 86)])
+    m = Canvas.union(loop, tail)
+    p.toy(m, "ocean")
+    stripes = Canvas.union(*[p.rrect(0, y, 100, y + 5, 0) for y in (62, 76)])
+    c.paint(Canvas.inter(Canvas.erode(tail, 1.5 * p.k), stripes), "white")
+    c.paint(Canvas.inter(tail, p.rrect(0, 84, 100, 92, 0)), "white", 0.8)
 
 
 # ============================================================ menus, rewards and hints
@@ -1137,13 +1212,10 @@ def app_icon(c):
 # ============================================================ output
 
 def render_all():
-    os.makedirs(OUT, exist_ok=True)
-    for f in os.listdir(OUT):
-        if f.endswith(".png"):
-            os.remove(os.path.join(OUT, f))
+    fresh_folder(OUT)
     table = {}
     images = []
-    for name, (w, h), border, fn in SPRITES:
+    for name, (w, h), border, fields, fn in SPRITES:
         c = Canvas(w, h)
         fn(c)
         im = c.image()
@@ -1151,12 +1223,14 @@ def render_all():
         entry = {"file": name + ".png", "size": [w, h]}
         if border:
             entry["border"] = border
+        entry.update(fields)
         table[name] = entry
         images.append((name, im, border))
         print(f"  {name:26s} {w}x{h}" + (f"  border {border}" if border else ""), flush=True)
     doc = {"description": "Tidebite interface sprites, made by content/textures/sprites.py. "
                           "border is the nine-slice inset [left, top, right, bottom] in pixels; "
-                          "sprites without one are drawn unstretched.",
+                          "sprites without one are drawn unstretched. Shop icons carry the "
+                          "catalogue item and kind they show.",
            "sprites": table}
     with open(os.path.join(OUT, "sprites.json"), "w") as f:
         json.dump(doc, f, indent=1)

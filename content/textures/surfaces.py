@@ -6,13 +6,14 @@ Every noise here is made in the frequency domain on the texture's own grid,
 so it is periodic and the tiling textures have no seams by construction.
 Fixed seeds: a rebuild gives the same pixels.
 """
-import json
 import os
 import zlib
 
 import numpy as np
 from PIL import Image
 from scipy import ndimage
+
+from outputs import fresh_folder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -527,11 +528,7 @@ def colour_space(path):
 
 def render_all():
     for g in GROUPS:
-        d = os.path.join(OUT, g)
-        os.makedirs(d, exist_ok=True)
-        for f in os.listdir(d):
-            if f.endswith(".png"):
-                os.remove(os.path.join(d, f))
+        fresh_folder(os.path.join(OUT, g))
     entries = []
     for path, size, tiles, use, fn in TEXTURES:
         w, h = (size, size) if isinstance(size, int) else size
