@@ -20,7 +20,12 @@ struct OpenProblem {
     bool fileIsBad = false;
 };
 
-bool IsLockProblem(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+// Problems of access, not of the file's content: another process holds it, or it may not be written.
+// Such a file is left where it is.
+bool IsLockProblem(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
 
 std::string SqliteError(sqlite3* db, int code) {
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -147,9 +152,10 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, Entrie
     auto folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
 
+    const bool existed = fs::exists(path, ec);
     OpenProblem problem;
     if (sqlite3* db = TryOpen(path, entries, problem)) return std::unique_ptr<SettingsFile>(new SettingsFile(db));
-    if (!problem.fileIsBad) {
+    if (!existed || !problem.fileIsBad) {
         Log::Errorf("Stored settings: cannot use {} ({}); this run keeps its settings in memory only", path,
                     problem.reason);
         return nullptr;

@@ -238,7 +238,9 @@ TEST_F(StoreFileTest, UnusableFolderFallsBackToMemoryWithoutCrashing) {
     LogCapture log;
     auto s = SettingsStore::OpenFile(dir + "/plainfile/sub/settings.db");
     EXPECT_FALSE(s->persistent());
-    EXPECT_GE(log.ErrorCount(), 1);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Contains("in memory only"));
+    EXPECT_FALSE(log.Contains("moved"));  // there was no file to move
     s->SetInt("Credits", 5);
     EXPECT_EQ(s->GetInt("Credits"), 5);
 }
