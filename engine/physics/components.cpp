@@ -12,6 +12,23 @@ using detail::PhysicsWorld;
 using detail::ToBt;
 
 namespace {
+
+// Components join the active world when enabled and leave it when disabled or destroyed.
+template <class T>
+void Join(T* c) {
+    if (auto* w = PhysicsWorld::active()) w->Add(c);
+}
+template <class T>
+void Leave(T* c) {
+    if (!c->link.registered) return;
+    if (auto* w = PhysicsWorld::active()) w->Remove(c);
+}
+template <class T>
+void Changed(T* c) {
+    if (!c->link.registered) return;
+    if (auto* w = PhysicsWorld::active()) w->Changed(c);
+}
+
 btRigidBody* BodyOf(const Rigidbody* rb) {
     auto* r = rb->link.record;
     return r && r->object ? r->object.get() : nullptr;
@@ -21,20 +38,10 @@ btRigidBody* BodyOf(const Rigidbody* rb) {
 // =============================================================================================
 // Colliders
 
-Collider::~Collider() {
-    if (link.registered)
-        if (auto* w = PhysicsWorld::active()) w->RemoveCollider(this);
-}
-void Collider::OnEnable() {
-    if (auto* w = PhysicsWorld::active()) w->AddCollider(this);
-}
-void Collider::OnDisable() {
-    if (auto* w = PhysicsWorld::active()) w->RemoveCollider(this);
-}
-void Collider::ShapeChanged() {
-    if (link.registered)
-        if (auto* w = PhysicsWorld::active()) w->ColliderChanged(this);
-}
+Collider::~Collider() { Leave(this); }
+void Collider::OnEnable() { Join(this); }
+void Collider::OnDisable() { Leave(this); }
+void Collider::ShapeChanged() { Changed(this); }
 void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
@@ -127,21 +134,9 @@ void TerrainCollider::SetHeightField(std::shared_ptr<const HeightField> field) {
 // =============================================================================================
 // Rigidbody
 
-Rigidbody::~Rigidbody() {
-    if (link.registered)
-        if (auto* w = PhysicsWorld::active()) w->RemoveBody(this);
-}
-void Rigidbody::OnEnable() {
-    if (auto* w = PhysicsWorld::active()) w->AddBody(this);
-}
-void Rigidbody::OnDisable() {
-    if (auto* w = PhysicsWorld::active()) w->RemoveBody(this);
-}
-
-static void Changed(Rigidbody* rb) {
-    if (rb->link.registered)
-        if (auto* w = PhysicsWorld::active()) w->BodyChanged(rb);
-}
+Rigidbody::~Rigidbody() { Leave(this); }
+void Rigidbody::OnEnable() { Join(this); }
+void Rigidbody::OnDisable() { Leave(this); }
 
 void Rigidbody::SetMass(float kg) {
     kg = std::max(kg, 1e-7f);
@@ -310,20 +305,10 @@ void Rigidbody::WakeUp() {
 // =============================================================================================
 // Joints
 
-Joint::~Joint() {
-    if (link.registered)
-        if (auto* w = PhysicsWorld::active()) w->RemoveJoint(this);
-}
-void Joint::OnEnable() {
-    if (auto* w = PhysicsWorld::active()) w->AddJoint(this);
-}
-void Joint::OnDisable() {
-    if (auto* w = PhysicsWorld::active()) w->RemoveJoint(this);
-}
-void Joint::Changed() {
-    if (link.registered)
-        if (auto* w = PhysicsWorld::active()) w->JointChanged(this);
-}
+Joint::~Joint() { Leave(this); }
+void Joint::OnEnable() { Join(this); }
+void Joint::OnDisable() { Leave(this); }
+void Joint::Changed() { tb::Changed(this); }
 void Joint::SetConnectedBody(Rigidbody* body) {
     if (body == connectedBody_.get()) return;
     connectedBody_ = body;

@@ -114,15 +114,15 @@ public:
     ~PhysicsWorld();
     static PhysicsWorld* active();
 
-    void AddCollider(Collider* c);
-    void RemoveCollider(Collider* c);
-    void ColliderChanged(Collider* c);
-    void AddBody(Rigidbody* rb);
-    void RemoveBody(Rigidbody* rb);
-    void BodyChanged(Rigidbody* rb);
-    void AddJoint(Joint* j);
-    void RemoveJoint(Joint* j);
-    void JointChanged(Joint* j);
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Changed(Collider* c);
+    void Add(Rigidbody* rb);
+    void Remove(Rigidbody* rb);
+    void Changed(Rigidbody* rb);
+    void Add(Joint* j);
+    void Remove(Joint* j);
+    void Changed(Joint* j);
 
     void Step(float dt);
     void Clear();  // every record, for a scene unload

@@ -76,9 +76,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : gravity_(config.gravit
     gActive = this;
 
     // Components enabled before the service existed join now, in creation order.
-    for (auto* rb : FindObjectsOfType<Rigidbody>()) AddBody(rb);
-    for (auto* c : FindObjectsOfType<Collider>()) AddCollider(c);
-    for (auto* j : FindObjectsOfType<Joint>()) AddJoint(j);
+    for (auto* rb : FindObjectsOfType<Rigidbody>()) Add(rb);
+    for (auto* c : FindObjectsOfType<Collider>()) Add(c);
+    for (auto* j : FindObjectsOfType<Joint>()) Add(j);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -141,7 +141,7 @@ void PhysicsWorld::SetSolverIterations(int n) { world_->getSolverInfo().m_numIte
 // =============================================================================================
 // Registration
 
-void PhysicsWorld::AddCollider(Collider* c) {
+void PhysicsWorld::Add(Collider* c) {
     if (c->link.registered) return;
     c->link.registered = true;
     c->serial = ++nextSerial_;
@@ -149,7 +149,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     topologyDirty_ = true;
 }
 
-void PhysicsWorld::RemoveCollider(Collider* c) {
+void PhysicsWorld::Remove(Collider* c) {
     if (!c->link.registered) return;
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), c));
     if (BodyRecord* r = c->link.record) {
@@ -167,12 +167,12 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     topologyDirty_ = true;
 }
 
-void PhysicsWorld::ColliderChanged(Collider* c) {
+void PhysicsWorld::Changed(Collider* c) {
     if (BodyRecord* r = c->link.record) MarkDirty(*r);
     topologyDirty_ = true;  // the trigger flag decides which record the collider lives in
 }
 
-void PhysicsWorld::AddBody(Rigidbody* rb) {
+void PhysicsWorld::Add(Rigidbody* rb) {
     if (rb->link.registered) return;
     rb->link.registered = true;
     auto record = std::make_unique<BodyRecord>();
@@ -193,7 +193,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     writeOrderDirty_ = true;
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+void PhysicsWorld::Remove(Rigidbody* rb) {
     if (!rb->link.registered) return;
     if (BodyRecord* r = rb->link.record) {
         // Keep the body's motion on the component in case it comes back.
@@ -205,7 +205,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     topologyDirty_ = true;
 }
 
-void PhysicsWorld::BodyChanged(Rigidbody* rb) {
+void PhysicsWorld::Changed(Rigidbody* rb) {
     if (BodyRecord* r = rb->link.record) MarkDirty(*r);
     writeOrderDirty_ = true;
 }
@@ -227,7 +227,7 @@ void PhysicsWorld::DeleteRecord(BodyRecord* r) {
     writeOrderDirty_ = true;
 }
 
-void PhysicsWorld::AddJoint(Joint* j) {
+void PhysicsWorld::Add(Joint* j) {
     if (j->link.registered) return;
     j->link.registered = true;
     auto record = std::make_unique<JointRecord>();
@@ -236,7 +236,7 @@ void PhysicsWorld::AddJoint(Joint* j) {
     joints_.push_back(std::move(record));
 }
 
-void PhysicsWorld::RemoveJoint(Joint* j) {
+void PhysicsWorld::Remove(Joint* j) {
     if (!j->link.registered) return;
     auto it = std::find_if(joints_.begin(), joints_.end(), [j](const auto& p) { return p->joint == j; });
     if (it != joints_.end()) {
@@ -246,7 +246,7 @@ void PhysicsWorld::RemoveJoint(Joint* j) {
     j->link.Reset();
 }
 
-void PhysicsWorld::JointChanged(Joint* j) {
+void PhysicsWorld::Changed(Joint* j) {
     if (JointRecord* r = j->link.record) r->dirty = true;
 }
 

@@ -2,6 +2,7 @@
 // Every callback tests the object's layer itself: Bullet's group and mask bits cannot express 32 layers.
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/physics_internal.h"
 
@@ -119,33 +120,58 @@ int CopyOut(const std::vector<Collider*>& found, std::span<Collider*> results) {
 
 }  // namespace
 
+namespace {
+
+// A ray's ends, or false when there is nothing to cast.
+bool RayEnds(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to, float& reach) {
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0)) return false;
+    reach = std::min(maxDistance, kFarthest);
+    from = ToBt(origin);
+    to = ToBt(origin + dir * reach);
+    return true;
+}
+
+// A ray callback that skips what the layer mask and the trigger choice leave out, and the far sides of
+// colliders the ray starts inside (they face away from it: no hit).
+template <class Base>
+struct FilteredRay : Base {
+    uint32_t mask;
+    bool triggers;
+    btVector3 along;
+    template <class... Args>
+    FilteredRay(uint32_t m, bool t, const btVector3& from, const btVector3& to, Args&&... args)
+        : Base(std::forward<Args>(args)...), mask(m), triggers(t), along(to - from) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return PassesFilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    // The hit's normal in world axes, or false for a far side.
+    bool FacingNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, btVector3& normal) const {
+        normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return normal.dot(along) <= 0;
+    }
+};
+
+}  // namespace
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction triggers) {
     hit = {};
     PhysicsWorld* w = ReadyWorld();
-    Vector3 dir = direction.normalized();
-    if (!w || dir == Vector3::zero() || !(maxDistance > 0)) return false;
-    float reach = std::min(maxDistance, kFarthest);
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        uint32_t mask;
-        bool triggers;
+    btVector3 from, to;
+    float reach;
+    if (!w || !RayEnds(origin, direction, maxDistance, from, to, reach)) return false;
+    struct Callback final : FilteredRay<btCollisionWorld::ClosestRayResultCallback> {
+        using FilteredRay::FilteredRay;
         int child = 0;
-        Callback(const btVector3& a, const btVector3& b, uint32_t m, bool t)
-            : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return PassesFilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            // A ray leaving a collider from inside meets its far side facing away: that is no hit.
-            btVector3 normal = normalInWorld ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            if (normal.dot(m_rayToWorld - m_rayFromWorld) > 0) return m_closestHitFraction;
+            btVector3 normal;
+            if (!FacingNormal(r, normalInWorld, normal)) return m_closestHitFraction;
             child = ChildIndex(r.m_localShapeInfo);
             return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         }
     };
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
-    Callback cb(from, to, layerMask, HitTriggers(triggers));
+    Callback cb(layerMask, HitTriggers(triggers), from, to, from, to);
     w->world().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     FillHit(hit, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
@@ -156,33 +182,27 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
                                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     PhysicsWorld* w = ReadyWorld();
-    Vector3 dir = direction.normalized();
-    if (!w || dir == Vector3::zero() || !(maxDistance > 0)) return hits;
-    float reach = std::min(maxDistance, kFarthest);
-    struct Callback final : btCollisionWorld::RayResultCallback {
-        uint32_t mask;
-        bool triggers;
-        btVector3 from, to;
-        std::vector<RaycastHit>& out;
-        Callback(const btVector3& a, const btVector3& b, uint32_t m, bool t, std::vector<RaycastHit>& o)
-            : mask(m), triggers(t), from(a), to(b), out(o) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return PassesFilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-        }
+    btVector3 from, to;
+    float reach;
+    if (!w || !RayEnds(origin, direction, maxDistance, from, to, reach)) return hits;
+    struct Callback final : FilteredRay<btCollisionWorld::RayResultCallback> {
+        using FilteredRay::FilteredRay;
+        btVector3 start;
+        std::vector<RaycastHit>* out = nullptr;
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            btVector3 normal = normalInWorld ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            if (normal.dot(to - from) > 0) return m_closestHitFraction;
+            btVector3 normal;
+            if (!FacingNormal(r, normalInWorld, normal)) return m_closestHitFraction;
             RaycastHit hit;
-            FillHit(hit, r.m_collisionObject, ChildIndex(r.m_localShapeInfo), from.lerp(to, r.m_hitFraction), normal,
+            FillHit(hit, r.m_collisionObject, ChildIndex(r.m_localShapeInfo), start + along * r.m_hitFraction, normal,
                     r.m_hitFraction);
-            if (hit.collider) out.push_back(hit);
+            if (hit.collider) out->push_back(hit);
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;  // keep looking
         }
     };
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
-    Callback cb(from, to, layerMask, HitTriggers(triggers), hits);
+    Callback cb(layerMask, HitTriggers(triggers), from, to);
+    cb.start = from;
+    cb.out = &hits;
     w->world().rayTest(from, to, cb);
     for (auto& h : hits) h.distance *= reach;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
