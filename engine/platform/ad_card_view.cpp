@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_service.h"
 
 namespace tb::ads {
 namespace {
@@ -123,7 +126,13 @@ void AdCardView::Update(const AdCard& card) {
         RectOf(bar->gameObject())->anchorMax.x = card.duration > 0 ? Mathf::Clamp01(card.elapsed / card.duration) : 1;
     if (Text* m = message_) m->text = MessageFor(card);
     bool closable = card.closable();
-    if (Button* b = close_) b->SetInteractable(closable);
+    if (Button* b = close_) {
+        // Once it may be closed, the button takes the selection, so a pad's or keyboard's submit closes it.
+        if (closable && !b->interactable()) {
+            if (auto* service = Engine::GetService<UiService>()) service->events().SetSelected(b);
+        }
+        b->SetInteractable(closable);
+    }
     if (Text* label = closeLabel_)
         label->text = closable ? "X" : fmt::format("{}", int(std::ceil(card.closableAfter - card.elapsed)));
 }

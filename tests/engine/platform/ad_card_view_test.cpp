@@ -75,6 +75,17 @@ TEST_F(AdCardViewTest, CloseButtonCountsDownThenClosesWithoutReward) {
     EXPECT_EQ(events.events, (std::vector<std::string>{"closed"}));
 }
 
+TEST_F(AdCardViewTest, SubmitClosesTheCardOnceItIsClosable) {
+    auto& system = Engine::GetService<ui::UiService>()->events();
+    ad->Show("Play");
+    Run(3.1f);
+    EXPECT_EQ(system.selected(), view->closeButton());
+    system.Submit();
+    Run(0.1f);
+    EXPECT_EQ(view->root(), nullptr);
+    EXPECT_EQ(events.events, (std::vector<std::string>{"closed"}));
+}
+
 TEST_F(AdCardViewTest, CardWatchedToTheEndPaysOutAndGoes) {
     ad->Show("LuckyDraw");
     Run(6.2f);
