@@ -353,36 +353,40 @@ def beach_ball():
 
 
 def jet_ski():
-    """Child 0 is the moving seat (with the handlebars); a rider sits at its
-    local (0, -0.71, -2.2), playing "Jetski"."""
+    """Child 0 ("Craft") is the moving craft, which the game swings round an
+    ellipse by setting its local position (y = 0) and rotation; its rider sits
+    at its local (0, -0.71, -2.2), playing "Jetski". Built with the rider's
+    feet at (0, 0.34, -1.2) on the deck, then moved so they land there."""
     m = kit.Model("JetSki", extras={"clip": "Jetski", "riderLocalPosition": [0, -0.71, -2.2]})
-    seat_pos = Vector((0, 1.05, 1.0))
     s = kit.mb("Seat", "2b2d42")
-    tb.box(s, (0, 0.82 - seat_pos.y, -1.35 - seat_pos.z), (0.42, 0.16, 1.0), U)
+    tb.box(s, (0, 0.82, -1.35), (0.42, 0.16, 1.0), U)
     kit.paint(s, METAL)
-    tb.cylinder(s, (0, 0.75 - seat_pos.y, -0.6 - seat_pos.z), (0, 1.3 - seat_pos.y, -0.72 - seat_pos.z), 0.04,
-                0.04, 6, U)
-    tb.cylinder(s, (0.35, 1.32 - seat_pos.y, -0.72 - seat_pos.z), (-0.35, 1.32 - seat_pos.y, -0.72 - seat_pos.z),
-                0.025, 0.025, 6, U)
+    tb.cylinder(s, (0, 0.75, -0.6), (0, 1.3, -0.72), 0.04, 0.04, 6, U)
+    tb.cylinder(s, (0.35, 1.32, -0.72), (-0.35, 1.32, -0.72), 0.025, 0.025, 6, U)
     kit.paint(s, "2b2d42")
     for x in (0.33, -0.33):
-        tb.cylinder(s, (x, 1.32 - seat_pos.y, -0.72 - seat_pos.z), (x * 1.3, 1.32 - seat_pos.y, -0.72 - seat_pos.z),
-                    0.04, 0.04, 6, U)
-    m.part("Seat", s, translation=tuple(seat_pos))
+        tb.cylinder(s, (x, 1.32, -0.72), (x * 1.3, 1.32, -0.72), 0.04, 0.04, 6, U)
     h = kit.mb("Hull", RED)
     prof = [(-2.1, 0.45, 0.05, 0.5), (-1.6, 0.55, 0.0, 0.36), (-0.6, 0.56, -0.02, 0.34), (0.3, 0.5, 0.0, 0.6),
             (0.9, 0.38, 0.05, 0.72), (1.3, 0.1, 0.2, 0.6)]
     rings = []
     for z, w, yb, yt in prof:
-        rings.append([(w * math.cos(a) if abs(math.cos(a)) > 0 else 0, (yt if math.sin(a) > 0 else yb) *
-                       abs(math.sin(a)) ** 0.6 + 0.25 * (1 - abs(math.sin(a))), z)
-                      for a in [2 * math.pi * k / 10 for k in range(10)]])
-    f0 = len(h.f)
+        ring = []
+        for k in range(10):
+            a = 2 * math.pi * k / 10
+            up = abs(math.sin(a))
+            ring.append((w * math.cos(a), (yt if math.sin(a) > 0 else yb) * up ** 0.6 + 0.25 * (1 - up), z))
+        rings.append(ring)
     tb.loft(h, rings, uv_const=U)
-    tb.orient_outward(h, f0)
+    tb.orient_outward(h)
     kit.paint(h, WHITE)
     tb.box(h, (0, 0.36, -1.5), (0.9, 0.06, 1.1), U)
-    m.part("Hull", h, collider="box", mass=250.0)
+    shift = Vector((0, -0.71 - 0.34, -2.2 + 1.2))
+    craft = m.group("Craft")
+    for part in (s, h):
+        part.transform(lambda p: p + shift)
+    m.part("Seat", s, parent=craft)
+    m.part("Hull", h, parent=craft, collider="box", mass=250.0)
     m.write(os.path.join(OUT, "JetSki.glb"))
 
 
@@ -390,7 +394,7 @@ def boat(name, sail):
     m = kit.Model(name, extras={"background": True})
     b = kit.mb("Boat", WHITE)
     prof = [(-3, 1.0), (-1, 1.2), (1.5, 1.0), (3, 0.05)]
-    rings = [[(w * math.cos(a), 0.9 * min(math.sin(a), 0) + 0.6 * (math.sin(a) > 0) * 0.0 + 0.4, z)
+    rings = [[(w * math.cos(a), 0.9 * min(math.sin(a), 0) + 0.4, z)
               for a in [2 * math.pi * k / 8 for k in range(8)]] for z, w in prof]
     f0 = len(b.f)
     tb.loft(b, rings, uv_const=U)

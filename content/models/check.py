@@ -111,8 +111,8 @@ def check_parts(models, roles, bad):
     jet = models.get("JetSki")
     if jet:
         root = next(n for n in jet["nodes"] if n["name"] == jet["root"])
-        if root.get("children", [None])[0] != "Seat":
-            bad("JetSki", "children", "child 0 must be the moving seat")
+        if root.get("children", [None])[0] != "Craft":
+            bad("JetSki", "children", "child 0 must be the moving craft")
     acc = roles["accessories"]
     for item in HEAD_ITEMS:
         if item not in acc["head"]:

@@ -30,6 +30,8 @@ POGO_LEG_IN, POGO_LEG_TRAVEL = -0.00116, -0.01043
 
 def booster():
     m = kit.Model("Booster", rough=0.4, metal=0.6)
+    # the right-hand booster is this model scaled (1, -1, 1): draw both sides so the mirror shows
+    m.asset.js["materials"][m.mat]["doubleSided"] = True
     b = kit.mb("Body", STEEL)
     # along local z, nudged out along +y so it clears the flank
     tb.lathe(b, [(0.001, 0.75), (0.12, 0.68), (0.2, 0.45), (0.22, -0.35), (0.18, -0.5), (0.001, -0.5)], 10, U)

@@ -30,7 +30,7 @@ MODELS = os.path.join(ROOT, "assets", "models")
 # Cells of a model with one blend shape fully on
 MORPHS = {"shark/Shark.glb": ["growth", "gills", "tiger", "sharktopus"]}
 # Cells of a person using a prop: (prop, person, clip, prop node or None, local offset)
-SEATED = [("beach/JetSki.glb", "people/Male.glb", "Jetski", "Seat", (0, -0.71, -2.2)),
+SEATED = [("beach/JetSki.glb", "people/Male.glb", "Jetski", "Craft", (0, -0.71, -2.2)),
           ("beach/BeachChair.glb", "people/Female.glb", "Chair", None, (0, 0, 0)),
           ("beach/Lounger.glb", "people/Male.glb", "Lounge", None, (0, 0, 0)),
           ("beach/Lounger.glb", "people/Female.glb", "Lounge2", None, (0, 0, 0)),
