@@ -21,6 +21,8 @@ def glb_json(path):
 
 def scene_extras(rel, key):
     path = os.path.join(MODELS, rel)
+    if not os.path.exists(path):
+        raise SystemExit(f"{path}: missing; build the models first (content/models/build.sh)")
     for scene in glb_json(path).get("scenes", []):
         value = scene.get("extras", {}).get(key)
         if value is not None:
