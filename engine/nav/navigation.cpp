@@ -277,7 +277,10 @@ void NavigationService::UpdateAgents(float dt) {
         if (a->settings_.stoppingDistance > 0 && !a->stopped_ && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
             ag.state == DT_CROWDAGENT_STATE_WALKING) {
             float left = RemainingDistance(a);
+            a->cachedRemaining_ = left;  // the game's own query this frame reuses it
+            a->cachedFrame_ = frame_;
             if (left <= a->settings_.stoppingDistance) {
+                a->cachedFrame_ = 0;  // stopped agents measure to the path's end instead
                 a->pathEnd_ = ToVector(ag.corridor.getTarget());
                 crowd.resetMoveTarget(a->crowdIndex_);
                 a->stopped_ = true;
