@@ -5,6 +5,14 @@
 // per engine fixed step, after every component's FixedUpdate, and then delivers the contact and
 // trigger events of that step on the main thread in a fixed order (by the order the colliders were
 // enabled).
+// Contact and trigger calls go to every component of the collider's object and, when the collider is
+// part of a body on another object, of the body's object too; enabled or not, as long as the object is
+// active. A collider that is destroyed hears nothing more and is reported to no one; one that is only
+// disabled ends its contacts with exit calls at the next step.
+//
+// Queries see the poses of the last step (and colliders added since); move an object and the query
+// sees it after the next step.
+//
 // Without the service, bodies keep their settings and queries find nothing.
 
 #include <memory>

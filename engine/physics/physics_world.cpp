@@ -76,9 +76,12 @@ PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : gravity_(config.gravit
     gActive = this;
 
     // Components enabled before the service existed join now, in creation order.
-    for (auto* rb : FindObjectsOfType<Rigidbody>()) Add(rb);
-    for (auto* c : FindObjectsOfType<Collider>()) Add(c);
-    for (auto* j : FindObjectsOfType<Joint>()) Add(j);
+    for (auto* rb : FindObjectsOfType<Rigidbody>())
+        if (rb->isActiveAndEnabled()) Add(rb);
+    for (auto* c : FindObjectsOfType<Collider>())
+        if (c->isActiveAndEnabled()) Add(c);
+    for (auto* j : FindObjectsOfType<Joint>())
+        if (j->isActiveAndEnabled()) Add(j);
 }
 
 PhysicsWorld::~PhysicsWorld() {

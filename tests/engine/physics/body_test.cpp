@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/time.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -251,6 +252,58 @@ TEST_F(BodyTest, BallRestsOnAHeightField) {
     box->SetConstraints(kFreezeRotation);
     Simulate(2.0f);
     EXPECT_NEAR(box->transform()->position().y, 0.25f * 1.0f + 0.5f * std::sqrt(1.25f), 0.1f);
+}
+
+std::shared_ptr<CollisionMesh> CubeMesh() {
+    auto mesh = std::make_shared<CollisionMesh>();
+    for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    return mesh;
+}
+
+TEST_F(BodyTest, EveryShapeRestsOnItsOwnExtent) {
+    // The floor is a static triangle mesh: two triangles, 20 m square, at y = 0.
+    auto ground = std::make_shared<CollisionMesh>();
+    ground->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    ground->triangles = {0, 2, 1, 0, 3, 2};
+    GameObject::Create("ground")->AddComponent<MeshCollider>()->SetMesh(ground);
+
+    struct Shape {
+        const char* name;
+        std::function<void(GameObject*)> add;
+        float restingHeight;
+    };
+    const Shape shapes[] = {
+        {"box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({1, 2, 1}); }, 1.0f},
+        {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(0.3f); }, 0.3f},
+        {"capsule lying along x",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetDirection(0);
+             c->SetRadius(0.25f);
+             c->SetHeight(2);
+         },
+         0.25f},
+        {"convex hull, scaled by its object",
+         [](GameObject* go) {
+             go->transform()->SetLocalScale({1, 0.5f, 1});
+             auto* c = go->AddComponent<MeshCollider>();
+             c->SetMesh(CubeMesh());
+             c->SetConvex(true);
+         },
+         0.25f},
+        {"box with an offset centre", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetCenter({0, 0.5f, 0}); }, 0.0f},
+    };
+    float x = -8;
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto* go = GameObject::Create(shape.name);
+        go->transform()->SetPosition({x += 3, 2, 0});
+        shape.add(go);
+        go->AddComponent<Rigidbody>()->SetConstraints(kFreezeRotation);
+        Simulate(2.0f);
+        // Convex hulls carry Bullet's collision margin (4 cm) on top of their extent.
+        EXPECT_NEAR(go->transform()->position().y, shape.restingHeight, 0.05f);
+    }
 }
 
 TEST_F(BodyTest, BadHeightFieldIsRefusedWithAnError) {
