@@ -122,5 +122,28 @@ TEST_F(SharkBodyTest, SingleBodySharkSteersFullyInTheAirAndBarelyOnLand) {
     EXPECT_GT(light->speedLerp, 0.8f);
 }
 
+TEST_F(SharkBodyTest, IntroPlaybackHoldsTheBodyKinematicOnItsKeyframedBones) {
+    MakePool();
+    Step();
+    auto* intro = shark->gameObject()->AddComponent<SharkCustomAnimate>();
+    intro->_shark = body();
+    Transform* keyRoot = GameObject::Create("KeyRoot")->transform();
+    keyRoot->SetLocalPosition({0, 3, 0});
+    intro->_physicsJoints = {armature()->transform()};
+    intro->_animateJoints = {keyRoot};
+    intro->_offsetPosition = {0, 1, 0};
+    intro->SetPlay(true);
+    Step(2);
+    EXPECT_TRUE(armature()->isKinematic());
+    EXPECT_TRUE(body()->_joints[3]->gameObject()->GetComponent<Rigidbody>()->isKinematic());
+    // Bone 0 takes the key's local pose turned half a turn about its Z, then the world offset.
+    Vector3 expected = armature()->transform()->parent()->TransformPoint({0, 3, 0}) + Vector3(0, 1, 0);
+    EXPECT_VEC3_NEAR(armature()->transform()->position(), expected, 1e-3f);
+    intro->SetPlay(false);
+    Step();
+    EXPECT_FALSE(armature()->isKinematic());
+    EXPECT_FLOAT_EQ(body()->instantLose, 3 * 0.02f);  // the pose fades back in after the reset
+}
+
 }  // namespace
 }  // namespace tb::game
