@@ -1,7 +1,8 @@
-// Development scene "showcase": the renderer's features together on a small stretch of beach. A
-// skinned shark with a jaw blend shape leaps from the sea in the sun's soft shadows, spray around
-// it, a buoy line on the water, a lookout camera's picture on a screen by the beach, and a colour
-// grade with a vignette over the frame.
+// Development scene "showcase": the renderer's features together on a small stretch of beach. The
+// skinned shark leaps from the sea snapping its jaw and flaring its gills (a blend shape) in the
+// sun's soft shadows, spray around it, beachgoers and props from the committed models, a buoy line
+// on the water, a lookout camera's picture on a screen by the beach, and a colour grade with a
+// vignette over the frame.
 
 #include <cmath>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/dev_scene.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
@@ -89,99 +91,26 @@ MeshPtr Sea(float width, float depth, int cells) {
     return m;
 }
 
-// A shark: a tapered body along +z (nose) with dorsal and tail fins, four bones along the spine and
-// a "Jaw" blend shape that drops the front of the belly.
-MeshPtr SharkMesh() {
-    std::vector<Vector3> v, n;
-    std::vector<Color> c;
-    std::vector<BoneWeight> w;
-    std::vector<uint32_t> idx;
-    const int rings = 14, sides = 10;
-    const float length = 3.2f;
-    auto radius = [](float t) { return 0.48f * std::pow(std::sin(Mathf::PI * std::pow(t, 0.8f)), 0.75f) + 0.02f; };
-    auto weigh = [&](float z) {
-        // Bones at z = -1.2, -0.4, 0.4, 1.2: blend the two nearest.
-        float f = Mathf::Clamp((z + 1.2f) / 0.8f, 0.0f, 2.999f);
-        int b = static_cast<int>(f);
-        float t = f - static_cast<float>(b);
-        BoneWeight bw;
-        bw.boneIndex = {b, b + 1, 0, 0};
-        bw.weight = {1 - t, t, 0, 0};
-        if (bw.weight[1] > bw.weight[0]) std::swap(bw.boneIndex[0], bw.boneIndex[1]), std::swap(bw.weight[0], bw.weight[1]);
-        return bw;
-    };
-    for (int r = 0; r <= rings; ++r) {
-        float t = static_cast<float>(r) / rings;
-        float z = -length * 0.5f + t * length;
-        for (int s = 0; s < sides; ++s) {
-            float a = 2 * Mathf::PI * static_cast<float>(s) / sides;
-            Vector3 dir(std::cos(a), std::sin(a) * 0.85f, 0);
-            v.push_back(Vector3(dir.x * radius(t), dir.y * radius(t), z));
-            n.push_back(dir.normalized());
-            float belly = Mathf::Clamp01(-dir.y * 1.6f + 0.3f);
-            c.push_back(Color::Lerp(Color(0.36f, 0.47f, 0.58f), Color(0.95f, 0.95f, 0.92f), belly));
-            w.push_back(weigh(z));
-        }
-    }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < sides; ++s) {
-            uint32_t a = static_cast<uint32_t>(r * sides + s), b = static_cast<uint32_t>(r * sides + (s + 1) % sides);
-            uint32_t a2 = a + sides, b2 = b + sides;
-            idx.insert(idx.end(), {a, a2, b2, a, b2, b});
-        }
-    auto fin = [&](Vector3 p0, Vector3 p1, Vector3 p2) {
-        Vector3 face = Vector3::Cross(p1 - p0, p2 - p0).normalized();
-        for (Vector3 f : {face, -face}) {
-            uint32_t base = static_cast<uint32_t>(v.size());
-            for (Vector3 p : {p0, p1, p2}) v.push_back(p), n.push_back(f), c.push_back(Color(0.32f, 0.42f, 0.53f)), w.push_back(weigh(p.z));
-            if (f == face)
-                idx.insert(idx.end(), {base, base + 1, base + 2});
-            else
-                idx.insert(idx.end(), {base, base + 2, base + 1});
-        }
-    };
-    fin({0, 0.38f, 0.3f}, {0, 1.05f, -0.25f}, {0, 0.36f, -0.45f});    // dorsal
-    fin({0, 0, -1.45f}, {0, 0.85f, -2.0f}, {0, 0.05f, -1.75f});       // tail, upper lobe
-    fin({0, 0, -1.45f}, {0, -0.05f, -1.75f}, {0, -0.6f, -1.9f});      // tail, lower lobe
-    fin({0.3f, -0.2f, 0.5f}, {0.95f, -0.45f, -0.05f}, {0.3f, -0.2f, 0.05f});    // pectorals
-    fin({-0.3f, -0.2f, 0.5f}, {-0.3f, -0.2f, 0.05f}, {-0.95f, -0.45f, -0.05f});
-    // Eyes: small dark triangles either side of the nose.
-    for (float sx : {1.0f, -1.0f}) {
-        Vector3 e(sx * 0.26f, 0.1f, 1.15f);
-        uint32_t base = static_cast<uint32_t>(v.size());
-        for (Vector3 p : {e + Vector3(0, 0.06f, 0.06f), e + Vector3(sx * 0.01f, -0.05f, 0.08f), e + Vector3(0, 0.0f, -0.06f)})
-            v.push_back(p), n.push_back({sx, 0, 0}), c.push_back(Color(0.05f, 0.05f, 0.08f)), w.push_back(weigh(p.z));
-        if (sx > 0)
-            idx.insert(idx.end(), {base, base + 1, base + 2});
-        else
-            idx.insert(idx.end(), {base, base + 2, base + 1});
-    }
-    auto m = std::make_shared<Mesh>("Shark");
-    m->SetVertices(v), m->SetNormals(n), m->SetColors(c), m->SetTriangles(idx);
-    m->boneWeights = w;
-    for (float z : {-1.2f, -0.4f, 0.4f, 1.2f}) m->bindposes.push_back(Matrix4x4::Translate({0, 0, -z}));
-    BlendShape jaw{"Jaw", std::vector<Vector3>(v.size()), {}};
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i].z > 0.75f && v[i].y < 0.02f) jaw.deltaVertices[i] = {0, -0.32f * Mathf::Clamp01((v[i].z - 0.75f) / 0.8f), -0.05f};
-    m->blendShapes.push_back(jaw);
-    return m;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Motion
 
-// Swims the shark's spine in a travelling wave and snaps its jaw open and shut.
+// Swings the shark's tail in a travelling wave, snaps its jaw and flares its gills (a blend shape).
 class ShowcaseSwim final : public Component {
     TB_COMPONENT(ShowcaseSwim)
 public:
-    std::vector<Ref<Transform>> spine;
+    std::vector<Ref<Transform>> tail;
+    std::vector<Quaternion> rest;
+    Ref<Transform> jaw;
+    Quaternion jawRest;
     Ref<SkinnedMeshRenderer> skin;
+    int gills = -1;
     void Update() override {
         float t = Time::time();
-        for (size_t i = 0; i < spine.size(); ++i)
-            if (Transform* bone = spine[i].get())
-                bone->SetLocalRotation(Quaternion::Euler(0, 14.0f * std::sin(t * 5.0f - static_cast<float>(i) * 0.9f), 0));
-        if (skin) skin->SetBlendShapeWeight(0, 50.0f + 50.0f * std::sin(t * 3.0f));
+        for (size_t i = 0; i < tail.size(); ++i)
+            if (Transform* bone = tail[i].get())
+                bone->SetLocalRotation(rest[i] * Quaternion::Euler(0, 9.0f * std::sin(t * 5.0f - static_cast<float>(i) * 0.8f), 0));
+        if (Transform* j = jaw.get()) j->SetLocalRotation(jawRest * Quaternion::Euler(22.0f + 10.0f * std::sin(t * 3.0f), 0, 0));
+        if (skin && gills >= 0) skin->SetBlendShapeWeight(gills, 75.0f + 25.0f * std::sin(t * 4.0f));
     }
 };
 
@@ -237,41 +166,6 @@ void Palm(Vector3 at, float lean, const MeshPtr& cube, const MaterialPtr& bark, 
     }
 }
 
-void Umbrella(Vector3 at, Color stripe, const MeshPtr& cube, const MeshPtr& cone) {
-    GameObject* root = GameObject::Create("Umbrella");
-    root->transform()->SetPosition(at);
-    Solid("Pole", cube, Lit(Color(0.9f, 0.9f, 0.88f)), {0, 1.1f, 0}, {0.07f, 2.2f, 0.07f}, Quaternion::Euler(0, 0, 8), root->transform());
-    Solid("Canopy", cone, Lit(stripe, 0.3f), {-0.3f, 2.15f, 0}, {2.4f, 0.7f, 2.4f}, Quaternion::Euler(0, 0, 8), root->transform());
-    Solid("Towel", cube, Lit(Color::Lerp(stripe, Color::white(), 0.4f)), {0.9f, 0.02f, 0.4f}, {0.9f, 0.04f, 1.9f},
-          Quaternion::Euler(0, 12, 0), root->transform());
-}
-
-// A low cone (umbrella canopy), flat-shaded, apex up.
-MeshPtr Cone(int sides) {
-    std::vector<Vector3> v, n;
-    std::vector<Color> c;
-    std::vector<uint32_t> idx;
-    for (int s = 0; s < sides; ++s) {
-        float a0 = 2 * Mathf::PI * static_cast<float>(s) / sides, a1 = 2 * Mathf::PI * static_cast<float>(s + 1) / sides;
-        Vector3 apex(0, 0.5f, 0), p0(0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)), p1(0.5f * std::cos(a1), 0, 0.5f * std::sin(a1));
-        Vector3 face = Vector3::Cross(p0 - apex, p1 - apex).normalized();
-        bool up = face.y > 0;
-        Color col = s % 2 ? Color::white() : Color(1, 1, 1) * 0.999f;
-        (void)col;
-        uint32_t base = static_cast<uint32_t>(v.size());
-        for (Vector3 p : {apex, p0, p1}) v.push_back(p), n.push_back(up ? face : -face), c.push_back(s % 2 ? Color::white() : Color(1, 1, 1, 1) * 1.0f);
-        if (up)
-            idx.insert(idx.end(), {base, base + 1, base + 2});
-        else
-            idx.insert(idx.end(), {base, base + 2, base + 1});
-        if (s % 2) c[base] = c[base + 1] = c[base + 2] = Color(1, 1, 1) * 1.0f;
-        else c[base] = c[base + 1] = c[base + 2] = Color(0.98f, 0.98f, 0.98f);
-    }
-    auto m = std::make_shared<Mesh>("Cone");
-    m->SetVertices(v), m->SetNormals(n), m->SetColors(c), m->SetTriangles(idx);
-    return m;
-}
-
 void BuildShowcase() {
     QualitySettings::shadows = ShadowQuality::All;
     QualitySettings::shadowResolution = ShadowResolution::High;
@@ -288,7 +182,6 @@ void BuildShowcase() {
 
     MeshPtr cube = Primitives::Cube();
     MeshPtr ball = Primitives::Sphere(10, 7);
-    MeshPtr cone = Cone(12);
     Solid("Sand", Terrain(90, 70), Lit(Color::white(), 0.05f), {0, 0, 0});
     auto water = Material::Create("Tidebite/Water", "Sea");
     GameObject* sea = Solid("Sea", Sea(120, 90, 90), water, {0, 0, 2});
@@ -299,40 +192,44 @@ void BuildShowcase() {
     Palm({-7, 0.3f, -3}, 1.0f, cube, bark, leaf);
     Palm({-10.5f, 0.5f, -5.5f}, -0.7f, cube, bark, leaf);
     Palm({8.5f, 0.4f, -4.5f}, 0.6f, cube, bark, leaf);
-    Umbrella({-3.2f, 0.3f, -1.2f}, Color(0.95f, 0.30f, 0.30f), cube, cone);
-    Umbrella({4.6f, 0.35f, -2.4f}, Color(0.25f, 0.55f, 0.95f), cube, cone);
+    Palm({7.6f, 0.3f, 3.2f}, -0.8f, cube, bark, leaf);
+    auto place = [](const char* path, Vector3 at, float yaw, float scale = 1.0f) -> GameObject* {
+        ModelPtr model = RenderAssets::Model(path);
+        if (!model) return nullptr;
+        GameObject* go = InstantiateObject(model->CreateTemplate(), at, Quaternion::Euler(0, yaw, 0));
+        go->transform()->SetLocalScale(Vector3::one() * scale);
+        return go;
+    };
+    place("assets/models/beach/Umbrella_Red.glb", {-3.2f, 0.3f, -1.2f}, 20);
+    place("assets/models/beach/Umbrella_Blue.glb", {4.6f, 0.3f, -2.4f}, -10);
+    place("assets/models/beach/Umbrella_Yellow.glb", {9.5f, 0.3f, -6.0f}, 0);
+    place("assets/models/beach/Towel_Pink.glb", {-2.2f, 0.33f, -0.6f}, 15);
+    place("assets/models/beach/Towel_Teal.glb", {5.6f, 0.35f, -1.9f}, -20);
+    place("assets/models/beach/Lounger.glb", {3.2f, 0.36f, -2.0f}, 160);
+    place("assets/models/beach/LifeguardTower.glb", {-9.0f, 0.5f, 1.0f}, 30);
+    place("assets/models/beach/JetSki.glb", {-4.5f, 0.05f, 12.0f}, 70);
+    place("assets/models/people/Male.glb", {-1.9f, 0.3f, 1.4f}, 160);
+    place("assets/models/people/Female.glb", {0.4f, 0.28f, 1.9f}, 200);
     Solid("Ball", ball, Lit(Color(1.0f, 0.85f, 0.2f), 0.5f), {-1.2f, 0.55f, 0.6f}, Vector3::one() * 0.5f);
     for (int i = 0; i < 5; ++i)
         Solid("Rock", ball, Lit(Color(0.55f, 0.55f, 0.58f)), {11.0f + i * 1.3f, 0.1f, 1.5f + Hash(i, 3) * 3},
               Vector3(1.4f, 0.8f, 1.1f) * (0.6f + Hash(i, 9)), Quaternion::Euler(0, i * 40.0f, 0));
 
     // The shark, leaping out of the sea, with spray where it broke the surface.
-    GameObject* shark = GameObject::Create("Shark");
-    shark->transform()->SetPosition({1.5f, 1.1f, 8.0f});
-    shark->transform()->SetRotation(Quaternion::Euler(-18, -140, 0));
-    shark->transform()->SetLocalScale(Vector3::one() * 1.3f);
-    auto* swim = shark->AddComponent<ShowcaseSwim>();
-    Transform* parent = shark->transform();
-    std::vector<Transform*> bones;
-    float previous = 0;
-    for (float z : {-1.2f, -0.4f, 0.4f, 1.2f}) {
-        GameObject* bone = GameObject::Create("Spine", parent);
-        bone->transform()->SetLocalPosition({0, 0, bones.empty() ? z : z - previous});
-        previous = z;
-        bones.push_back(bone->transform());
-        parent = bone->transform();
+    if (GameObject* shark = place("assets/models/shark/Shark.glb", {2.2f, 1.5f, 6.8f}, -115, 0.62f)) {
+        shark->transform()->SetRotation(Quaternion::Euler(0, -115, 0) * Quaternion::Euler(-16, 0, 8));
+        auto* swim = shark->AddComponent<ShowcaseSwim>();
+        for (const char* bone : {"b_Tail_00", "b_Tail_01", "b_Tail_02", "b_Tail_03", "b_Tail_04", "b_Tail_05"})
+            if (Transform* t = shark->transform()->FindDeep(bone)) swim->tail.emplace_back(t), swim->rest.push_back(t->localRotation());
+        if (Transform* jaw = shark->transform()->FindDeep("b_Jaw_Lower")) swim->jaw = jaw, swim->jawRest = jaw->localRotation();
+        if (auto* skin = shark->GetComponentInChildren<SkinnedMeshRenderer>()) {
+            swim->skin = skin;
+            swim->gills = skin->sharedMesh->GetBlendShapeIndex("gills");
+        }
     }
-    // Bones run nose to tail from the body's centre so the wave travels towards the tail.
-    auto* skin = shark->AddComponent<SkinnedMeshRenderer>();
-    skin->sharedMesh = SharkMesh();
-    for (Transform* b : bones) skin->bones.emplace_back(b);
-    skin->rootBone = bones[0];
-    skin->SetSharedMaterial(Lit(Color::white(), 0.45f));
-    swim->spine.assign(bones.begin(), bones.end());
-    swim->skin = skin;
 
     GameObject* sprayObject = GameObject::Create("Spray");
-    sprayObject->transform()->SetPosition({1.8f, 0.05f, 8.6f});
+    sprayObject->transform()->SetPosition({2.4f, 0.05f, 7.2f});
     sprayObject->transform()->SetRotation(Quaternion::Euler(-90, 0, 0));
     auto* spray = sprayObject->AddComponent<ParticleSystem>();
     spray->shape = ParticleShape::Cone;

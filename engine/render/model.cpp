@@ -352,6 +352,7 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
         n.name = src.name.empty() ? fmt::format("node{}", i) : src.name;
         n.mesh = src.mesh >= 0 && src.mesh < static_cast<int>(out.meshes.size()) ? src.mesh : -1;
         n.skin = src.skin >= 0 && src.skin < static_cast<int>(m.skins.size()) ? src.skin : -1;
+        n.hidden = src.extras.Has("hidden") && src.extras.Get("hidden").IsBool() && src.extras.Get("hidden").Get<bool>();
         if (src.matrix.size() == 16) {
             float mm[16];
             for (int k = 0; k < 16; ++k) mm[k] = static_cast<float>(src.matrix[static_cast<size_t>(k)]);
@@ -500,6 +501,7 @@ GameObject* Model::CreateTemplate() const {
         go->transform()->SetLocalPosition(n.localPosition);
         go->transform()->SetLocalRotation(n.localRotation);
         go->transform()->SetLocalScale(n.localScale);
+        if (n.hidden) go->SetActive(false);
         objects[static_cast<size_t>(index)] = go;
         for (int c : n.children) build(c, go->transform());
     };

@@ -29,6 +29,7 @@ struct ModelNode {
     Vector3 localScale = Vector3::one();
     int mesh = -1;  // index into meshes
     int skin = -1;  // index into skins
+    bool hidden = false;  // extras.hidden: shipped switched off (variants, other detail levels)
 };
 
 struct ModelSkin {
@@ -57,7 +58,8 @@ public:
     std::vector<TexturePtr> textures;
 
     // A template named after the model with the scene's nodes below it: MeshFilter and MeshRenderer
-    // on mesh nodes, SkinnedMeshRenderer (bones wired to the joint objects) on skinned ones.
+    // on mesh nodes, SkinnedMeshRenderer (bones wired to the joint objects) on skinned ones, meshes
+    // with blend shapes included. Hidden nodes are inactive.
     GameObject* CreateTemplate() const;
     // Index of the first node with this name, -1 when absent.
     int FindNode(std::string_view name) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
@@ -145,6 +146,50 @@ TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
     Log::ClearErrors();
     EXPECT_FALSE(Model::Load("/nonexistent/model.glb"));
     EXPECT_EQ(Log::Errors().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+TEST_F(ModelTest, EveryCommittedModelLoadsAndInstantiates) {
+    namespace fs = std::filesystem;
+    int loaded = 0;
+    for (auto& entry : fs::recursive_directory_iterator("assets/models")) {
+        if (entry.path().extension() != ".glb") continue;
+        Log::ClearErrors();
+        auto model = Model::Load(entry.path().string());
+        ASSERT_TRUE(model) << entry.path();
+        EXPECT_TRUE(Log::Errors().empty()) << entry.path() << ": " << Log::Errors().front();
+        GameObject* copy = InstantiateObject(model->CreateTemplate());
+        for (auto* skin : copy->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+            for (auto& bone : skin->bones) EXPECT_TRUE(bone.get()) << entry.path() << " has a bone outside the model";
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+TEST_F(ModelTest, ACommittedModelDrawsWhereItIsPlaced) {
+    auto model = Model::Load("assets/models/beach/Umbrella_Red.glb");
+    ASSERT_TRUE(model);
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 2.2f, -6});
+    GameObject* templ = model->CreateTemplate();
+    InstantiateObject(templ, {0, 0, 0}, Quaternion::identity());
+    RenderFrame();
+    EXPECT_GT(Centre().r, 60) << "the red canopy";
+    InstantiateObject(templ, {0, -20, 0}, Quaternion::identity())->transform()->SetPosition({0, 20, 0});
+    Object::DestroyImmediate(FindObjectOfType<MeshRenderer>()->transform()->root()->gameObject());
+    RenderFrame();
+    EXPECT_LT(Centre().r, 30) << "the copy moved away with its object";
 }
 
 }  // namespace

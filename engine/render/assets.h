@@ -1,0 +1,22 @@
+#pragma once
+// The renderer's asset cache: models and textures loaded once per path and shared after that.
+// Relative paths are read from $TIDEBITE_ROOT when it is set, else from the working directory.
+// Safe to call from a loading thread (the cache is locked; nothing here touches GL).
+
+#include <string>
+
+#include "engine/render/model.h"
+#include "engine/render/texture.h"
+
+namespace tb {
+
+class RenderAssets {
+public:
+    static ModelPtr Model(const std::string& path);      // null (logged once per call) when unreadable
+    static TexturePtr Texture(const std::string& path);  // PNG
+    static std::string Resolve(const std::string& path);
+    // Drops the cache's references; objects still holding an asset keep it.
+    static void Clear();
+};
+
+}  // namespace tb
