@@ -183,6 +183,37 @@ def shore_strip():
     m.write(os.path.join(OUT, "ShoreWave.glb"), {"waterlineZ": round(zw, 2)})
 
 
+def caustics():
+    """A sheet hugging the sea floor (5 cm above it) for the caustics flip-book,
+    UVs one unit per 5 m; drawn additively over the sand under the water."""
+    m = kit.Model("Caustics", extras={"uvMetresPerUnit": 5})
+    mat = m.material("Caustics", rough=1.0)
+    z0 = WATERLINE_Z - 1.0
+    c = grid("Caustics", X0, X1, z0, Z1, 44, 12, uv_scale=0.2)
+    for i, (x, _, z) in enumerate(c.v):
+        c.v[i] = (x, min(ground_height(x, z), 0.0) + 0.05, z)
+    m.part("Caustics", c, material=mat)
+    m.write(os.path.join(OUT, "Caustics.glb"))
+
+
+def trap_sign():
+    """The warning sign by a trap: a board with a shark fin on a post."""
+    m = kit.Model("TrapSign")
+    t = kit.mb("Sign", WOOD_DARK)
+    tb.box(t, (0, 0.9, 0), (0.12, 1.8, 0.12), U)
+    kit.paint(t, YELLOW)
+    tb.box(t, (0, 1.75, 0.08), (1.0, 0.8, 0.05), U)
+    kit.paint(t, RED)
+    tb.box(t, (0, 1.75, 0.11), (0.9, 0.7, 0.01), U)
+    kit.paint(t, WHITE)
+    tb.box(t, (0, 1.75, 0.12), (0.8, 0.6, 0.01), U)
+    kit.paint(t, "2b2d42")
+    tb.extrude_polygon(t, [(-0.25, -0.18), (0.25, -0.18), (-0.05, 0.25)], 0.01, uv=U, offset=(0, 1.75, 0.13))
+    tb.box(t, (0, 1.55, 0.13), (0.6, 0.03, 0.01), U)
+    m.part("Sign", t, collider="box", mass=8.0)
+    m.write(os.path.join(OUT, "TrapSign.glb"))
+
+
 def fix_up(m, f0=0):
     """Open surfaces: make every face point up."""
     for fi in range(f0, len(m.f)):
@@ -602,6 +633,7 @@ def main():
     terrain()
     sea()
     shore_strip()
+    caustics()
     pier()
     lifeguard_tower()
     umbrella("Umbrella_Red", RED, WHITE)
@@ -617,6 +649,7 @@ def main():
     boat("Boat_Sail", True)
     boat("Boat_Motor", False)
     tarp()
+    trap_sign()
     slide()
     breakables()
     pickups()

@@ -116,6 +116,9 @@ def roles(models):
         "rockCollectables": sorted(k for k in models if k.startswith("RockPiece_")),
         "breakables": {k: root_extras(m).get("fracture") for k, m in models.items()
                        if "breakables" in m["file"] and not k.endswith("_Fractured")},
+        "beach": {"terrain": "Terrain", "sea": "Sea", "shoreWave": "ShoreWave", "caustics": "Caustics",
+                  "trapSign": "TrapSign", "jetSki": "JetSki", "boats": ["Boat_Motor", "Boat_Sail"],
+                  "tarp": "HazardTarp", "slide": "WaterSlide"},
         "scenery": {"model": "Scenery", "groups": ["Low", "Medium", "High", "Ultra"]},
         "showroom": "Showroom",
     }
