@@ -177,6 +177,29 @@ TEST_F(BodyTest, MovingOrScalingTheObjectAtRunTimeMovesTheBody) {
     EXPECT_NEAR(hit.point.y, 2.0f, 0.03f);
 }
 
+TEST_F(BodyTest, AddingOrRemovingABodyAtRunTimeMovesItsCollidersAcross) {
+    CreateFloor();
+    Rigidbody* none = CreateBox({0, 3, 0}, Vector3::one(), 0, "prop");  // static: hangs in the air
+    ASSERT_EQ(none, nullptr);
+    GameObject* prop = GameObject::Find("prop");
+    Simulate(0.5f);
+    EXPECT_NEAR(prop->transform()->position().y, 3.0f, 1e-5f);
+
+    auto* rb = prop->AddComponent<Rigidbody>();
+    Simulate(1.5f);
+    EXPECT_NEAR(prop->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_EQ(prop->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+
+    Object::DestroyImmediate(rb);
+    prop->transform()->SetPosition({0, 3, 0});
+    Simulate(0.5f);
+    EXPECT_NEAR(prop->transform()->position().y, 3.0f, 1e-5f);  // static again
+    EXPECT_EQ(prop->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+}
+
 TEST_F(BodyTest, ConstraintsFreezeAxes) {
     CreateFloor();
     Rigidbody* rb = CreateBox({0, 2, 0});

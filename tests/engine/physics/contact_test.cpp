@@ -173,8 +173,8 @@ TEST_F(ContactTest, DestroyingTheOtherObjectInACallbackIsSafe) {
     EXPECT_LT(second->transform()->position().y, 0.0f);  // nothing left to land on
 }
 
-TEST_F(ContactTest, EventsArriveInTheSameOrderEveryRun) {
-    auto run = [this]() {
+TEST_F(ContactTest, SameSceneGivesTheSameEventsAndPosesEveryRun) {
+    auto run = [&]() {
         Engine::Shutdown();
         SetUp();
         CreateFloor();
@@ -182,13 +182,16 @@ TEST_F(ContactTest, EventsArriveInTheSameOrderEveryRun) {
         for (int i = 0; i < 6; ++i) logs.push_back(Listen(CreateSphere({i * 1.5f, 1.0f + 0.1f * (i % 2), 0}, 0.5f, 1, fmt::format("s{}", i))));
         Simulate(1.0f);
         std::vector<std::string> order;
-        for (auto* log : logs)
+        for (auto* log : logs) {
             for (auto& r : log->records)
                 if (r.what == "enter") order.push_back(fmt::format("{}@{}", log->gameObject()->name(), r.step));
+            Vector3 p = log->transform()->position();
+            order.push_back(fmt::format("{:a} {:a} {:a}", p.x, p.y, p.z));  // exact, to the last bit
+        }
         return order;
     };
     auto first = run();
-    EXPECT_EQ(first.size(), 6u);
+    EXPECT_EQ(first.size(), 12u);
     EXPECT_EQ(run(), first);
 }
 
