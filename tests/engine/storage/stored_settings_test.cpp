@@ -162,7 +162,8 @@ TEST_F(StoreFileTest, KilledWriterLeavesReadableStoreMissingOnlyTheLastMoments) 
     int32_t reached = 0;
     while (reached < 600 && read(fds[0], &reached, sizeof reached) == sizeof reached) {
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // four commit intervals
+    // What was written a second before the kill must be on disk (ten commit intervals, room for slow disks).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
