@@ -149,7 +149,7 @@ TEST_F(StoreFileTest, KilledWriterLeavesReadableStoreMissingOnlyTheLastMoments) 
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        auto s = SettingsStore::OpenFile(path, 0.1);
+        auto s = SettingsStore::OpenFile(path);  // the interval the game uses
         for (int32_t i = 1;; ++i) {
             s->SetInt("counter", i);
             s->SetString("counter_text", std::to_string(i));
@@ -162,7 +162,7 @@ TEST_F(StoreFileTest, KilledWriterLeavesReadableStoreMissingOnlyTheLastMoments) 
     int32_t reached = 0;
     while (reached < 600 && read(fds[0], &reached, sizeof reached) == sizeof reached) {
     }
-    // What was written a second before the kill must be on disk (ten commit intervals, room for slow disks).
+    // What was written a second before the kill must be on disk (two commit intervals).
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(child, SIGKILL);
     int status = 0;
