@@ -515,6 +515,9 @@ CLIPS = {
 
 
 # ------------------------------------------------------------------ loose props
+PROP_MASS = {"Hat": 0.2, "SunHat": 0.25, "Sunglasses": 0.05, "Drink": 0.4, "Surfboard": 6.0, "Bag": 1.5}
+
+
 def loose_prop(variant, pal):
     """The free copy of a prop (its own rigid body), centred on its middle."""
     body = Body(False)
@@ -586,7 +589,8 @@ def main():
         asset = gltf.Asset()
         mat = asset.material("Prop_" + variant, texture=asset.texture(tex_png, nearest=True))
         root = asset.node("Prop_" + variant, mesh=asset.mesh("Prop_" + variant, mb, [mat]),
-                          extras={"collider": {"shape": "box", "center": [0, 0, 0], "size": size}})
+                          extras={"collider": {"shape": "box", "center": [0, 0, 0], "size": size},
+                                  "mass": PROP_MASS[variant]})
         asset.scene("Prop_" + variant, [root])
         asset.write(os.path.join(out_dir, "props", "Prop_%s.glb" % variant))
 
