@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,9 @@
 #include "engine/physics/physics.h"
 
 namespace {
+
+// Counts heap allocations made through operator new, so each run can show what a step allocates.
+std::size_t gAllocations = 0;
 
 constexpr float kStep = 0.02f;
 constexpr int kStepsPerRun = 150;  // three seconds: the fall, the pile-up and the settling
@@ -192,16 +197,21 @@ struct BulletScene {
 
 template <class Scene>
 void RunSteps(benchmark::State& state) {
+    std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
+        scene->Step();  // the first step builds the Bullet objects: not what a running game pays
+        std::size_t before = gAllocations;
         state.ResumeTiming();
-        for (int i = 0; i < kStepsPerRun; ++i) scene->Step();
+        for (int i = 1; i < kStepsPerRun; ++i) scene->Step();
         state.PauseTiming();
+        allocations += gAllocations - before;
         scene.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kStepsPerRun);
+    state.SetItemsProcessed(state.iterations() * (kStepsPerRun - 1));
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * (kStepsPerRun - 1));
 }
 
 void BM_PhysicsStepThroughEngine(benchmark::State& state) { RunSteps<EngineScene>(state); }
@@ -218,7 +228,7 @@ public:
         for (const auto& run : runs)
             if (run.iterations > 0)
                 microsecondsPerStep[run.run_name.function_name] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations) / kStepsPerRun;
+                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations) / (kStepsPerRun - 1);
     }
 };
 
@@ -239,3 +249,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+// GCC sees the replaced operators pair malloc with delete and warns; they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
