@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds everything under assets/ from the generators in content/:
 # the models, the sounds and music, the textures and sprites. Each part
-# installs its own tools (Debian packages) and checks its own output.
+# installs its own tools (Debian packages) and checks its own output. The
+# models go first: the skin textures are painted on the layouts they publish.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 missing=()
