@@ -1,12 +1,32 @@
 // The game's shader set, compiled on first use. Lighting is stylised for a bright beach: hemisphere
 // ambient, a wrapped sun term with soft shadows from the sun's map, a touch of specular, then fog.
 
+#include <string>
+
 #include "engine/render/shader.h"
 
 namespace tb {
 namespace {
 
 // Shared pieces ---------------------------------------------------------------------------------
+
+// What every surface fragment stage receives from kLitVertex (and the water's vertex stage).
+const std::string kSurfaceInputs = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+)";
+
+// What every full-screen image effect reads: the source image and its coordinates.
+const std::string kImageEffectInputs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+)";
 
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
@@ -91,15 +111,8 @@ vec3 ApplyFog(vec3 color, vec3 world) {
 )";
 
 std::string LitFragment(bool transparent) {
-    std::string s = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform vec4 _EmissionColor;
+    std::string s = kSurfaceInputs;
+    s += R"(uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform float _Cutoff;
 out vec4 o_color;
@@ -120,15 +133,7 @@ void main() {
     return s;
 }
 
-const char* kUnlitFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform vec4 tb_CameraPos;
+const std::string kUnlitFragment = kSurfaceInputs + R"(uniform vec4 tb_CameraPos;
 uniform vec4 _fogColor;
 uniform vec4 _fogDistance;
 uniform float _Cutoff;
@@ -234,15 +239,7 @@ void main() {
     return s;
 }
 
-const char* kParticleFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-out vec4 o_color;
+const std::string kParticleFragment = kSurfaceInputs + R"(out vec4 o_color;
 void main() { o_color = texture(_MainTex, v_uv) * v_color * _Color; }
 )";
 
@@ -277,19 +274,11 @@ void main() {
 }
 )";
 
-const char* kBlitFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-out vec4 o_color;
+const std::string kBlitFragment = kImageEffectInputs + R"(out vec4 o_color;
 void main() { o_color = texture(_MainTex, v_uv); }
 )";
 
-const char* kColorAdjustFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform float _Saturation;
+const std::string kColorAdjustFragment = kImageEffectInputs + R"(uniform float _Saturation;
 uniform float _Contrast;
 uniform float _Brightness;
 uniform vec4 _Tint;
@@ -303,11 +292,7 @@ void main() {
 }
 )";
 
-const char* kVignetteFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform float _Intensity;
+const std::string kVignetteFragment = kImageEffectInputs + R"(uniform float _Intensity;
 uniform vec4 _Color;
 out vec4 o_color;
 void main() {
@@ -318,11 +303,7 @@ void main() {
 }
 )";
 
-const char* kGrayscaleFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform float _Amount;
+const std::string kGrayscaleFragment = kImageEffectInputs + R"(uniform float _Amount;
 out vec4 o_color;
 void main() {
     vec3 c = texture(_MainTex, v_uv).rgb;

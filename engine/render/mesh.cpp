@@ -180,20 +180,24 @@ bool Mesh::BindForDraw() const {
         } else {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
         }
-        const GLsizei stride = sizeof(PackedVertex);
-        auto at = [](size_t off) { return reinterpret_cast<const void*>(off); };
-        glEnableVertexAttribArray(Attrib::Position);
-        glVertexAttribPointer(Attrib::Position, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, position)));
-        glEnableVertexAttribArray(Attrib::Normal);
-        glVertexAttribPointer(Attrib::Normal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, normal)));
-        glEnableVertexAttribArray(Attrib::Tangent);
-        glVertexAttribPointer(Attrib::Tangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, tangent)));
-        glEnableVertexAttribArray(Attrib::UV);
-        glVertexAttribPointer(Attrib::UV, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv)));
-        glEnableVertexAttribArray(Attrib::UV2);
-        glVertexAttribPointer(Attrib::UV2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, uv2)));
-        glEnableVertexAttribArray(Attrib::Color);
-        glVertexAttribPointer(Attrib::Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
+        struct Stream {
+            unsigned slot;
+            int size;
+            GLenum type;
+            GLboolean normalized;
+            size_t offset;
+        };
+        const Stream streams[] = {{Attrib::Position, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, position)},
+                                  {Attrib::Normal, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, normal)},
+                                  {Attrib::Tangent, 4, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, tangent)},
+                                  {Attrib::UV, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv)},
+                                  {Attrib::UV2, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv2)},
+                                  {Attrib::Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PackedVertex, color)}};
+        for (const Stream& st : streams) {
+            glEnableVertexAttribArray(st.slot);
+            glVertexAttribPointer(st.slot, st.size, st.type, st.normalized, sizeof(PackedVertex),
+                                  reinterpret_cast<const void*>(st.offset));
+        }
 
         // All sub-meshes share one index buffer.
         size_t total = 0;

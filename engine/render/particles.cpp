@@ -262,11 +262,7 @@ void ParticleSystem::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
         uint32_t* idx = &quadIndices_[k * 6];
         idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
     }
-    billboard_->SetVertices(quadPositions_);
-    billboard_->SetUVs(quadUVs_);
-    billboard_->SetColors(quadColors_);
-    billboard_->SetTriangles(quadIndices_);
-    AppendMeshDraws(*billboard_, Matrix4x4::identity(), out);
+    AppendStreamedDraw(*billboard_, quadPositions_, quadUVs_, quadColors_, quadIndices_, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,11 +320,7 @@ void LineRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out
         uint32_t* idx = &idx_[i * 6];
         idx[0] = a, idx[1] = a + 1, idx[2] = a + 3, idx[3] = a, idx[4] = a + 3, idx[5] = a + 2;
     }
-    strip_->SetVertices(v_);
-    strip_->SetColors(c_);
-    strip_->SetUVs(uv_);
-    strip_->SetTriangles(idx_);
-    AppendMeshDraws(*strip_, Matrix4x4::identity(), out);
+    AppendStreamedDraw(*strip_, v_, uv_, c_, idx_, out);
 }
 
 }  // namespace tb

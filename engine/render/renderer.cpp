@@ -150,6 +150,16 @@ void Renderer::AppendMeshDraws(const Mesh& mesh, const Matrix4x4& model, std::ve
     }
 }
 
+void Renderer::AppendStreamedDraw(Mesh& mesh, const std::vector<Vector3>& positions, const std::vector<Vector2>& uvs,
+                                  const std::vector<Color>& colors, const std::vector<uint32_t>& indices,
+                                  std::vector<DrawItem>& out) {
+    mesh.SetVertices(positions);
+    mesh.SetUVs(uvs);
+    mesh.SetColors(colors);
+    mesh.SetTriangles(indices);
+    AppendMeshDraws(mesh, Matrix4x4::identity(), out);
+}
+
 // ---------------------------------------------------------------------------------------------
 // MeshFilter, MeshRenderer
 

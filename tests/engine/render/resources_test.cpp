@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/render/frame.h"
+#include "engine/render/lighting.h"
 #include "engine/render/overlay.h"
 #include "engine/render/texture.h"
 #include "tests/engine/render/render_fixture.h"
@@ -145,6 +146,49 @@ void main() { o = _Paint; }
     RenderFrame();
     EXPECT_GT(Centre().b, 200);
     EXPECT_EQ(Shader::GetGlobalVector("_Paint"), Vector4(0, 1, 0, 1));
+}
+
+TEST_F(ResourcesTest, EveryBuiltInShaderVariantCompiles) {
+    for (const char* name : {"Tidebite/Lit", "Tidebite/Transparent", "Tidebite/Unlit", "Tidebite/Unlit Transparent",
+                             "Tidebite/Water", "Tidebite/Particle", "Tidebite/Particle Additive", "Tidebite/Sky",
+                             "Hidden/Blit", "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale"}) {
+        auto shader = Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        const uint32_t variants = 1u << shader->keywords().size();
+        for (uint32_t bits = 0; bits < variants; ++bits) EXPECT_TRUE(shader->ProgramFor(bits)) << name << " variant " << bits;
+    }
+    Log::ClearErrors();
+    EXPECT_FALSE(Shader::Find("No/Such Shader"));
+    EXPECT_EQ(Log::Errors().size(), 1u);
+    EXPECT_EQ(Material::Create("No/Such Shader")->shader()->name(), "Tidebite/Unlit") << "falls back, visibly";
+}
+
+TEST_F(ResourcesTest, DynamicMeshesUploadTheirNewVerticesEachFrame) {
+    MakeCamera();
+    GameObject* quad = MakeMesh("Quad", Primitives::Quad(), Color::red(), {0, 0, 0});
+    auto mesh = quad->GetComponent<MeshFilter>()->mesh();
+    mesh->MarkDynamic();
+    RenderFrame();
+    EXPECT_TRUE(IsReddish(Centre()));
+    std::vector<Vector3> moved = mesh->vertices();
+    for (auto& v : moved) v.x += 10;
+    mesh->SetVertices(moved);
+    RenderFrame();
+    EXPECT_LT(Centre().r, 30);
+}
+
+TEST_F(ResourcesTest, RenderScaleDrawsSmallerAndFillsTheScreen) {
+    Camera* cam = MakeCamera();
+    MakeMesh("Cube", Primitives::Cube(), Color::red(), {0, 0, 0});
+    Screen::SetRenderScale(0.5f);
+    EXPECT_EQ(cam->pixelWidth(), kWidth / 2);
+    RenderFrame();
+    Screen::SetRenderScale(1.0f);
+    EXPECT_TRUE(IsReddish(Centre()));
+    Rgba corner = Pixel(1, 1);
+    EXPECT_LT(corner.r + corner.g + corner.b, 30);
+    EXPECT_FLOAT_EQ((Screen::SetRenderScale(0.01f), Screen::renderScale()), 0.25f);
+    Screen::SetRenderScale(1.0f);
 }
 
 TEST_F(ResourcesTest, OverlayPassesRunInOrderAfterTheCamerasUntilTheirHandleGoes) {
