@@ -33,6 +33,14 @@ btRigidBody* BodyOf(const Rigidbody* rb) {
     auto* r = rb->link.record;
     return r && r->object ? r->object.get() : nullptr;
 }
+
+// The body with its mass, inertia and shape up to date: forces pushed in the frame a body was made or
+// changed must see its new mass, not the one it had when the component was added.
+btRigidBody* ReadyBody(const Rigidbody* rb) {
+    if (!rb->link.registered) return nullptr;
+    if (auto* w = PhysicsWorld::active()) w->SyncStructure();
+    return BodyOf(rb);
+}
 }  // namespace
 
 // =============================================================================================
@@ -224,7 +232,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    auto* b = BodyOf(this);
+    auto* b = ReadyBody(this);
     if (!b || isKinematic_) return;
     b->activate();
     btVector3 f = ToBt(force);
@@ -238,7 +246,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) { AddForce(transform()->rotation() * localForce, mode); }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
-    auto* b = BodyOf(this);
+    auto* b = ReadyBody(this);
     if (!b || isKinematic_) return;
     b->activate();
     btVector3 offset = ToBt(worldPoint) - b->getCenterOfMassPosition();
@@ -252,7 +260,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    auto* b = BodyOf(this);
+    auto* b = ReadyBody(this);
     if (!b || isKinematic_) return;
     b->activate();
     btVector3 t = ToBt(torque);
@@ -395,9 +403,10 @@ bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 cent
 }  // namespace
 
 void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier, ForceMode mode) {
-    auto* r = link.record;
     auto* w = PhysicsWorld::active();
-    if (!r || !r->inWorld || !w || isKinematic_) return;
+    if (!ReadyBody(this) || !w || isKinematic_) return;
+    auto* r = link.record;
+    if (!r->inWorld) return;
     btRigidBody& body = *r->object;
     Vector3 at = FromBt(body.getCenterOfMassPosition());
     float falloff = 1.0f;

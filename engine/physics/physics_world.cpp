@@ -86,6 +86,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : gravity_(config.gravit
 
 PhysicsWorld::~PhysicsWorld() {
     Clear();
+    world_->getPairCache()->setOverlapFilterCallback(nullptr);
     if (gActive == this) gActive = nullptr;
 }
 

@@ -55,6 +55,17 @@ TEST_F(BodyTest, ForceModesChangeVelocityByTheirRule) {
     }
 }
 
+TEST_F(BodyTest, ForcesInTheFrameABodyIsMadeSeeItsMass) {
+    auto* go = GameObject::Create("late");
+    go->AddComponent<SphereCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetMass(4.0f);
+    rb->AddForce({8, 0, 0}, ForceMode::Impulse);
+    StepOnce();
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4f);
+}
+
 TEST_F(BodyTest, TorqueModesChangeAngularVelocityByTheirRule) {
     const float inertia = 0.4f * 2.0f * 0.25f;  // solid sphere: 2/5 m r^2
     const ForceCase cases[] = {
