@@ -14,3 +14,9 @@ cd "$here"
 "$PY" sprites.py
 "$PY" check.py --sheet preview/textures_sheet.png
 "$PY" skin_preview.py
+# With a built game (TIDEBITE_BIN=build-dev/tidebite), also photograph the
+# interface kit drawn by the engine with these sprites.
+if [ -n "${TIDEBITE_BIN:-}" ]; then
+  (cd "$here/../.." && SDL_VIDEODRIVER=offscreen "$TIDEBITE_BIN" --headless --scene ui-showcase --frames 5 \
+     --screenshot "$here/preview/ui_showcase.png")
+fi

@@ -96,7 +96,7 @@ def texture_sheet(images, out):
         sheet.paste(back.convert("RGB"), (x0 + 12, y0 + 4))
         d.text((x0 + 12, y0 + cell - 22), e["file"], fill=(255, 255, 255), font=font)
     os.makedirs(os.path.dirname(out), exist_ok=True)
-    sheet.save(out, optimize=True)
+    sheet.quantize(256, dither=Image.Dither.NONE).save(out, optimize=True)  # a preview: small beats exact
     print("wrote", out)
 
 

@@ -141,9 +141,9 @@ def dune_grass():
     n = 512
     r = rng_of("dune_grass")
     rgb = colour_ramp(0.4 + 0.4 * fnoise(r, n, n, 1.8, 1), SAND)
-    patches = fnoise(r, n, n, 2.2, 1, 8)
-    blades = fnoise(r, n, n, 0.8, 20, aniso=(0.25, 1.0))
-    g = np.clip((patches - 0.45) * 4, 0, 1) * np.clip((blades - 0.35) * 3, 0, 1)
+    tufts = fnoise(r, n, n, 1.6, 4, 14)  # clumps a few to a tile
+    blades = fnoise(r, n, n, 0.6, 24, aniso=(0.2, 1.0))  # short strokes, mostly upright in the tile
+    g = np.clip((tufts - 0.58) * 5, 0, 1) * np.clip((blades - 0.3) * 3, 0, 1)
     green = colour_ramp(blades, [(0, (92, 150, 66)), (1, (170, 205, 96))])
     return rgb * (1 - g[..., None]) + green * g[..., None]
 
