@@ -162,6 +162,64 @@ TEST_F(BodyTest, KinematicBodyFollowsItsMovesAndPushesDynamicOnes) {
     EXPECT_GT(crate->transform()->position().x, 1.8f);            // shoved ahead of it
 }
 
+TEST_F(BodyTest, MoveRotationTurnsAKinematicBodyAndWhatItCarries) {
+    Rigidbody* turntable = CreateBox({0, 0.25f, 0}, {6, 0.5f, 6}, 1, "turntable");
+    turntable->SetIsKinematic(true);
+    Rigidbody* crate = CreateBox({2, 1, 0}, {1, 1, 1}, 1, "crate");
+    Step(20);
+    for (int i = 0; i < 50; ++i) {
+        turntable->MoveRotation(Quaternion::Euler(0, (i + 1) * 1.8f, 0));
+        StepOnce();
+    }
+    EXPECT_QUAT_NEAR(turntable->transform()->rotation(), Quaternion::Euler(0, 90, 0), 0.01f);
+    // Friction took the crate round with it (a quarter turn about y carries +x towards -z).
+    EXPECT_LT(crate->transform()->position().z, -1.0f);
+}
+
+TEST_F(BodyTest, SurfaceMaterialsDecideBounceAndSlide) {
+    struct Case {
+        const char* name;
+        float bounciness, friction;
+        bool bounces, slides;
+    };
+    const Case cases[] = {
+        {"dead and grippy", 0, 1, false, false},
+        {"bouncy", 1, 1, true, false},
+        {"slippery", 0, 0, false, true},
+    };
+    auto* slope = GameObject::Create("slope");
+    slope->transform()->SetRotation(Quaternion::Euler(0, 0, 20));
+    auto* slopeBox = slope->AddComponent<BoxCollider>();
+    slopeBox->SetSize({40, 1, 40});
+    slopeBox->SetCenter({0, -0.5f, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slopeBox->SetBounciness(c.bounciness);
+        slopeBox->SetFriction(c.friction);
+        // A ball dropped on the slope's far side from 2 m, and a crate set down on it.
+        Rigidbody* ball = CreateSphere(slope->transform()->TransformPoint({-10, 2.5f, 0}), 0.5f, 1, "ball");
+        ball->gameObject()->GetComponent<SphereCollider>()->SetBounciness(c.bounciness);
+        Rigidbody* crate = CreateBox(slope->transform()->TransformPoint({0, 0.5f, 0}), Vector3::one(), 1, "crate");
+        crate->transform()->SetRotation(slope->transform()->rotation());
+        crate->gameObject()->GetComponent<BoxCollider>()->SetFriction(c.friction);
+        float highest = -100, start = 0;
+        bool landed = false;
+        for (int i = 0; i < 60; ++i) {
+            StepOnce();
+            float y = slope->transform()->InverseTransformPoint(ball->transform()->position()).y;
+            if (!landed && ball->velocity().y > 0) {
+                landed = true;
+                start = y;
+            }
+            if (landed) highest = std::max(highest, y);
+        }
+        EXPECT_EQ(landed && highest - start > 0.8f, c.bounces);
+        EXPECT_EQ(crate->velocity().magnitude() > 0.5f, c.slides);
+        Object::DestroyImmediate(ball->gameObject());
+        Object::DestroyImmediate(crate->gameObject());
+    }
+}
+
 TEST_F(BodyTest, SwitchingKinematicKeepsThePose) {
     Rigidbody* rb = CreateBox({0, 5, 0});
     rb->SetIsKinematic(true);
