@@ -280,7 +280,8 @@ void BuildShowcase() {
     if (!UiResources::GetFont("body")) UiResources::LoadDefaults();
     GameObject* root = GameObject::Create("Canvas");
     RectOf(root);
-    root->AddComponent<Canvas>();
+    // The whole board stays on screen on any shape of display.
+    root->AddComponent<Canvas>()->screenMatchMode = Canvas::ScreenMatchMode::Expand;
 
     // Sea-to-sky backdrop: a vertical gradient texture stretched over the screen.
     std::vector<uint8_t> px;

@@ -22,6 +22,8 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
     Vector2 screen = gScreenSize;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::fmin(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending the two ratios in log space keeps a 2x-wide and a 2x-tall screen symmetric.
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);

@@ -4,7 +4,8 @@
 // A Canvas is a screen-space root drawn over the 3D view. Canvases draw in ascending sortingOrder
 // (ties: creation order). With ScaleWithScreenSize the canvas is sized in reference pixels: the scale
 // factor blends, in log space, between matching the screen's width (matchWidthOrHeight 0) and its
-// height (1), so a 1280 x 720 layout keeps its proportions on phones and desktops alike.
+// height (1), so a 1280 x 720 layout keeps its proportions on phones and desktops alike. Expand instead
+// keeps the whole reference rectangle on screen whatever the aspect (the canvas grows on the long side).
 //
 // A CanvasGroup fades and locks a whole subtree: alpha multiplies down nested groups; interactable and
 // blocksRaycasts are false below any group that clears them (unless a group sets ignoreParentGroups).
@@ -17,10 +18,12 @@ class Canvas final : public Component {
     TB_COMPONENT(Canvas)
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
     int sortingOrder = 0;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280, 720};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1.0f;  // ConstantPixelSize only
 

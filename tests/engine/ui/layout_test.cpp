@@ -93,6 +93,17 @@ TEST_F(LayoutTest, CanvasScalesFromTheReferenceResolution) {
         // The canvas always covers the whole screen.
         EXPECT_TRUE(RectNear(RectOf(canvas->gameObject())->screenRect(), {0, 0, c.screen.x, c.screen.y}, 1e-2f));
     }
+    // Expand keeps the whole reference rectangle on screen: wide phones get extra width, tablets height.
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+    for (Vector2 screen : {Vector2{2340, 1080}, Vector2{1024, 768}, Vector2{1280, 720}}) {
+        Canvas::SetScreenSize(screen);
+        Vector2 size = canvas->size();
+        EXPECT_GE(size.x, 1280 - 1e-2f);
+        EXPECT_GE(size.y, 720 - 1e-2f);
+        EXPECT_TRUE(std::fabs(size.x - 1280) < 1e-2f || std::fabs(size.y - 720) < 1e-2f);
+    }
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
+
     // A corner-anchored button keeps its distance from the corner in canvas units.
     Canvas::SetScreenSize({2560, 1440});
     canvas->matchWidthOrHeight = 0.5f;

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/display.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/gl_renderer.h"
 #include "engine/ui/resources.h"
 #include "engine/ui/ui_service.h"
@@ -63,6 +64,41 @@ void ShowcaseRender::glClearToBlack() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Batching may reorder quads only when they do not overlap: every pair that overlaps on screen must
+// be drawn in tree order. Vertices are appended in tree order, so a quad's vertex index is its place
+// in the tree, and its position in the index buffer is its place in the drawing.
+TEST(ShowcaseBatching, OverlappingQuadsKeepTheirOrder) {
+    Engine::Init({});
+    Canvas::SetScreenSize({1280, 720});
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ui-showcase"));
+    DrawList list;
+    for (int frame = 0; frame < 3; ++frame) {  // later frames reuse the batches' memory
+        Engine::Tick(1 / 60.0);
+        BuildDrawList(list);
+    }
+    size_t quads = list.vertices.size() / 4;
+    std::vector<size_t> drawn(quads);
+    for (size_t i = 0; i < list.indices.size(); i += 6) drawn[list.indices[i] / 4] = i / 6;
+    std::vector<Rect> bounds(quads);
+    for (size_t q = 0; q < quads; ++q) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int k = 0; k < 4; ++k) {
+            const UiVertex& v = list.vertices[q * 4 + k];
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+        }
+        bounds[q] = {x0, y0, x1 - x0, y1 - y0};
+    }
+    int wrong = 0;
+    for (size_t a = 0; a < quads; ++a)
+        for (size_t b = a + 1; b < quads; ++b)
+            if (bounds[a].Overlaps(bounds[b]) && drawn[a] > drawn[b] && ++wrong <= 3)
+                ADD_FAILURE() << "quad " << b << " at (" << bounds[b].x << ", " << bounds[b].y << ") is drawn under quad "
+                              << a << " at (" << bounds[a].x << ", " << bounds[a].y << ")";
+    EXPECT_EQ(wrong, 0);
+    Engine::Shutdown();
+    UiResources::Clear();
+}
+
 TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("ui-showcase"));
     Step(3);
@@ -78,6 +114,9 @@ TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
     // The PLAY button is green in the left panel; the panels are near-white.
     Pixel play = At(640 - 420 - 90, 360 - 4 + 274 - 76 - 10);
     EXPECT_GT(play.g, play.r + 40) << play.r << "," << play.g << "," << play.b;
+    // Icons inside buttons sit on top of them: the tutorial badge in the level list is green.
+    Pixel badge = At(925, 720 - 183);
+    EXPECT_GT(badge.g, badge.r + 30) << badge.r << "," << badge.g << "," << badge.b;
     Pixel panel = At(640, 360 - 240);
     EXPECT_GT(panel.r + panel.g + panel.b, 3 * 220);
 
