@@ -316,7 +316,7 @@ def build_body(mb, scale_n=N, ring_z=RING_Z, mouth=True):
     for j in range(n):
         j2 = (j + 1) % n
         mb.add_f([nose, base + j, base + j2][::-1],
-                 [L.body_uv(0, 3.0), L.body_uv(2 * math.pi * j / n, ring_z[0]),
+                 [L.body_uv(2 * math.pi * (j + 0.5) / n, 3.0), L.body_uv(2 * math.pi * j / n, ring_z[0]),
                   L.body_uv(2 * math.pi * (j + 1) / n, ring_z[0])][::-1])
     last = base + (nr - 1) * n
     tail = mb.add_v((0, prof(ring_z[-1])[3], ring_z[-1] - 0.01), spine_weights(Vector((0, 0, -3.56))))
@@ -378,7 +378,7 @@ def build_jaw(mb):
             j2 = (j + 1) % n
             ids = [base + ri * n + j, base + (ri + 1) * n + j, base + (ri + 1) * n + j2, base + ri * n + j2]
             uv = [uvs[ri][j], uvs[ri + 1][j], uvs[ri + 1][j2], uvs[ri][j2]]
-            if j == n - 1:
+            if j in (K - 1, n - 1):  # the two rims where the outer skin meets the tongue
                 uv = [L.centre(L.R_LIP)] * 4
             mb.add_f(ids[::-1], uv[::-1])
     for ri, sign in ((0, 1), (len(rings) - 1, -1)):

@@ -39,7 +39,9 @@ def regions():
 
 def body_uv(theta, z):
     """theta: ring angle (0 = top, pi/2 = right side, pi = belly), z: glTF z."""
-    t = (theta % (2 * math.pi)) / (2 * math.pi)
+    # a full turn stays at the right edge: wrapping it to 0 would stretch the
+    # last strip of faces back across the whole body
+    t = theta / (2 * math.pi) if 0.0 <= theta <= 2 * math.pi + 1e-9 else (theta % (2 * math.pi)) / (2 * math.pi)
     v = (z - Z_TAIL) / (Z_NOSE - Z_TAIL)
     return (BODY_U * t, min(max(v, 0.0), 1.0))
 

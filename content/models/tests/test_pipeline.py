@@ -6,6 +6,7 @@ the game relies on: the turns the procedural animation makes land on the
 right axes in the game's mirrored world, the writer's vertex data, and that
 the loader check refuses broken files.
 """
+import math
 import os
 import subprocess
 import sys
@@ -83,6 +84,22 @@ class SharkFrames(unittest.TestCase):
         for e in ((0, 0, 0), (10, 20, 30), (-40, 5, 170), (0, -75, 0)):
             with self.subTest(euler=e):
                 np.testing.assert_allclose(engine_euler_of(engine_euler(*e)), e, atol=1e-3)
+
+
+class SkinLayout(unittest.TestCase):
+    def test_ring_seam_keeps_the_full_turn_at_the_right_edge(self):
+        import shark_layout as L
+        u_start, _ = L.body_uv(0.0, 1.0)
+        u_end, _ = L.body_uv(2 * math.pi, 1.0)
+        self.assertEqual((u_start, u_end), (0.0, L.BODY_U))  # a wrap to 0 would smear the atlas over a strip
+
+    def test_shark_body_faces_span_less_than_a_strip(self):
+        js, binc = glb.read(SHARK)
+        body = next(m for m in js["meshes"] if m["name"] == "Body")["primitives"][0]
+        uv = preview.read_accessor(js, binc, body["attributes"]["TEXCOORD_0"])
+        tris = preview.read_accessor(js, binc, body["indices"]).astype(int).reshape(-1, 3)
+        spans = uv[tris][:, :, 0].max(1) - uv[tris][:, :, 0].min(1)
+        self.assertLess(spans.max(), 0.25)
 
 
 class Writer(unittest.TestCase):
