@@ -24,12 +24,12 @@ namespace {
 
 constexpr float kWaterTop = 0.5f;
 
-// Keeps a camera behind and above the shark's body, easing after it.
+// Keeps a camera behind, to the side of and above the shark, easing after it.
 class PoolCamera : public Component {
     TB_COMPONENT(PoolCamera)
 public:
     Ref<SharkControl> target;
-    Vector3 offset{0, 4.5f, -11};
+    Vector3 offset{7, 3.5f, -7};
     void LateUpdate() override {
         SharkControl* shark = target;
         if (!shark || !shark->_rigidbody) return;
