@@ -23,6 +23,12 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     pivot = {0.5f, 0.5f};
 }
 
+void RectTransform::SetSize(Vector2 size) {
+    RectTransform* parent = parentRect();
+    Vector2 parentSize = parent ? parent->rect().size() : Vector2{};
+    sizeDelta = {size.x - parentSize.x * (anchorMax.x - anchorMin.x), size.y - parentSize.y * (anchorMax.y - anchorMin.y)};
+}
+
 void RectTransform::Place(Vector2 anchorAndPivot, Vector2 position, Vector2 size) {
     anchorMin = anchorMax = pivot = anchorAndPivot;
     anchoredPosition = position;

@@ -29,6 +29,8 @@ public:
     void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min, anchorMax = max; }
     // Stretches over the whole parent, inset by the given margins (left, bottom, right, top).
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+    // Makes the rectangle this size whatever its anchors (the size delta absorbs the anchors' share).
+    void SetSize(Vector2 size);
     // Fixed-size element anchored (and pivoted) at one point of the parent.
     void Place(Vector2 anchorAndPivot, Vector2 position, Vector2 size);
 

@@ -55,6 +55,11 @@ TEST_F(LayoutTest, NestedRectsFollowTheirParentsAndRotationAndScaleApply) {
     EXPECT_TRUE(RectNear(inner->rect(), {-80, -70, 160, 140}));
     EXPECT_TRUE(RectNear(inner->screenRect(), {650, 280, 160, 140}));
 
+    // Setting a size works through stretched anchors too (a square made from its height).
+    inner->SetSize({inner->rect().height, inner->rect().height});
+    EXPECT_TRUE(RectNear(inner->rect(), {-70, -70, 140, 140}));
+    inner->Stretch(10, 20, 30, 40);
+
     // Moving the parent carries the child; scaling the parent scales it about the parent's pivot.
     outer->anchoredPosition = {0, 0};
     outer->transform()->SetLocalScale({2, 2, 1});
