@@ -98,6 +98,7 @@ void PhysicsWorld::RebuildRecord(BodyRecord& r) {
     auto oldMeshes = std::move(r.meshes);
     auto oldKeep = std::move(r.keepAlive);
     r.childShapes.clear();
+    r.childPlacements.clear();
     r.meshes.clear();
     r.keepAlive.clear();
     r.colliders.erase(std::remove(r.colliders.begin(), r.colliders.end(), nullptr), r.colliders.end());
@@ -139,6 +140,7 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
     struct Part {
         std::unique_ptr<btCollisionShape> shape;
         btTransform local;  // in the body object's frame (rotated, unscaled)
+        btTransform offset;  // the shape inside its collider's frame
         float volume;
     };
     std::vector<Part> parts;
@@ -154,7 +156,7 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
         }
         btTransform local = (ct == bodyT ? btTransform::getIdentity() : bodyPose.inverse() * PoseOf(ct)) * offset;
         float volume = ShapeVolume(*shape);
-        parts.push_back({std::move(shape), local, volume});
+        parts.push_back({std::move(shape), local, offset, volume});
         kept.push_back(c);
     }
     // Colliders without a shape (an empty mesh) are left out of the child indices.
@@ -177,7 +179,9 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
     r.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(com));
     r.hasShape = true;  // a body without colliders still falls
 
-    bool single = parts.size() == 1 && com == Vector3::zero() && parts[0].local.getOrigin().fuzzyZero() &&
+    // A lone shape on the body's own object needs no compound (which would cost it continuous detection).
+    bool single = parts.size() == 1 && r.colliders[0]->transform() == bodyT && com == Vector3::zero() &&
+                  parts[0].local.getOrigin().fuzzyZero() &&
                   parts[0].local.getRotation() == btQuaternion::getIdentity();
     if (single) {
         r.shape = std::move(parts[0].shape);
@@ -191,6 +195,8 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
         compound->addChildShape(toCom * parts[i].local, parts[i].shape.get());
         r.childShapes.push_back(std::move(parts[i].shape));
         r.colliders[i]->childIndex = static_cast<int>(i);
+        const Transform* ct = r.colliders[i]->transform();
+        if (ct != bodyT) r.childPlacements.push_back({static_cast<int>(i), parts[i].local * parts[i].offset.inverse(), parts[i].offset});
     }
     r.shape = std::move(compound);
     r.compound = true;
@@ -301,6 +307,7 @@ void PhysicsWorld::PushPoses(float dt) {
             r.movedByGame = r.kinematic;
             PlaceObject(r, pose, false);
         }
+        if (!r.childPlacements.empty()) FollowChildColliders(r);
         if (!r.isDynamic()) continue;
         btRigidBody& o = *r.object;
         if (o.isActive()) {
@@ -312,6 +319,28 @@ void PhysicsWorld::PushPoses(float dt) {
             o.setAngularVelocity(w);
         }
         r.preStepVelocity = o.getLinearVelocity();
+    }
+}
+
+// Colliders on child objects that move against their body (an animated part) move inside the
+// compound. The centre of mass stays where the body was built with them.
+void PhysicsWorld::FollowChildColliders(BodyRecord& r) {
+    auto& compound = static_cast<btCompoundShape&>(*r.shape);
+    btTransform toBody = PoseOf(r.transform).inverse();
+    btTransform toCom = r.shapeOffset.inverse();
+    bool moved = false;
+    for (auto& child : r.childPlacements) {
+        btTransform local = toBody * PoseOf(r.colliders[child.index]->transform());
+        if ((local.getOrigin() - child.local.getOrigin()).length2() < 1e-10f &&
+            local.getRotation().dot(child.local.getRotation()) > 0.9999999f)
+            continue;
+        child.local = local;
+        compound.updateChildTransform(child.index, toCom * local * child.offset, false);
+        moved = true;
+    }
+    if (moved) {
+        compound.recalculateLocalAabb();
+        if (r.inWorld) world_->updateSingleAabb(r.object.get());
     }
 }
 

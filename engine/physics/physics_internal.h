@@ -34,6 +34,12 @@ struct BodyRecord {
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
     std::vector<std::shared_ptr<const void>> keepAlive;  // mesh and height data the shapes read in place
+    struct ChildPlacement {
+        int index;           // in the compound
+        btTransform local;   // the collider's object in the body object's frame, as last seen
+        btTransform offset;  // the shape inside the collider's frame
+    };
+    std::vector<ChildPlacement> childPlacements;  // compound children on other objects than the body's
     btTransform shapeOffset = btTransform::getIdentity();  // collision object pose in the object's frame
     bool compound = false;
     bool kinematic = false;  // as built
@@ -152,6 +158,7 @@ private:
     void AddToWorld(BodyRecord& r);
     void DeleteRecord(BodyRecord* r);
     void PushPoses(float dt);
+    void FollowChildColliders(BodyRecord& r);
     void UpdateJoints(float dt);
     void BuildJoint(JointRecord& j, BodyRecord* own, BodyRecord* connected);
     void DriveJoint(JointRecord& j, float dt);

@@ -133,6 +133,12 @@ TEST_F(ContactTest, CompoundBodyReportsWhichChildTouched) {
     ASSERT_EQ(floorLog->Count("enter"), 1);
     EXPECT_EQ(floorLog->First("enter")->other, "leg");
     EXPECT_EQ(legBox->attachedRigidbody(), rb);
+
+    // Moving a child collider against its body moves it inside the body: the leg grows longer.
+    float before = go->transform()->position().y;
+    leg->transform()->SetLocalPosition({0, -1.0f, 0});
+    Simulate(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, before + 0.5f, 0.03f);
 }
 
 // Deactivates its own object on its first contact.
