@@ -4,7 +4,9 @@
 // A trigger collider never pushes anything; it reports what enters, stays in and leaves it.
 //
 // Shapes follow the object's scale. Changing a size, the scale or the trigger flag at run time
-// rebuilds the shape at the next physics step.
+// rebuilds the shape at the next physics step; a collider on a child object that moves against its
+// body moves inside it. A body's colliders collide as the body's layer; a trigger as its own.
+// Moving a collider under another body (SetParent) takes effect when it is next enabled.
 
 #include <memory>
 #include <vector>
@@ -46,8 +48,8 @@ public:
     void SetIsTrigger(bool trigger);
     Vector3 center() const { return center_; }
     void SetCenter(Vector3 c);
-    // Surface material. Of two touching colliders the contact uses the product of their frictions
-    // and the larger bounciness.
+    // Surface material. Two touching colliders meet with the average of their frictions and of their
+    // bouncinesses. A body made of several colliders takes its material from the first.
     float friction() const { return friction_; }
     void SetFriction(float f);
     float bounciness() const { return bounciness_; }
