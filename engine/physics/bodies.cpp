@@ -92,7 +92,7 @@ void PhysicsWorld::RebuildRecord(BodyRecord& r) {
     ++r.generation;
     writeOrderDirty_ = true;
 
-    // Shapes go before the objects that use them are dropped.
+    // The old shapes (and the mesh data they read) live until the object holds the new ones.
     std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
     auto oldChildren = std::move(r.childShapes);
     auto oldMeshes = std::move(r.meshes);
