@@ -786,7 +786,7 @@ def build_psone():
             mb.add_f(ids[::-1], uv[::-1], smooth=False)
     for ri, sign in ((0, 1), (len(zs) - 1, -1)):
         ids = [base + ri * n + j for j in range(n)]
-        uv = [L.body_uv(2 * math.pi * j / n, zs[ri]) for j in range(n)]
+        uv = [L.body_uv(0.0, zs[ri])] * n  # one colour: the ring's UVs would smear round the cap
         if sign < 0:
             ids, uv = ids[::-1], uv[::-1]
         mb.add_f(ids, uv, smooth=False)

@@ -93,13 +93,15 @@ class SkinLayout(unittest.TestCase):
         u_end, _ = L.body_uv(2 * math.pi, 1.0)
         self.assertEqual((u_start, u_end), (0.0, L.BODY_U))  # a wrap to 0 would smear the atlas over a strip
 
-    def test_shark_body_faces_span_less_than_a_strip(self):
+    def test_textured_shark_faces_stay_inside_one_region(self):
         js, binc = glb.read(SHARK)
-        body = next(m for m in js["meshes"] if m["name"] == "Body")["primitives"][0]
-        uv = preview.read_accessor(js, binc, body["attributes"]["TEXCOORD_0"])
-        tris = preview.read_accessor(js, binc, body["indices"]).astype(int).reshape(-1, 3)
-        spans = uv[tris][:, :, 0].max(1) - uv[tris][:, :, 0].min(1)
-        self.assertLess(spans.max(), 0.25)
+        for name in ("Body", "PSOne"):
+            with self.subTest(mesh=name):
+                prim = next(m for m in js["meshes"] if m["name"] == name)["primitives"][0]
+                uv = preview.read_accessor(js, binc, prim["attributes"]["TEXCOORD_0"])
+                tris = preview.read_accessor(js, binc, prim["indices"]).astype(int).reshape(-1, 3)
+                spans = uv[tris].max(1) - uv[tris].min(1)
+                self.assertLess(spans.max(), 0.3)
 
 
 class Writer(unittest.TestCase):
