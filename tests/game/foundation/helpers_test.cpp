@@ -7,7 +7,9 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "game/foundation/canvas_helpers.h"
+#include "engine/physics/physics.h"
 #include "game/foundation/extensions.h"
+#include "game/foundation/motion_helpers.h"
 #include "game/foundation/springs.h"
 #include "game/foundation/utilities.h"
 #include "tests/support/fixtures.h"
@@ -126,6 +128,27 @@ TEST_F(HelpersTest, FadeCanvasStepsInUnscaledTimeAndStopsWhenThere) {
     EXPECT_FALSE(group->interactable);
     EXPECT_FALSE(group->blocksRaycasts);
     Time::SetTimeScale(1);
+}
+
+TEST_F(HelpersTest, ThrowArcEndsOnTheGroundOrAtItsLimit) {
+    Engine::AddService(CreatePhysicsService());
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+    auto* body = GameObject::Create("Ball")->AddComponent<Rigidbody>();
+    body->transform()->SetPosition({0, 1, 0});
+    body->SetMass(2);
+    body->SetIsKinematic(true);
+    auto* line = GameObject::Create("Arc")->AddComponent<LineRenderer>();
+    Step(2);
+    // 10 N s on 2 kg: 5 m/s forward and up, landing about 1.2 s later.
+    Utilities::DrawProjection(line, body, {0, 10, 10}, ~0u, 5, 0.1f, 100);
+    ASSERT_GT(line->positionCount(), 3);
+    EXPECT_LT(line->positionCount(), 16);
+    EXPECT_NEAR(line->positions.back().y, 0.0f, 1e-3f);
+    EXPECT_VEC3_NEAR(line->positions[2], Vector3(0, 1 + 1 - 0.5f * 9.81f * 0.04f, 1), 1e-3f);
+    Utilities::DrawProjection(line, body, {0, 10, 10}, ~0u, 5, 0.1f, 4);
+    EXPECT_EQ(line->positionCount(), 4);
 }
 
 }  // namespace
