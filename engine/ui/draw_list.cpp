@@ -31,8 +31,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 Rect Union(const Rect& a, const Rect& b) {
-    float x0 = std::fmin(a.xMin(), b.xMin()), y0 = std::fmin(a.yMin(), b.yMin());
-    float x1 = std::fmax(a.xMax(), b.xMax()), y1 = std::fmax(a.yMax(), b.yMax());
+    float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
+    float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -91,10 +91,10 @@ struct Builder {
     }
 
     static Rect Bounds(const Vector2 p[4]) {
-        float x0 = std::fmin(std::fmin(p[0].x, p[1].x), std::fmin(p[2].x, p[3].x));
-        float x1 = std::fmax(std::fmax(p[0].x, p[1].x), std::fmax(p[2].x, p[3].x));
-        float y0 = std::fmin(std::fmin(p[0].y, p[1].y), std::fmin(p[2].y, p[3].y));
-        float y1 = std::fmax(std::fmax(p[0].y, p[1].y), std::fmax(p[2].y, p[3].y));
+        float x0 = std::min(std::min(p[0].x, p[1].x), std::min(p[2].x, p[3].x));
+        float x1 = std::max(std::max(p[0].x, p[1].x), std::max(p[2].x, p[3].x));
+        float y0 = std::min(std::min(p[0].y, p[1].y), std::min(p[2].y, p[3].y));
+        float y1 = std::max(std::max(p[0].y, p[1].y), std::max(p[2].y, p[3].y));
         return {x0, y0, x1 - x0, y1 - y0};
     }
     static bool SameClip(const Batch& batch, const GraphicVisit& v) {
