@@ -1147,9 +1147,9 @@ def logo_title(c):
     c.paint(word, c.vgrad("yellow", "orange", 62, 138))
 
 
-@sprite("logo_studio", 256)
-def logo_studio(c):
-    """Splash-screen emblem: a round badge with a breaking wave."""
+@sprite("logo_maker", 256)
+def logo_maker(c):
+    """The splash screen's first emblem: a round badge with a breaking wave."""
     p = Pen(c)
     p.toy(p.circle(50, 48, 42), "white")
     inside = Canvas.erode(p.circle(50, 48, 42), 5 * p.k)
@@ -1157,6 +1157,50 @@ def logo_studio(c):
     curl = Canvas.minus(p.circle(46, 52, 22), p.circle(54, 46, 15))
     c.paint(Canvas.inter(inside, curl), "aqua")
     c.paint(Canvas.inter(inside, p.circle(72, 30, 9)), "yellow")
+
+
+@sprite("logo_studio", 256)
+def logo_studio(c):
+    """The splash screen's second emblem: a seagull gliding across a setting sun."""
+    p = Pen(c)
+    p.toy(p.circle(50, 48, 42), "ocean_dark")
+    inside = Canvas.erode(p.circle(50, 48, 42), 5 * p.k)
+    c.paint(Canvas.inter(inside, p.circle(50, 60, 24)), c.vgrad("yellow", "coral", 90, 200))
+    for y in (62, 70, 78):
+        c.paint(Canvas.inter(inside, p.rrect(0, y, 100, y + 3, 0)), "ocean_dark")
+    gull = Canvas.union(p.line([(24, 40), (36, 32), (48, 40)], 5), p.line([(48, 40), (60, 30), (74, 38)], 5))
+    c.paint(Canvas.dilate(gull, 1.2 * p.k), "outline")
+    c.paint(gull, "white")
+
+
+@sprite("loading_backdrop", (1024, 512))
+def loading_backdrop(c):
+    """Behind the loading bar and the menu: a sunny beach with a fin cruising past."""
+    p = Pen(c)  # 100 units across, 50 down
+    c.paint(np.ones((c.H, c.W)), c.vgrad("aqua", (214, 242, 255), 0, 300))
+    c.paint(p.circle(82, 10, 6), "yellow")
+    c.paint(p.ring(82, 10, 8.5, 7.5), "yellow", 0.4)
+    for cx, cy, r in [(18, 9, 3.2), (23, 8, 4), (28, 10, 2.8), (56, 14, 2.6), (60, 13, 3.4), (64, 15, 2.4)]:
+        c.paint(p.circle(cx, cy, r), "white", 0.9)
+    sea = p.poly(smooth_closed([(-5, 26), (20, 24.5), (45, 26), (70, 24.5), (105, 26), (105, 38), (-5, 38)], 6))
+    c.paint(sea, c.vgrad("teal", "ocean", 240, 400))
+    foam = p.poly(smooth_closed([(-5, 35), (25, 33), (50, 36), (75, 33), (105, 35), (105, 37), (-5, 37)], 6))
+    c.paint(foam, "foam", 0.9)
+    sand = p.poly(smooth_closed([(-5, 37), (30, 35.5), (60, 37.5), (105, 36), (105, 55), (-5, 55)], 6))
+    c.paint(sand, c.vgrad("sand_light", "sand", 350, 512))
+    fin = p.poly(smooth_closed([(34, 30), (40, 19), (42.5, 19.5), (45, 30)], 8))
+    toy(c, fin, "grey_dark", 6)
+    c.paint(Canvas.minus(p.ellipse(30, 29, 50, 32), fin), "foam", 0.8)
+    # an umbrella and a towel on the sand
+    pole = p.rrect(72.6, 32, 73.4, 46, 0.3)
+    c.paint(pole, "outline")
+    canopy = p.poly(smooth_closed([(64, 33), (73, 27.5), (82, 33)], 6))
+    toy(c, canopy, "coral", 6)
+    c.paint(Canvas.inter(canopy, Canvas.union(*[p.rrect(x, 26, x + 2.4, 34, 0) for x in (68, 72.4, 76.8)])),
+            "white")
+    towel = p.poly([(18, 44), (32, 43), (34, 47), (20, 48)])
+    toy(c, towel, "yellow", 5, gloss=False)
+    c.paint(Canvas.inter(towel, Canvas.union(*[p.rrect(x, 40, x + 1.6, 50, 0) for x in (22, 26, 30)])), "coral")
 
 
 # ============================================================ app icon
