@@ -176,10 +176,10 @@ Rigidbody* AddArmature(GameObject* armatureGo) {
     return armature;
 }
 
-void AddLinkBody(GameObject* go, const SharkLinkSpec& spec, Rigidbody* parentBody) {
+void AddLinkBody(GameObject* go, const SharkLinkSpec& def, Rigidbody* parentBody) {
     auto* body = go->AddComponent<Rigidbody>();
-    body->SetMass(spec.mass);
-    ConfigureJoint(go->AddComponent<ConfigurableJoint>(), parentBody, spec);
+    body->SetMass(def.mass);
+    ConfigureJoint(go->AddComponent<ConfigurableJoint>(), parentBody, def);
 }
 
 // The chain on the model's own skeleton: the skinned body follows the physics links directly.
@@ -211,21 +211,21 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
         // The chest's collider belongs to the armature: put it on b_Chest, the armature's child.
         AddModelCollider(chest->gameObject(), it->second["collider"]);
     }
-    for (const SharkLinkSpec& spec : SharkLinks()) {
-        Transform* t = FindDeep(chest, spec.name);
+    for (const SharkLinkSpec& def : SharkLinks()) {
+        Transform* t = FindDeep(chest, def.name);
         if (!t) {
-            Log::Errorf("{}: no {} bone; using the built-in shark", kSharkModel, spec.name);
+            Log::Errorf("{}: no {} bone; using the built-in shark", kSharkModel, def.name);
             Object::DestroyImmediate(chest->gameObject());
             Object::DestroyImmediate(instance);
             return false;
         }
         Rigidbody* parentBody = t->parent()->gameObject()->GetComponentInParent<Rigidbody>();
-        AddLinkBody(t->gameObject(), spec, parentBody);
+        AddLinkBody(t->gameObject(), def, parentBody);
         // Pectoral fins swing freely: a full-size fin collider would prop the stranded shark up on
         // them, so they only get a small one at the root.
-        if (std::string_view(spec.name).find("Pectoral") != std::string_view::npos)
+        if (std::string_view(def.name).find("Pectoral") != std::string_view::npos)
             AddModelCollider(t->gameObject(), {{"shape", "sphere"}, {"radius", 0.15f}, {"center", {0.0f, 0.0f, 0.0f}}});
-        else if (auto it = extras.find(spec.name); it != extras.end() && it->second.contains("collider"))
+        else if (auto it = extras.find(def.name); it != extras.end() && it->second.contains("collider"))
             AddModelCollider(t->gameObject(), it->second["collider"]);
         parts.links.push_back(t->gameObject());
     }
