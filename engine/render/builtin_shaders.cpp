@@ -312,6 +312,138 @@ void main() {
 }
 )";
 
+const std::string kDepthFunctions = R"(
+uniform highp sampler2D _CameraDepthTexture;
+uniform vec4 tb_ClipPlanes;  // near, far
+uniform vec4 tb_ScreenParams;
+highp float LinearDepth(vec2 uv) {
+    highp float z = texture(_CameraDepthTexture, uv).r * 2.0 - 1.0;
+    highp float n = tb_ClipPlanes.x, f = tb_ClipPlanes.y;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+)";
+
+// Ambient occlusion: twelve depth samples on a rotated spiral around each pixel; a sample closer to
+// the camera than the pixel (within the radius) occludes it.
+const std::string kAmbientOcclusionFragment = "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
+                                               kDepthFunctions + R"(
+uniform float _Intensity;
+uniform float _Radius;
+out vec4 o_color;
+void main() {
+    vec3 c = texture(_MainTex, v_uv).rgb;
+    float d = LinearDepth(v_uv);
+    if (d > tb_ClipPlanes.y * 0.98) { o_color = vec4(c, 1.0); return; }
+    // Radius in uv: the world radius projected at this depth (vertical field of view near 60 degrees).
+    float r = _Radius / (d * 1.15);
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    // The surface's own depth slope, from the smaller of the forward and backward differences (the
+    // larger one may cross an edge): samples are compared with the surface's plane, so a floor seen
+    // at a grazing angle does not occlude itself.
+    vec2 t = tb_ScreenParams.zw;
+    float dxp = LinearDepth(v_uv + vec2(t.x, 0.0)) - d, dxn = d - LinearDepth(v_uv - vec2(t.x, 0.0));
+    float dyp = LinearDepth(v_uv + vec2(0.0, t.y)) - d, dyn = d - LinearDepth(v_uv - vec2(0.0, t.y));
+    vec2 slope = vec2(abs(dxp) < abs(dxn) ? dxp : dxn, abs(dyp) < abs(dyn) ? dyp : dyn) / t;
+    float occlusion = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        float t = (float(i) + 0.5) / 12.0;
+        float a = (float(i) * 2.39996 + noise * 6.2831);
+        vec2 offset = vec2(cos(a), sin(a) * tb_ScreenParams.x * tb_ScreenParams.w) * r * t;
+        float s = LinearDepth(v_uv + offset);
+        float diff = d + dot(slope, offset) - s;
+        occlusion += step(0.02 * d, diff) * (1.0 - smoothstep(_Radius * 0.5, _Radius * 2.0, diff));
+    }
+    float ao = 1.0 - _Intensity * occlusion / 12.0;
+    o_color = vec4(c * ao, 1.0);
+}
+)";
+
+// Bokeh depth of field: a thin-lens circle of confusion per pixel and a golden-angle disc gather in
+// which each sample counts only if its own disc reaches this pixel.
+const std::string kDepthOfFieldFragment = "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
+                                           kDepthFunctions + R"(
+uniform vec4 _Lens;  // f-number, focus distance (m), focal length (m), largest radius (px at 720 lines)
+out vec4 o_color;
+float CocPixels(float depth) {
+    float f = _Lens.z, s = _Lens.y, apertureDiameter = _Lens.z / max(_Lens.x, 0.1);
+    float coc = abs(apertureDiameter * f * (depth - s) / (depth * max(s - f, 0.001)));
+    float pixels = coc / 0.024 * tb_ScreenParams.y;
+    return min(pixels, _Lens.w * tb_ScreenParams.y / 720.0);
+}
+void main() {
+    float centre = CocPixels(LinearDepth(v_uv));
+    vec3 sum = texture(_MainTex, v_uv).rgb;
+    float weight = 1.0;
+    for (int i = 1; i < 24; ++i) {
+        float t = sqrt(float(i) / 24.0);
+        float a = float(i) * 2.39996;
+        vec2 offsetPx = vec2(cos(a), sin(a)) * t * _Lens.w * tb_ScreenParams.y / 720.0;
+        vec2 uv = v_uv + offsetPx * tb_ScreenParams.zw;
+        float reach = max(CocPixels(LinearDepth(uv)), centre);
+        float w = clamp(reach - length(offsetPx) + 1.0, 0.0, 1.0);
+        sum += texture(_MainTex, uv).rgb * w;
+        weight += w;
+    }
+    o_color = vec4(sum / weight, 1.0);
+}
+)";
+
+// Fast approximate anti-aliasing: blends along the local luma edge direction.
+const std::string kFxaaFragment = kImageEffectInputs + R"(uniform vec4 _MainTex_TexelSize;
+out vec4 o_color;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 t = _MainTex_TexelSize.xy;
+    vec3 m = texture(_MainTex, v_uv).rgb;
+    float lNW = Luma(texture(_MainTex, v_uv + vec2(-1.0, -1.0) * t).rgb);
+    float lNE = Luma(texture(_MainTex, v_uv + vec2(1.0, -1.0) * t).rgb);
+    float lSW = Luma(texture(_MainTex, v_uv + vec2(-1.0, 1.0) * t).rgb);
+    float lSE = Luma(texture(_MainTex, v_uv + vec2(1.0, 1.0) * t).rgb);
+    float lM = Luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * t;
+    vec3 a = 0.5 * (texture(_MainTex, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(_MainTex, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, v_uv - dir * 0.5).rgb + texture(_MainTex, v_uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    o_color = vec4((lb < lMin || lb > lMax) ? a : b, 1.0);
+}
+)";
+
+// Colour grading: colour balance, exposure, optional ACES filmic curve, contrast, gamma, optional
+// saturation and vignette stages. Each stage has an _ON keyword; its _OFF partner selects the variant
+// without it (an undeclared keyword picks nothing), so a switched-off stage costs nothing.
+const std::string kGradingFragment = kImageEffectInputs + R"(uniform vec4 _Color;  // balance per channel
+uniform float _Exposure;
+uniform float _Contrast;
+uniform float _Gamma;
+uniform float _Saturation;
+uniform float _VignetteIntensity;
+out vec4 o_color;
+vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+void main() {
+    vec3 c = texture(_MainTex, v_uv).rgb;
+    c = max(c + _Color.rgb, 0.0) * _Exposure;
+#ifdef ACES_ON
+    c = Aces(c);
+#endif
+    c = (c - 0.5) * _Contrast + 0.5;
+    c = pow(max(c, 0.0), vec3(1.0 / max(_Gamma, 0.01)));
+#ifdef Saturation_ON
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(l), c, _Saturation);
+#endif
+#ifdef Vignette_ON
+    vec2 d = v_uv - 0.5;
+    c *= 1.0 - _VignetteIntensity * smoothstep(0.25, 0.8, length(d) * 1.25);
+#endif
+    o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
 }  // namespace
 
 void RegisterBuiltinShaders() {
@@ -349,6 +481,17 @@ void RegisterBuiltinShaders() {
     vignette->SetDefault("_Color", ShaderValue::Of(Vector4(0, 0, 0, 1)));
     Shader::Create("Hidden/Grayscale", kFullScreenVertex, kGrayscaleFragment, fullScreen)
         ->SetDefault("_Amount", ShaderValue::Of(1.0f));
+    Shader::Create("Hidden/AmbientOcclusion", kFullScreenVertex, kAmbientOcclusionFragment, fullScreen);
+    Shader::Create("Hidden/DepthOfField", kFullScreenVertex, kDepthOfFieldFragment, fullScreen);
+    Shader::Create("Hidden/FXAA", kFullScreenVertex, kFxaaFragment, fullScreen);
+    auto grading = Shader::Create("Hidden/BRINE Utilities/GE", kFullScreenVertex, kGradingFragment, fullScreen,
+                                  {"ACES_ON", "Saturation_ON", "Vignette_ON"});
+    grading->SetDefault("_Color", ShaderValue::Of(Vector4(0, 0, 0, 1)));
+    grading->SetDefault("_Exposure", ShaderValue::Of(1.0f));
+    grading->SetDefault("_Contrast", ShaderValue::Of(1.0f));
+    grading->SetDefault("_Gamma", ShaderValue::Of(1.0f));
+    grading->SetDefault("_Saturation", ShaderValue::Of(1.0f));
+    grading->SetDefault("_VignetteIntensity", ShaderValue::Of(0.5f));
 }
 
 }  // namespace tb

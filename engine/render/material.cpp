@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/render/render_texture.h"
@@ -8,12 +9,31 @@
 namespace tb {
 namespace {
 
-const ShaderValue* Find(const ShaderValues& values, std::string_view name) {
+const ShaderValue* FindValue(const ShaderValues& values, std::string_view name) {
     auto it = values.find(std::string(name));
     return it == values.end() ? nullptr : &it->second;
 }
 
+std::unordered_map<std::string, MaterialPtr>& Named() {
+    static std::unordered_map<std::string, MaterialPtr> named = [] {
+        std::unordered_map<std::string, MaterialPtr> m;
+        m["GE"] = Material::Create("Hidden/BRINE Utilities/GE", "GE");
+        return m;
+    }();
+    return named;
+}
+
 }  // namespace
+
+void Material::Register(std::string name, std::shared_ptr<Material> material) { Named()[std::move(name)] = std::move(material); }
+
+std::shared_ptr<Material> Material::Find(std::string_view name) {
+    auto& named = Named();
+    auto it = named.find(std::string(name));
+    if (it != named.end()) return it->second;
+    Log::Errorf("Material resource '{}' is not known", name);
+    return nullptr;
+}
 
 Material::Material(ShaderPtr shader, std::string name) : name_(std::move(name)), shader_(std::move(shader)) {
     SetColor("_Color", Color::white());
@@ -49,12 +69,12 @@ void Material::SetTexture(std::string_view name, const RenderTexture* texture) {
 }
 
 float Material::GetFloat(std::string_view name) const {
-    auto* v = Find(values_, name);
+    auto* v = FindValue(values_, name);
     return v ? v->v[0] : 0.0f;
 }
 
 Vector4 Material::GetVector(std::string_view name) const {
-    auto* v = Find(values_, name);
+    auto* v = FindValue(values_, name);
     return v ? v->vector() : Vector4{};
 }
 
@@ -64,11 +84,11 @@ Color Material::GetColor(std::string_view name) const {
 }
 
 TexturePtr Material::GetTexture(std::string_view name) const {
-    auto* v = Find(values_, name);
+    auto* v = FindValue(values_, name);
     return v ? v->texture : nullptr;
 }
 
-bool Material::HasProperty(std::string_view name) const { return Find(values_, name) != nullptr; }
+bool Material::HasProperty(std::string_view name) const { return FindValue(values_, name) != nullptr; }
 
 Vector2 Material::mainTextureOffset() const {
     Vector4 st = GetVector("_MainTex_ST");

@@ -24,6 +24,11 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shaderName, std::string name = {});
     std::shared_ptr<Material> Clone() const;
 
+    // Named material resources that scenes load by name. "GE" is the colour-grading material
+    // (shader "Hidden/BRINE Utilities/GE"). Find returns null, with a logged error, for unknown names.
+    static void Register(std::string name, std::shared_ptr<Material> material);
+    static std::shared_ptr<Material> Find(std::string_view name);
+
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const ShaderPtr& shader() const { return shader_; }

@@ -500,7 +500,8 @@ void RenderCamera(Camera& camera) {
     const bool scaled = s.finalIsScreen && (width != Display::width() || height != Display::height());
     const bool effects = camera.hasActiveImageEffects();
     RenderTexture* drawTarget = s.finalTarget;
-    if (effects || scaled) drawTarget = RenderTexture::GetTemporary(width, height, 24);
+    // Effects may read depth, so the offscreen image keeps its depth as a texture.
+    if (effects || scaled) drawTarget = RenderTexture::GetTemporary(width, height, 24, effects);
 
     Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
     Collect(camera, frustum, sc);
@@ -521,6 +522,7 @@ void RenderCamera(Camera& camera) {
 
     if (effects || scaled) {
         RenderTexture* source = drawTarget;
+        if (effects) Shader::SetGlobalTexture("_CameraDepthTexture", drawTarget->depthTexture());
         std::vector<ImageEffect> chain;
         for (auto& cb : callbacks)
             if (cb.effect && cb.Alive()) chain.push_back(cb.effect);

@@ -138,16 +138,17 @@ void RenderTexture::SetActive(RenderTexture* target) {
 
 RenderTexture* RenderTexture::active() { return gActive; }
 
-RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
+RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits, bool sampleDepth) {
     width = std::max(1, width), height = std::max(1, height);
     for (auto& p : Pool())
         if (!p.inUse && p.texture->width() == width && p.texture->height() == height &&
-            p.texture->depth() == depthBits) {
+            p.texture->depth() == depthBits && p.texture->sampleDepth() == sampleDepth) {
             p.inUse = true;
             p.idleFrames = 0;
             return p.texture.get();
         }
     Pool().push_back({std::make_unique<RenderTexture>(width, height, depthBits, "temporary"), true, 0});
+    Pool().back().texture->SetSampleDepth(sampleDepth);
     return Pool().back().texture.get();
 }
 

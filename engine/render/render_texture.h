@@ -22,6 +22,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int depth() const { return depthBits_; }
+    bool sampleDepth() const { return sampleDepth_; }
     const std::string& name() const { return name_; }
     // Rebuilds at the next use when anything changes; sizes below 1 become 1.
     void SetSize(int width, int height);
@@ -44,7 +45,8 @@ public:
     static void SetActive(RenderTexture* target);
     static RenderTexture* active();
 
-    static RenderTexture* GetTemporary(int width, int height, int depthBits = 0);
+    // sampleDepth: the depth is a texture (see SetSampleDepth).
+    static RenderTexture* GetTemporary(int width, int height, int depthBits = 0, bool sampleDepth = false);
     static void ReleaseTemporary(RenderTexture* texture);
     // Frees pooled textures unused for a few frames (the renderer calls this once per frame).
     static void CollectTemporaries();
