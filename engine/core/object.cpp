@@ -123,15 +123,22 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::MarkDirty() {
-    // Iterative so deep hierarchies cannot overflow the stack.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
+    worldDirty_ = true;
+    hasChanged = true;
+    ++version_;
+    if (children_.empty()) return;  // the common case: a leaf, nothing to walk
+    // Iterative so deep hierarchies cannot overflow the stack; the buffer is reused so that moving
+    // objects every frame allocates nothing.
+    thread_local std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
         t->worldDirty_ = true;
         t->hasChanged = true;
         ++t->version_;
-        for (Transform* c : t->children_) stack.push_back(c);
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
     }
 }
 
