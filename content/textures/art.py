@@ -166,20 +166,6 @@ def smooth_closed(pts, steps=12):
     return [tuple(p) for p in out]
 
 
-def smooth_open(pts, steps=12):
-    P = np.array(pts, dtype=np.float64)
-    P = np.vstack([P[0], P, P[-1]])
-    out = []
-    for i in range(1, len(P) - 2):
-        p0, p1, p2, p3 = P[i - 1], P[i], P[i + 1], P[i + 2]
-        for t in np.linspace(0, 1, steps, endpoint=False):
-            t2, t3 = t * t, t * t * t
-            out.append(0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
-                              + (-p0 + 3 * p1 - 3 * p2 + p3) * t3))
-    out.append(tuple(P[-2]))
-    return [tuple(p) for p in out]
-
-
 def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
     pts = []
     for k in range(2 * n):
