@@ -273,6 +273,35 @@ TEST_F(PointerTest, NavigationMovesTheSelectionAndSubmitPresses) {
     EXPECT_EQ(cancels, 1);
 }
 
+TEST_F(PointerTest, CopiesOfAButtonTemplateClickAndTintOnTheirOwn) {
+    // A level-list row made once as a template and copied per level, as the menu builders do.
+    GameObject* row = GameObject::CreateTemplate("Row");
+    RectOf(row)->sizeDelta = {200, 50};
+    row->AddComponent<Image>();
+    auto* button = row->AddComponent<Button>();
+    button->colors.fadeDuration = 0;
+    button->colors.pressedColor = {1, 0, 0, 1};
+    Canvas* canvas = MakeCanvas();
+    std::vector<int> clicked;
+    Button* copies[2];
+    for (int i = 0; i < 2; ++i) {
+        copies[i] = Instantiate(button, canvas->transform());
+        RectOf(copies[i]->gameObject())->anchoredPosition = {0, 100.0f * i};
+        copies[i]->onClick.AddListener([&clicked, i] { clicked.push_back(i); });
+        EXPECT_EQ(copies[i]->targetGraphic.get(), copies[i]->GetComponent<Image>());  // remapped to the copy
+    }
+    Step();
+    pointer().Down(Screen({0, 100}));
+    Step();
+    EXPECT_EQ(copies[1]->targetGraphic->tintColor(), Color(1, 0, 0, 1));
+    EXPECT_EQ(copies[0]->targetGraphic->tintColor(), Color::white());
+    pointer().Up(Screen({0, 100}));
+    pointer().Tap(Screen({0, 0}));
+    Step();
+    EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+    EXPECT_EQ(EventSystem::RaycastTop(Screen({0, 300})), nullptr);  // the template itself is never hit
+}
+
 TEST_F(PointerTest, ListenersMayDestroyTheirButtonWhileBeingCalled) {
     Canvas* canvas = MakeCanvas();
     int clicks = 0;
