@@ -29,7 +29,8 @@ class PoolCamera : public Component {
     TB_COMPONENT(PoolCamera)
 public:
     Ref<SharkControl> target;
-    Vector3 offset{7, 3.5f, -7};
+    // Beside and behind, looking straight along +z, so the stick's forward stays the pool's forward.
+    Vector3 offset{3, 3.5f, -9};
     void LateUpdate() override {
         SharkControl* shark = target;
         if (!shark || !shark->_rigidbody) return;
@@ -37,7 +38,7 @@ public:
         Vector3 want = focus + offset;
         float k = Mathf::Clamp01(4.0f * Time::deltaTime());
         transform()->SetPosition(Vector3::Lerp(transform()->position(), want, k));
-        transform()->SetRotation(Quaternion::LookRotation(focus + Vector3(0, 1, 0) - transform()->position()));
+        transform()->SetRotation(Quaternion::LookRotation(focus + Vector3(offset.x, 1, 0) - transform()->position()));
     }
 };
 
@@ -80,6 +81,10 @@ SharkPool BuildSharkPool(bool withView) {
     Block("SeaFloor", {0, -6, 0}, {60, 2, 70}, {}, sand, true);
     Block("Slope", {0, -2.25f, 42}, {60, 1, 18.5f}, {-24, 0, 0}, sand, true);
     Block("Beach", {0, 1, 62}, {60, 1, 22}, {}, sand, true);
+    // Unseen walls keep the shark in the pool.
+    for (float side : {-30.5f, 30.5f}) Block("Wall", {side, 0, 18}, {1, 20, 90}, {}, nullptr, true);
+    Block("Wall", {0, 0, -27.5f}, {62, 20, 1}, {}, nullptr, true);
+    Block("Wall", {0, 0, 73.5f}, {62, 20, 1}, {}, nullptr, true);
 
     GameObject* levelGo = GameObject::Create("Level");
     auto* level = levelGo->AddComponent<LevelManager>();
