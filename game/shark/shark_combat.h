@@ -1,17 +1,38 @@
 #pragma once
-// Bite targeting and the jaw spring, owned by the shark controller. This slice carries what the
-// controller calls every frame; the targeting search and the bite itself come with the people.
+// Bite targeting and the jaw spring, owned by the shark controller. The spring sits on the head link;
+// its connected body is the bite point, which the controller frees from the shark on its first frame
+// and the bite moves onto the person being bitten.
+
+#include <functional>
 
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
+#include "game/world/npc.h"
 
 namespace tb::game {
 
-struct SharkCombat {
-    Ref<SpringJoint> _jawSpring;  // its connected body is freed from its parent on the first frame
+class SharkControl;
 
-    // Refreshes the bite target (nearest person ahead).
-    void SearchNPC() {}
+struct SharkCombat {
+    Ref<SpringJoint> _jawSpring;
+    // The pull starts at _startSpring and grows by _spring each second until it reaches _spring; a
+    // start below the full strength leaves the jaw time to reach the person.
+    float _startSpring = 1000;
+    float _spring = 1000;
+    Ref<NPC> _nearestNPC;
+    float _enemySearchRadius = 4;
+    float _enemySearchFOV = 0.2f;  // smallest dot product between the steering and a person's direction
+    float _enemyCloseDistance = 0.5f;
+
+    // Where a bite's blood and shake go (the level's effect pools and camera); unset does nothing.
+    std::function<void(Vector3)> blood;
+    std::function<void(float, float, float)> cameraShake;  // speed, weight, time
+
+    // Refreshes the bite target: the nearest person ahead, or none.
+    void SearchNPC();
+
+    // Adds the head's jaw spring and its bite point body to a shark built without one.
+    static void AddJawSpring(SharkControl& shark);
 };
 
 }  // namespace tb::game

@@ -13,6 +13,7 @@
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_physics.h"
 #include "game/shark/shark_skill_manager.h"
+#include "game/world/population.h"
 
 namespace tb::game {
 
@@ -379,9 +380,70 @@ Sequence SharkControl::ForceMoveSequence(Vector3 pos, float rot) {
 }
 
 Sequence SharkControl::Bite() {
-    // The lunge, the catch and the meal come with the people of the beach.
     if (_static || _tutorialMode == 1 || _tutorialMode == 2 || _tutorialMode == 4) co_return;
-    co_return;
+    if (_animator) _animator->OpenMouth = true;
+    _inCombat = true;
+    co_await WaitForFixedUpdate();
+    if (!_rigidbody) co_return;
+
+    SoundManager* sound = SoundManager::_instance;
+    if (sound) PlayAtShark(sound->_woosh);
+    SpringJoint* jaw = _combat._jawSpring;
+    Rigidbody* point = jaw ? jaw->connectedBody() : nullptr;
+    NPC* target = _combat._nearestNPC;
+    if (!target || !jaw || !point) {
+        // Nobody in reach: a snap at the water and a lunge.
+        _groundedTimer = 0;
+        originalVel = 0.8f;
+        _rigidbody->AddForce(Direction(Vector3::forward(), true) * 300.0f, ForceMode::Impulse);
+        _inCombat = false;
+        if (sound) {
+            sound->_attack.Play(0.15f, _rigidbody->position(), 0);
+            if (_inWater) sound->_attack.Play(0.15f, _rigidbody->position(), 1, 0.5f);
+        }
+        co_await WaitForSeconds(0.25f);
+        if (_animator) _animator->OpenMouth = false;
+        co_return;
+    }
+
+    _biteCooldown = Time::time() + 0.3f;
+    const float step = Time::fixedDeltaTime();
+    float s = _combat._startSpring;
+    while (s < _combat._spring) {
+        target = _combat._nearestNPC;  // a person killed meanwhile (an explosion) is no longer pulled to
+        if (target) point->transform()->SetPosition(target->_biteLocation());
+        s += _combat._spring * step;
+        jaw->spring = s;
+        Vector3 headPos = jaw->transform()->position();
+        Vector3 bitePos = point->transform()->position();
+        if (target && Vector3::Distance(bitePos, headPos) <= _combat._enemyCloseDistance) {
+            s = _combat._spring + 1;
+            target->Damage(_tutorialMode == 3);
+            if (sound) PlayAtShark(sound->_bite);
+        }
+        Vector3 d = headPos - bitePos;
+        d.y = 0;
+        d = d.normalized();
+        Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * Quaternion::Euler(-90, -90, -90);
+        _rigidbody->MoveRotation(Quaternion::Slerp(_rigidbody->rotation(), turn, 4.0f * step));
+        co_await WaitForFixedUpdate();
+        if (!_rigidbody || !jaw || !point) co_return;
+    }
+
+    originalVel = 1;
+    _rigidbody->AddForce(Direction(Vector3::forward(), true) * 200.0f, ForceMode::Impulse);
+    if (_combat.blood) _combat.blood(point->transform()->position());
+    if (_combat.cameraShake) _combat.cameraShake(4, 1, 0);
+    if (sound) {
+        sound->_attack.Play(0.1f, _rigidbody->position(), 0);
+        if (_inWater) sound->_attack.Play(0.1f, _rigidbody->position(), 1, 0.5f);
+    }
+    co_await WaitForSeconds(0.2f);
+
+    if (NPCManager* people = NPCManager::_instance; people && _rigidbody) people->ScareNearNPCs(_rigidbody->position());
+    if (jaw) jaw->spring = 0;
+    _inCombat = false;
+    if (_animator) _animator->OpenMouth = false;
 }
 
 // ---------------------------------------------------------------------------------------------
