@@ -1,8 +1,8 @@
 // Development scene "showcase": the renderer's features together on a small stretch of beach. The
 // skinned shark leaps from the sea snapping its jaw and flaring its gills (a blend shape) in the
 // sun's soft shadows, spray around it, beachgoers and props from the committed models, a buoy line
-// on the water, a lookout camera's picture on a screen by the beach, and a colour grade with a
-// vignette over the frame.
+// on the water, a lookout camera's picture on a screen by the beach, and ambient occlusion,
+// anti-aliasing and a colour grade with a vignette over the frame.
 
 #include <cmath>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image_effects.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -281,15 +282,20 @@ void BuildShowcase() {
     auto* cam = camObject->AddComponent<Camera>();
     cam->fieldOfView = 55;
     cam->farClipPlane = 400;
-    auto grade = Material::Create("Hidden/ColorAdjust", "grade");
-    grade->SetFloat("_Saturation", 1.18f);
-    grade->SetFloat("_Contrast", 1.06f);
-    grade->SetColor("_Tint", Color(1.03f, 1.0f, 0.96f));
-    auto vignette = Material::Create("Hidden/Vignette", "vignette");
-    vignette->SetFloat("_Intensity", 0.45f);
-    vignette->SetColor("_Color", Color(0.05f, 0.12f, 0.2f));
-    cam->AddImageEffect([grade](RenderTexture& s, RenderTexture* d) { Graphics::Blit(&s, d, grade.get()); }, nullptr, 0);
-    cam->AddImageEffect([vignette](RenderTexture& s, RenderTexture* d) { Graphics::Blit(&s, d, vignette.get()); }, nullptr, 1);
+    // Ambient occlusion grounds the props, anti-aliasing smooths the low-poly edges, and the
+    // colour grade warms the frame and adds a soft vignette.
+    camObject->AddComponent<AmbientOcclusionEffect>()->intensity = 0.7f;
+    camObject->AddComponent<AntiAliasingEffect>();
+    auto grade = Material::Find("GE")->Clone();
+    grade->SetFloat("_Saturation", 1.15f);
+    grade->SetFloat("_Contrast", 1.05f);
+    grade->SetFloat("_Exposure", 1.02f);
+    grade->SetColor("_Color", Color(0.012f, 0.004f, -0.01f));
+    grade->SetFloat("_VignetteIntensity", 0.35f);
+    grade->EnableKeyword("Saturation_ON");
+    grade->EnableKeyword("Vignette_ON");
+    cam->AddImageEffect([grade](RenderTexture& s, RenderTexture* d) { Graphics::Blit(&s, d, grade.get()); }, nullptr,
+                        ImageEffectOrder::ColorGrading);
 }
 
 TB_DEV_SCENE("showcase", "the renderer's features together: skinned shark, shadows, particles, render texture, effects",
