@@ -3,7 +3,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +103,17 @@ void Capture(int, int) {
     if (gShot.at) Write();
 }
 
+// Probes the path by opening it for appending; a probe file that did not exist is removed again.
+bool CanWrite(const std::string& path) {
+    const bool existed = std::filesystem::exists(path);
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    std::fclose(f);
+    if (!existed) std::remove(path.c_str());
+    return true;
+}
+
 TB_APP_INSTALLER({
     .name = "render",
     .order = 11,
@@ -107,6 +121,11 @@ TB_APP_INSTALLER({
     .install =
         [](const Options& o) {
             if (!Display::isOpen()) return true;
+            // A screenshot that cannot be written should stop the run before it starts, not after.
+            if (!o.screenshot.empty() && !CanWrite(o.screenshot)) {
+                Log::Errorf("Screenshot: '{}' cannot be written: {}", o.screenshot, std::strerror(errno));
+                return false;
+            }
             Engine::AddService(std::make_unique<RenderService>(!o.headless));
             if (!o.screenshot.empty()) {
                 gShot = {};
