@@ -71,8 +71,17 @@ int Screen::width() { return Display::width(); }
 int Screen::height() { return Display::height(); }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
-    Display::SetSize(width, height);
     Display::SetFullScreen(fullScreen);
+    if (fullScreen) {
+        // A full-screen window keeps the display's own size: a lower resolution draws the cameras
+        // smaller and scales their picture up, as a phone would.
+        const int native = Display::width();
+        SetRenderScale(native > 0 ? static_cast<float>(width) / static_cast<float>(native) : 1.0f);
+        (void)height;
+        return;
+    }
+    Display::SetSize(width, height);
+    SetRenderScale(1.0f);
 }
 
 bool Screen::fullScreen() { return Display::fullScreen(); }

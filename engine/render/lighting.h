@@ -75,6 +75,8 @@ private:
 struct Screen {
     static int width();  // the window's drawable size in pixels
     static int height();
+    // Full screen keeps the display's size and sets the render scale to width / display width;
+    // windowed resizes the window.
     static void SetResolution(int width, int height, bool fullScreen);
     static bool fullScreen();
     static void SetFullScreen(bool on);

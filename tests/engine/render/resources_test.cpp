@@ -188,6 +188,9 @@ TEST_F(ResourcesTest, RenderScaleDrawsSmallerAndFillsTheScreen) {
     Rgba corner = Pixel(1, 1);
     EXPECT_LT(corner.r + corner.g + corner.b, 30);
     EXPECT_FLOAT_EQ((Screen::SetRenderScale(0.01f), Screen::renderScale()), 0.25f);
+    Screen::SetResolution(kWidth * 3 / 4, kHeight * 3 / 4, true);
+    EXPECT_EQ(Screen::width(), kWidth) << "the display keeps its size";
+    EXPECT_EQ(cam->pixelWidth(), kWidth * 3 / 4);
     Screen::SetRenderScale(1.0f);
 }
 
