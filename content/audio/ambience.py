@@ -83,7 +83,9 @@ def build_ambience(write):
         ("ocean_ambience_loop", ocean_ambience, "loop: open sea: deep swell, wind, water lapping")]:
         rng = np.random.default_rng(S_SEEDS[name])
         x = fn(rng)
-        x = S.normalise(x - np.mean(x), -3)  # no filter here: it would break the seam
+        # the same loudness for both, so the cross-fade keeps the level; a gain only,
+        # since a filter here would break the seam
+        x = S.loudness_normalise(x - np.mean(x), rms_db=-19.0, peak_db=-3.0)
         write(name, x, dict(group=name, role=role,
                             used_by="BeachAmbience, cross-faded by how far the camera is on the ocean side",
                             loop=True))
