@@ -63,13 +63,14 @@ uniform mat4 tb_ShadowMatrix;
 uniform highp sampler2DShadow tb_ShadowMap;
 uniform vec4 tb_ShadowParams;  // strength, texel size, on, soft
 uniform vec4 tb_ShadowRange;   // centre xyz, radius
+uniform vec4 tb_ShadowBias;    // x: world units towards the sun
 uniform vec4 _fogColor;        // rgb, a = on
 uniform vec4 _fogDistance;     // start, end, height start, height end
 
 float SunShadow(vec3 world, vec3 n) {
     if (tb_ShadowParams.z < 0.5) return 1.0;
     // Push the lookup off the surface along the normal: no acne on slopes facing away from the sun.
-    vec3 p = world + n * (tb_ShadowParams.y * tb_ShadowRange.w * 2.0) + tb_SunDir.xyz * 0.02;
+    vec3 p = world + n * (tb_ShadowParams.y * tb_ShadowRange.w * 2.0) + tb_SunDir.xyz * tb_ShadowBias.x;
     vec4 s = tb_ShadowMatrix * vec4(p, 1.0);
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float lit;

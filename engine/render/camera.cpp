@@ -38,6 +38,8 @@ Camera::Camera(const Camera& other)
       view_(other.view_),
       projection_(other.projection_) {}  // callbacks belong to their owners, who register again
 
+Camera::~Camera() { Camera::OnDisable(); }
+
 void Camera::OnEnable() {
     auto& r = Registry();
     if (registrySlot_ >= 0) return;

@@ -31,6 +31,7 @@ class Camera final : public Component {
 public:
     Camera() = default;
     Camera(const Camera& other);
+    ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -16,6 +16,8 @@ std::vector<Light*>& Lights() {
 
 }  // namespace
 
+Light::~Light() { Light::OnDisable(); }
+
 void Light::OnEnable() {
     if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
 }

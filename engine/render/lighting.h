@@ -17,7 +17,8 @@ public:
     float intensity = 1.0f;
     LightShadows shadows = LightShadows::Soft;
     float shadowStrength = 0.75f;
-    float shadowBias = 0.05f;  // world units along the light
+    float shadowBias = 0.02f;  // world units towards the sun, against shadow acne
+    ~Light() override;
     void OnEnable() override;
     void OnDisable() override;
     // The enabled sun (RenderSettings::sun when set and enabled), or none.

@@ -317,6 +317,7 @@ void RenderShadowMap(const Camera& camera, Light& sun) {
     Shader::SetGlobalVector("tb_ShadowParams", {sun.shadowStrength, 1.0f / static_cast<float>(size), 1.0f,
                                                 soft ? 1.0f : 0.0f});
     Shader::SetGlobalVector("tb_ShadowRange", {center.x, center.y, center.z, radius});
+    Shader::SetGlobalVector("tb_ShadowBias", {sun.shadowBias, 0, 0, 0});
     Shader::SetGlobalTexture("tb_ShadowMap", s.shadowTexture);
 }
 

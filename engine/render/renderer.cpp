@@ -56,6 +56,9 @@ Renderer::Renderer(const Renderer& other)
         }
 }
 
+// Never leave a dangling entry behind, whatever path removed the component.
+Renderer::~Renderer() { Renderer::OnDisable(); }
+
 void Renderer::OnEnable() {
     if (registrySlot_ >= 0) return;
     registrySlot_ = static_cast<int>(Registry().size());

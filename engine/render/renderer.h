@@ -23,6 +23,7 @@ class Renderer : public Component {
 public:
     Renderer() = default;
     Renderer(const Renderer& other);
+    ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
 

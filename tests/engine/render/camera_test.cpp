@@ -11,12 +11,21 @@ namespace {
 using CameraTest = RenderFixture;
 
 TEST_F(CameraTest, RedCubeInFrontCoversTheCentreOnly) {
-    MakeCamera();
+    Camera* cam = MakeCamera();
     MakeMesh("Cube", Primitives::Cube(), Color::red(), {0, 0, 0});
+    for (bool ortho : {false, true}) {
+        cam->orthographic = ortho;
+        cam->orthographicSize = 2;
+        RenderFrame();
+        EXPECT_TRUE(IsReddish(Centre())) << (ortho ? "orthographic" : "perspective");
+        Rgba corner = Pixel(1, 1);
+        EXPECT_LT(corner.r + corner.g + corner.b, 30);
+    }
+    // Orthographic size does not shrink with distance.
+    cam->transform()->SetPosition({0, 0, -50});
+    cam->farClipPlane = 100;
     RenderFrame();
     EXPECT_TRUE(IsReddish(Centre()));
-    Rgba corner = Pixel(1, 1);
-    EXPECT_LT(corner.r + corner.g + corner.b, 30);
 }
 
 TEST_F(CameraTest, BackFacesAreCulledSoTheCubeIsSeenFromOutsideOnly) {
@@ -163,6 +172,29 @@ TEST_F(CameraTest, DisabledCamerasRenderOnlyOnDemand) {
     EXPECT_EQ(cam->targetTexture->ReadPixels()[1], 0);
     cam->Render();
     EXPECT_GT(cam->targetTexture->ReadPixels()[1], 200);
+}
+
+TEST_F(CameraTest, WaterSamplesItsRefractionTexture) {
+    // A camera drawing a red floor into a texture stands in for the refraction render.
+    Camera* below = MakeCamera("Refraction");
+    below->transform()->SetPosition({200, 0, -5});
+    below->targetTexture = std::make_shared<RenderTexture>(32, 32, 24, "refraction");
+    below->depth = -1;
+    MakeMesh("Floor", Primitives::Cube(), Color::red(), {200, 0, 0})->transform()->SetLocalScale({20, 20, 1});
+    // Looking straight down on a level sea, so the surface shows what lies below rather than the sky.
+    Camera* main = MakeCamera("Main");
+    main->transform()->SetPosition({0, 5, 0});
+    main->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    GameObject* water = MakeMesh("Water", Primitives::Plane(10, 4), Color::white(), {0, 0, 0}, "Tidebite/Water");
+    auto& mat = water->GetComponent<MeshRenderer>()->sharedMaterial();
+    mat->SetTexture("_RefractionTex", below->targetTexture.get());
+    mat->SetColor("_Color", Color(1, 1, 1, 1));
+    mat->SetColor("_FoamColor", Color(1, 1, 1, 0));
+    RenderFrame();
+    int plain = Centre().r - Centre().b;
+    mat->EnableKeyword("_REFRACTION");
+    RenderFrame();
+    EXPECT_GT(Centre().r - Centre().b, plain + 40) << "the red seen through the water";
 }
 
 TEST_F(CameraTest, ObliqueProjectionPutsTheClipPlaneOnTheNearPlane) {
