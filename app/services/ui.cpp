@@ -147,12 +147,6 @@ TB_APP_INSTALLER({
             Input::RemoveEventListener(gUi.inputListener);
             if (gUi.displayListener) Display::RemoveEventListener(gUi.displayListener);
             gUi.overlay.Reset();
-            // With the context already closed its objects went with it; deleting them now would call GL
-            // without a context.
-            if (!Display::isOpen()) {
-                ui::UiTexture::SetGpuDeleter(nullptr);
-                (void)gUi.renderer.release();
-            }
             gUi.renderer.reset();
         },
 });

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/display.h"
+#include "engine/render/program.h"
 #include "engine/ui/canvas.h"
 
 namespace tb::ui {
@@ -18,7 +20,7 @@ uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = vec2(aUv.x, 1.0 - aUv.y);  // interface uvs run down from the top; textures are stored bottom-up
     vColor = aColor;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -33,27 +35,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Errorf("Interface shader did not compile: {}", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-void DeleteTexture(unsigned name) {
-    GLuint n = name;
-    glDeleteTextures(1, &n);
-}
-
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -63,33 +44,16 @@ struct GlRenderer::Impl {
     int drawCalls = 0;
 
     ~Impl() {
-        UiTexture::SetGpuDeleter(nullptr);  // the context may be gone by the time textures die
+        if (!Display::isOpen()) return;  // the context took its objects with it
         if (program) glDeleteProgram(program);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
         if (vao) glDeleteVertexArrays(1, &vao);
     }
 
-    GLuint Bind(const UiTexture* t) {
-        if (t->external()) return t->externalName();
-        auto* tex = const_cast<UiTexture*>(t);  // the GPU copy is a cache of the image, not the image
-        if (tex->gpuName && tex->gpuRevision == tex->revision()) return tex->gpuName;
-        if (!tex->gpuName) {
-            GLuint n = 0;
-            glGenTextures(1, &n);
-            tex->gpuName = n;
-        }
-        glBindTexture(GL_TEXTURE_2D, tex->gpuName);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     tex->pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        tex->gpuRevision = tex->revision();
-        return tex->gpuName;
+    static GLuint Bind(const UiTexture* t) {
+        const TexturePtr& gpu = t->gpuTexture();
+        return gpu ? gpu->glName() : 0;
     }
 };
 
@@ -98,20 +62,8 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init() {
     Impl& m = *impl_;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("Interface shader did not link");
-        return false;
-    }
+    m.program = CompileProgram("interface", kVertexShader, kFragmentShader);
+    if (!m.program) return false;
     m.screenLoc = glGetUniformLocation(m.program, "uScreen");
     m.textureLoc = glGetUniformLocation(m.program, "uTexture");
     glGenVertexArrays(1, &m.vao);
@@ -127,7 +79,6 @@ bool GlRenderer::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
     glBindVertexArray(0);
-    UiTexture::SetGpuDeleter(&DeleteTexture);
     return true;
 }
 

@@ -5,9 +5,6 @@
 #include "engine/core/log.h"
 
 namespace tb::ui {
-namespace {
-void (*gGpuDeleter)(unsigned) = nullptr;
-}
 
 std::shared_ptr<UiTexture> UiTexture::Create(int width, int height, std::vector<uint8_t> rgba, std::string name) {
     std::shared_ptr<UiTexture> t(new UiTexture());
@@ -19,14 +16,35 @@ std::shared_ptr<UiTexture> UiTexture::Create(int width, int height, std::vector<
     return t;
 }
 
-std::shared_ptr<UiTexture> UiTexture::External(std::function<unsigned()> glName, int width, int height,
-                                               std::string name) {
+std::shared_ptr<UiTexture> UiTexture::FromTexture(TexturePtr texture) {
+    if (!texture) return nullptr;
     std::shared_ptr<UiTexture> t(new UiTexture());
-    t->width_ = width;
-    t->height_ = height;
-    t->name_ = std::move(name);
-    t->external_ = std::move(glName);
+    t->width_ = texture->width();
+    t->height_ = texture->height();
+    t->name_ = texture->name();
+    t->external_ = true;
+    t->gpu_ = std::move(texture);
     return t;
+}
+
+const TexturePtr& UiTexture::gpuTexture() const {
+    if (external_ || (gpu_ && gpuRevision_ == revision_)) return gpu_;
+    if (width_ <= 0 || height_ <= 0) {
+        gpu_.reset();
+        return gpu_;
+    }
+    if (!gpu_) {
+        // No mipmaps: interface art is drawn near its own size, and atlases would bleed between sprites.
+        gpu_ = Texture::FromPixels(width_, height_, pixels_, false, name_);
+        if (gpu_) {
+            gpu_->SetFilterMode(FilterMode::Bilinear);
+            gpu_->SetWrapMode(repeat ? TextureWrapMode::Repeat : TextureWrapMode::Clamp);
+        }
+    } else {
+        gpu_->SetPixels(width_, height_, pixels_);
+    }
+    gpuRevision_ = revision_;
+    return gpu_;
 }
 
 std::shared_ptr<UiTexture> UiTexture::LoadPNG(const std::string& path) {
@@ -46,17 +64,11 @@ const std::shared_ptr<UiTexture>& UiTexture::White() {
     return white;
 }
 
-UiTexture::~UiTexture() {
-    if (gpuName && gGpuDeleter) gGpuDeleter(gpuName);
-}
-
 void UiTexture::Resize(int width, int height) {
     width_ = width;
     height_ = height;
     pixels_.assign(size_t(width) * height * 4, 0);
     MarkChanged();
 }
-
-void UiTexture::SetGpuDeleter(void (*deleter)(unsigned)) { gGpuDeleter = deleter; }
 
 }  // namespace tb::ui

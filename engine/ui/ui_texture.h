@@ -1,15 +1,17 @@
 #pragma once
-// Pixels the interface draws from: sprite atlases, the glyph atlas, generated sprites, or a texture
-// another module owns (a render texture, a downloaded image) reached through its GL name.
+// Pixels the interface draws from: sprite atlases, the glyph atlas, generated sprites, or a renderer
+// texture (a render texture, a downloaded image, a PNG the renderer loaded).
 //
-// CPU-side images keep their RGBA8 pixels; the GL renderer uploads them lazily and again whenever
-// the revision changes. Nothing here touches GL, so layout, text and tests run without a context.
+// CPU-side images keep their RGBA8 pixels, which layout, text and tests read without a GL context;
+// their GPU copy is a renderer Texture made when first drawn and refreshed whenever the revision
+// changes.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/texture.h"
 
 namespace tb::ui {
 
@@ -18,9 +20,8 @@ public:
     // A width x height image of tightly packed RGBA8 rows, top row first (all transparent when empty).
     static std::shared_ptr<UiTexture> Create(int width, int height, std::vector<uint8_t> rgba = {},
                                              std::string name = {});
-    // Wraps a GL texture owned elsewhere; 'glName' is asked each time it is drawn (0 draws nothing).
-    static std::shared_ptr<UiTexture> External(std::function<unsigned()> glName, int width, int height,
-                                               std::string name = {});
+    // Draws a renderer texture as it is (null for a null texture); its pixels stay with the renderer.
+    static std::shared_ptr<UiTexture> FromTexture(TexturePtr texture);
     // Decodes a PNG file (any channel count, to RGBA8). Null, with a logged reason naming the file, when
     // it cannot be read. Decode at load time, not mid-level: it blocks the calling thread.
     static std::shared_ptr<UiTexture> LoadPNG(const std::string& path);
@@ -29,13 +30,12 @@ public:
 
     UiTexture(const UiTexture&) = delete;
     UiTexture& operator=(const UiTexture&) = delete;
-    ~UiTexture();
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    bool external() const { return static_cast<bool>(external_); }
-    unsigned externalName() const { return external_ ? external_() : 0; }
+    // Wraps a renderer texture rather than holding pixels.
+    bool external() const { return external_; }
 
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Writable pixels; call MarkChanged after editing so the GPU copy is refreshed.
@@ -48,11 +48,9 @@ public:
     // Sampling past the edges repeats the image (scrolling textures) instead of clamping (atlases).
     bool repeat = false;
 
-    // The GL renderer's copy of this image (name and the revision it holds); 0 before the first upload.
-    unsigned gpuName = 0;
-    uint32_t gpuRevision = 0;
-    // Set by the GL renderer so a texture that dies frees its GPU copy.
-    static void SetGpuDeleter(void (*deleter)(unsigned name));
+    // The texture the GPU samples: the wrapped one, or a copy of the pixels as of the current revision
+    // (null for an empty image). Main thread only.
+    const TexturePtr& gpuTexture() const;
 
 private:
     UiTexture() = default;
@@ -60,7 +58,9 @@ private:
     std::string name_;
     std::vector<uint8_t> pixels_;
     uint32_t revision_ = 1;
-    std::function<unsigned()> external_;
+    bool external_ = false;
+    mutable TexturePtr gpu_;
+    mutable uint32_t gpuRevision_ = 0;
 };
 
 using UiTexturePtr = std::shared_ptr<UiTexture>;

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/gl_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/ui/resources.h"
 #include "engine/ui/ui_service.h"
 #include "tests/support/fixtures.h"
@@ -132,6 +133,32 @@ TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
     // Batching: the whole screen in a handful of draw calls, not one per widget.
     EXPECT_LT(renderer.lastDrawCalls(), 30);
     EXPECT_GT(renderer.lastDrawCalls(), 0);
+}
+
+TEST_F(ShowcaseRender, ImagesKeepTheirTopUpWhetherTheInterfaceOrTheRendererOwnsThePixels) {
+    // Two rows, red above blue: one texture of the interface's own, one of the renderer's.
+    const std::vector<uint8_t> redOverBlue = {255, 0, 0, 255, 0, 0, 255, 255};
+    GameObject* root = GameObject::Create("Canvas");
+    RectOf(root);
+    root->AddComponent<Canvas>();
+    auto place = [&](float x, UiTexturePtr texture) {
+        GameObject* go = GameObject::Create("Raw", root->transform());
+        RectOf(go)->Place({0, 0}, {x, 0}, {100, 100});
+        go->AddComponent<RawImage>()->texture = std::move(texture);
+    };
+    place(0, UiTexture::Create(1, 2, redOverBlue));
+    auto rendererTexture = Texture::FromPixels(1, 2, redOverBlue, false);
+    rendererTexture->SetFilterMode(FilterMode::Point);
+    place(200, UiTexture::FromTexture(rendererTexture));
+    Step();
+    Draw();
+    for (int x : {50, 250}) {
+        Pixel top = At(x, 90), bottom = At(x, 10);
+        EXPECT_GT(top.r, 200) << x;
+        EXPECT_LT(top.b, 60) << x;
+        EXPECT_GT(bottom.b, 200) << x;
+        EXPECT_LT(bottom.r, 60) << x;
+    }
 }
 
 }  // namespace
