@@ -92,7 +92,8 @@ vec3 Ambient(vec3 n) { return mix(tb_AmbientGround.rgb, tb_AmbientSky.rgb, n.y *
 vec3 Lighting(vec3 albedo, vec3 n, vec3 world, float gloss) {
     float ndl = dot(n, tb_SunDir.xyz);
     float wrapped = clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
-    float shadow = SunShadow(world, n);
+    // Faces turned from the sun get (almost) none of it: skip the four shadow lookups there.
+    float shadow = ndl > 0.0 ? SunShadow(world, n) : 1.0;
     vec3 v = normalize(tb_CameraPos.xyz - world);
     vec3 h = normalize(tb_SunDir.xyz + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0) * gloss * step(0.0, ndl);
