@@ -88,6 +88,9 @@ SharkPool BuildSharkPool(bool withView) {
 
     GameObject* levelGo = GameObject::Create("Level");
     auto* level = levelGo->AddComponent<LevelManager>();
+    // The pool only answers the water queries: no introductions, no boundary, never busy.
+    level->SetEnabled(false);
+    level->_busy = false;
     GameObject* seaBox = GameObject::Create("SeaVolume");
     seaBox->transform()->SetPosition({0, kWaterTop - 6, 8});
     CustomBoundHelper water;

@@ -1,0 +1,24 @@
+// The beach level's command line: --play-level L stores the play level where the menu would and
+// starts scene 2 with it.
+
+#include "app/installers.h"
+#include "engine/storage/stored_settings.h"
+#include "game/foundation/stored_keys.h"
+
+namespace tb::app {
+namespace {
+
+TB_APP_INSTALLER({
+    .name = "level",
+    .order = 90,  // after the stored settings, before the scenes
+    .flags = {"--play-level"},
+    .install =
+        [](const Options& o) {
+            if (!o.playLevel) return true;
+            StoredSettings::SetInt(game::StoredKeys::PlayLevels, *o.playLevel);  // the range is checked when parsed
+            return true;
+        },
+});
+
+}  // namespace
+}  // namespace tb::app

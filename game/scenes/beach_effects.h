@@ -1,0 +1,23 @@
+#pragma once
+// The beach's effect templates for the level's pools: splash, blood burst, blood and wet patches
+// on the sand, the poison cloud and the gore burst.
+
+#include "engine/core/object.h"
+
+namespace tb::game {
+
+class InstanceManager;
+
+// A flat patch that settles onto the ground below wherever it is switched on: pools place floor
+// effects at a fixed depth and only their x and z mean anything.
+class GroundDecal : public Component {
+    TB_COMPONENT(GroundDecal)
+public:
+    uint32_t groundMask = 0;
+    void OnEnable() override;
+};
+
+// Fills the manager's pool templates and its gore template (before the manager wakes).
+void BuildEffectTemplates(InstanceManager& effects);
+
+}  // namespace tb::game
