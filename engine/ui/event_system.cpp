@@ -164,9 +164,9 @@ void EventSystem::Press(Pointer& p, GameObject* hit, PointerEventData& data) {
     p.click = AsComponent(FindHandler<PointerClickHandler>(hit));
     p.drag = AsComponent(FindHandler<DragHandler>(hit));
     p.clickEligible = true;
-    // Pressing a widget focuses it; pressing elsewhere drops the focus.
-    auto* sel = FindHandler<Selectable>(hit);
-    SetSelected(sel && sel->IsInteractable() ? sel : nullptr);
+    // Pointer use ends keyboard and pad focus: a tapped button is not left selected, so the pad's A
+    // (which also jumps) or Return never presses it a second time.
+    SetSelected(nullptr);
     if (press) press->OnPointerDown(data);
 }
 
@@ -205,17 +205,10 @@ void EventSystem::ProcessNavigation() {
     for (MoveDirection d : moves_) {
         sel = selected_;
         if (!sel) {
-            // The first press only lands the focus somewhere sensible.
+            // The first press only lands the focus, and only on a screen that asked for it: the same
+            // keys and stick steer the shark, so a HUD without firstSelected never takes the focus.
             Selectable* first = firstSelected;
-            if (!first || !first->IsInteractable()) {
-                first = nullptr;
-                for (Selectable* s : Selectable::allSelectables())
-                    if (s->IsInteractable() && s->navigation.mode != Navigation::Mode::None) {
-                        first = s;
-                        break;
-                    }
-            }
-            SetSelected(first);
+            if (first && first->IsInteractable()) SetSelected(first);
             continue;
         }
         sel->OnMove(d);

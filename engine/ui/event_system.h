@@ -11,7 +11,10 @@
 //    press (a scroll view under a button); a drag taken over by another object cancels the click;
 //  - the wheel goes to the scroll handler under the pointer.
 // Navigation (arrow keys, a gamepad's stick or d-pad) moves the selection between Selectables;
-// submit presses the selected one; cancel raises onCancel for the menu on screen.
+// submit presses the selected one; cancel raises onCancel for the menu on screen. A screen that wants
+// keyboard and pad control sets firstSelected: with nothing selected the first move lands there. The
+// pointer never leaves a widget selected (its press clears the focus), since the same keys, stick and
+// buttons also drive the shark.
 //
 // Handlers are widget components that derive from the handler interfaces below; only enabled
 // components on active objects receive events.
@@ -143,7 +146,7 @@ public:
 
     Selectable* selected() const;
     void SetSelected(Selectable* selectable);
-    // What a first navigation press selects when nothing is selected.
+    // What a first navigation press selects when nothing is selected; none: navigation stays off.
     Ref<Selectable> firstSelected;
 
     float dragThreshold = 10;  // screen pixels

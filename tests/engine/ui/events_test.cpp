@@ -239,6 +239,13 @@ TEST_F(PointerTest, NavigationMovesTheSelectionAndSubmitPresses) {
     Button* bOptions = MakeButton(canvas, "Options", {200, 0}, &options);
     Step();
 
+    // A screen that did not ask for pad control ignores the steering keys.
+    events().Navigate(MoveDirection::Down);
+    events().Submit();
+    Step();
+    EXPECT_EQ(events().selected(), nullptr);
+    EXPECT_EQ(play + shop + options, 0);
+
     events().firstSelected = bPlay;
     events().Navigate(MoveDirection::Down);  // the first press only lands the focus
     Step();
@@ -265,6 +272,15 @@ TEST_F(PointerTest, NavigationMovesTheSelectionAndSubmitPresses) {
     events().Submit();
     Step();
     EXPECT_EQ(shop, 0);
+
+    // A tap ends pad focus, so a later submit (the pad's A also jumps) presses nothing.
+    pointer().Tap(Screen({200, 0}));
+    Step();
+    EXPECT_EQ(options, 2);
+    EXPECT_EQ(events().selected(), nullptr);
+    events().Submit();
+    Step();
+    EXPECT_EQ(options, 2);
 
     int cancels = 0;
     events().onCancel.AddListener([&] { ++cancels; });
