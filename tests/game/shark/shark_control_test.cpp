@@ -214,5 +214,27 @@ TEST_F(SharkControlTest, BodyDriveWeightsFollowTheMedium) {
     EXPECT_NEAR(body()->_poseWeight, 0.4f, 0.05f);
 }
 
+TEST_F(SharkControlTest, SteeringOnLandHopsAndFlipsTheBendSide) {
+    MakePool();
+    Strand();
+    Simulate(1);
+    ASSERT_TRUE(shark->_inLand);
+    bool mirror = shark->_mirror;
+    Key(KeyCode::W, true);
+    float highest = 0;
+    int hops = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        highest = Mathf::Max(highest, armature()->velocity().y);
+        if (shark->_mirror != mirror) {
+            ++hops;
+            mirror = shark->_mirror;
+        }
+    }
+    Key(KeyCode::W, false);
+    EXPECT_GE(hops, 2);  // a hop whenever it has lain still for 0.3 s
+    EXPECT_GT(highest, shark->_crawlJumpForce * 0.5f);
+}
+
 }  // namespace
 }  // namespace tb::game
