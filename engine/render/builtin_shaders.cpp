@@ -10,6 +10,21 @@ namespace {
 
 // Shared pieces ---------------------------------------------------------------------------------
 
+// What every surface vertex stage reads (mesh streams and the per-instance model matrix) and passes on.
+const std::string kSurfaceVertexInputs = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+layout(location = 6) in mat4 i_model;
+uniform mat4 tb_ViewProj;
+uniform vec4 _MainTex_ST;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+)";
+
 // What every surface fragment stage receives from kLitVertex (and the water's vertex stage).
 const std::string kSurfaceInputs = R"(#version 300 es
 precision highp float;
@@ -28,19 +43,7 @@ in vec2 v_uv;
 uniform sampler2D _MainTex;
 )";
 
-const char* kLitVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 3) in vec2 a_uv;
-layout(location = 4) in vec4 a_color;
-layout(location = 6) in mat4 i_model;
-uniform mat4 tb_ViewProj;
-uniform vec4 _MainTex_ST;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
+const std::string kLitVertex = kSurfaceVertexInputs + R"(void main() {
     vec4 world = i_model * vec4(a_position, 1.0);
     v_world = world.xyz;
     // Inverse-transpose for rotation x scale without a matrix inverse: divide by each axis' scale squared.
@@ -158,20 +161,8 @@ void main() {
 
 // Water: waves in the vertex stage, fresnel between the see-through colour and the sky, a sharp sun
 // glint and foam on the crests. With _REFRACTION on it looks through "_RefractionTex".
-const char* kWaterVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 3) in vec2 a_uv;
-layout(location = 4) in vec4 a_color;
-layout(location = 6) in mat4 i_model;
-uniform mat4 tb_ViewProj;
-uniform vec4 tb_Time;
+const std::string kWaterVertex = kSurfaceVertexInputs + R"(uniform vec4 tb_Time;
 uniform vec4 _WaveParams;  // height, length, speed, choppiness
-uniform vec4 _MainTex_ST;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
 out vec4 v_clip;
 out float v_crest;
 void main() {
