@@ -308,6 +308,20 @@ TEST(SpriteAtlas, PacksAFolderWithBordersAndReportsBadFiles) {
     EXPECT_TRUE(SpriteAtlas::LoadFolder((dir / "nope").string()).names().empty());
 }
 
+TEST(UiResourcesTest, MissingFontsAndImagesAreReportedByFileAndDrawNothing) {
+    LogCapture log;
+    EXPECT_EQ(Font::Load("/nowhere/Missing.ttf"), nullptr);
+    EXPECT_TRUE(log.Contains("/nowhere/Missing.ttf"));
+    EXPECT_EQ(UiTexture::LoadPNG("/nowhere/liquid.png"), nullptr);
+    EXPECT_TRUE(log.Contains("/nowhere/liquid.png"));
+    EXPECT_FALSE(UiResources::LoadDefaults("/nowhere"));
+    EXPECT_TRUE(log.Contains("/nowhere/assets/fonts/DejaVuSans.ttf"));
+    // A label without a font lays out to nothing rather than failing.
+    TextStyle style;
+    EXPECT_EQ(LayoutText(ParseRichText("hello"), style, {0, 0, 100, 100}, nullptr).lineCount, 0);
+    UiResources::Clear();
+}
+
 using DrawListTest = UiFixture;
 
 TEST_F(DrawListTest, QuadsBatchByTextureAndMaskAndSkipWhatIsInvisible) {
