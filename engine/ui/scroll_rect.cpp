@@ -104,7 +104,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     if (!c) return;
     Vector2 delta = e.scrollDelta;
     delta.y = -delta.y;  // the wheel rolled up brings the top of a list into view
-    if (!vertical && horizontal && std::fabs(delta.x) < std::fabs(delta.y)) delta.x = delta.y;
+    // On a sideways list a plain wheel scrolls along it: rolled down moves on to the items to the right.
+    if (!vertical && horizontal && std::fabs(delta.x) < std::fabs(delta.y)) delta.x = -delta.y;
     Vector2 position = c->anchoredPosition + delta * scrollSensitivity;
     if (movementType != MovementType::Unrestricted) position = ClampedPosition(position);
     velocity_ = {};

@@ -196,5 +196,29 @@ TEST_F(ScrollTest, PullingPastTheEndStretchesThenSpringsBackOrStopsWhenClamped) 
     EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3f);
 }
 
+TEST_F(ScrollTest, AHorizontalShopRowScrollsSidewaysByDragAndWheel) {
+    content->anchorMin = {0, 0}, content->anchorMax = {0, 1}, content->pivot = {0, 0.5f};
+    content->sizeDelta = {1200, 0};  // four times the viewport's width
+    content->anchoredPosition = {};
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    scroll->inertia = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    Drag(Screen({100, 0}), Screen({-100, 30}), 4);
+    EXPECT_NEAR(content->anchoredPosition.x, -200, 1e-3f);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);  // the other axis stays put
+    EXPECT_NEAR(scroll->normalizedPosition().x, 200.0f / 900, 1e-4f);
+    // A plain wheel scrolls a sideways list: rolled down, on to the right; it stops at either end.
+    pointer().Scroll(Screen({}), {0, -1});
+    Step();
+    EXPECT_NEAR(content->anchoredPosition.x, -240, 1e-3f);
+    pointer().Scroll(Screen({}), {0, -100});
+    Step();
+    EXPECT_NEAR(content->anchoredPosition.x, -900, 1e-3f);
+    pointer().Scroll(Screen({}), {0, 100});
+    Step();
+    EXPECT_NEAR(content->anchoredPosition.x, 0, 1e-3f);
+}
+
 }  // namespace
 }  // namespace tb::ui::test
