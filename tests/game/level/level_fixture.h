@@ -1,0 +1,95 @@
+#pragma once
+// A bare level for the level manager's sequences: the cover, the display's faders, the overlay
+// objects, a camera rig and map-tour anchors, with the stored settings in memory. No shark, no
+// mission controller: the level skips what needs them.
+
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/input/input_service.h"
+#include "engine/render/camera.h"
+#include "engine/storage/stored_settings.h"
+#include "game/foundation/stored_arrays.h"
+#include "game/foundation/stored_keys.h"
+#include "game/level/hud_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/ui_fader.h"
+#include "game/shark/camera_controller.h"
+#include "tests/support/fixtures.h"
+
+namespace tb::game::test {
+
+class LevelFixture : public tb::test::CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        StoredSettings::Install(SettingsStore::InMemory());
+        std::string error;
+        auto input = InputService::Create({.listenToDisplay = false}, error);
+        ASSERT_TRUE(input) << error;
+        Engine::AddService(std::move(input));
+        Input::SetMobilePlatform(false);
+    }
+    void TearDown() override {
+        CoreFixture::TearDown();
+        StoredSettings::Close();
+    }
+
+    static UIFader* Fader(const char* name, bool hidden) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<ui::CanvasGroup>();
+        auto* f = go->AddComponent<UIFader>();
+        f->_useDeltaTime = true;
+        f->SetFade(hidden, true);
+        return f;
+    }
+
+    // Builds the level; views are (duration) in order. Call after setting stored flags.
+    LevelManager* MakeLevel(LevelManager::PlayType type, std::vector<float> viewTimes = {}) {
+        GameObject* go = GameObject::Create("Level");
+        go->SetActive(false);
+        level = go->AddComponent<LevelManager>();
+        level->_playType = type;
+        hud = go->AddComponent<HUDManager>();
+        go->SetActive(true);
+        hud->_gameHud = Fader("GameHud", true);
+        hud->_fader = Fader("Flash", true);
+        level->_intoFader = cover = Fader("Cover", false);
+        for (int i = 0; i < 6; ++i) {
+            GameObject* o = GameObject::Create("Overlay");
+            if (i == 1 || i == 2) o->AddComponent<UIFader>()->SetFade(true, true);
+            level->_introScreenTexts.emplace_back(o);
+        }
+        for (float t : viewTimes) {
+            GameObject* anchor = GameObject::Create("View");
+            anchor->transform()->SetPosition({0, 10, static_cast<float>(level->_introductionViews.size()) * 50});
+            anchor->SetActive(false);
+            level->_introductionViews.push_back({anchor, 50, t});
+        }
+        GameObject* rigGo = GameObject::Create("Rig");
+        GameObject* pivot = GameObject::Create("Pivot", rigGo->transform());
+        GameObject* cam = GameObject::Create("Camera", pivot->transform());
+        cam->AddComponent<Camera>();
+        rig = rigGo->AddComponent<CameraController>();
+        rig->_target = GameObject::Create("Target")->transform();
+        level->_camControl = rig;
+        return level;
+    }
+
+    // Steps until the introductions hand over (or the time runs out); returns the seconds taken.
+    float RunUntilPlaying(float limit = 30) {
+        float t = 0;
+        while (level->_busy && t < limit) {
+            Step();
+            t += static_cast<float>(frameTime);
+        }
+        return t;
+    }
+
+    LevelManager* level = nullptr;
+    HUDManager* hud = nullptr;
+    UIFader* cover = nullptr;
+    CameraController* rig = nullptr;
+};
+
+}  // namespace tb::game::test
