@@ -24,8 +24,10 @@ void SharkCombat::AddJawSpring(SharkControl& shark) {
     body->SetUseGravity(false);
     auto* spring = head->gameObject()->AddComponent<SpringJoint>();
     spring->SetConnectedBody(body);
+    spring->SetAnchor(Vector3::zero());
+    spring->SetConnectedAnchor(Vector3::zero());  // pulled right onto the bite point, not to where it started
     spring->spring = 0;
-    spring->damper = 2;
+    spring->damper = 1;
     shark._combat._jawSpring = spring;
 }
 

@@ -23,6 +23,9 @@ struct SharkCombat {
     float _enemySearchRadius = 4;
     float _enemySearchFOV = 0.2f;  // smallest dot product between the steering and a person's direction
     float _enemyCloseDistance = 0.5f;
+    // Impulses along the flat heading after a bite and after a miss; scaled to the shark's mass.
+    float _biteLunge = 200;
+    float _missLunge = 300;
 
     // Where a bite's blood and shake go (the level's effect pools and camera); unset does nothing.
     std::function<void(Vector3)> blood;

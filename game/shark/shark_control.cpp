@@ -395,7 +395,7 @@ Sequence SharkControl::Bite() {
         // Nobody in reach: a snap at the water and a lunge.
         _groundedTimer = 0;
         originalVel = 0.8f;
-        _rigidbody->AddForce(Direction(Vector3::forward(), true) * 300.0f, ForceMode::Impulse);
+        _rigidbody->AddForce(Direction(Vector3::forward(), true) * _combat._missLunge, ForceMode::Impulse);
         _inCombat = false;
         if (sound) {
             sound->_attack.Play(0.15f, _rigidbody->position(), 0);
@@ -411,7 +411,10 @@ Sequence SharkControl::Bite() {
     float s = _combat._startSpring;
     while (s < _combat._spring) {
         target = _combat._nearestNPC;  // a person killed meanwhile (an explosion) is no longer pulled to
-        if (target) point->transform()->SetPosition(target->_biteLocation());
+        if (target) {
+            point->transform()->SetPosition(target->_biteLocation());
+            point->SetVelocity(Vector3::zero());  // a jump, not a motion: it must not fling the head
+        }
         s += _combat._spring * step;
         jaw->spring = s;
         Vector3 headPos = jaw->transform()->position();
@@ -431,7 +434,7 @@ Sequence SharkControl::Bite() {
     }
 
     originalVel = 1;
-    _rigidbody->AddForce(Direction(Vector3::forward(), true) * 200.0f, ForceMode::Impulse);
+    _rigidbody->AddForce(Direction(Vector3::forward(), true) * _combat._biteLunge, ForceMode::Impulse);
     if (_combat.blood) _combat.blood(point->transform()->position());
     if (_combat.cameraShake) _combat.cameraShake(4, 1, 0);
     if (sound) {

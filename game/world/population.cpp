@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -77,6 +78,10 @@ void NPCManager::Awake() {
     // Looked up now rather than on the first frame: a mission may spawn its unique target first.
     _defaultLayer = Layers::NameToLayer("NPC");
     _underWaterLayer = Layers::NameToLayer("NPCUnderWater");
+    // The report reads a tally that outlives the level, so a run that ends after it still counts.
+    auto tally = _tally;
+    RunReport::AddContributor("people_alive", [tally] { return std::to_string(tally->alive); });
+    RunReport::AddContributor("kills", [tally] { return std::to_string(tally->kills); });
 }
 
 void NPCManager::OnDestroy() {
@@ -89,6 +94,7 @@ void NPCManager::Start() {
     SpawnedNPC.reserve(SpawnedNPC.size() + Spawner._points.size());
     for (auto& point : Spawner._points)
         if (NPC* npc = Spawner.SpawnNPC(point)) SpawnedNPC.emplace_back(npc);
+    _tally->alive = aliveCount();
 }
 
 NPC* NPCManager::SpawnUniqueNPC(int _id, const NPCUniquePropObject* _prop) {
@@ -99,6 +105,7 @@ NPC* NPCManager::SpawnUniqueNPC(int _id, const NPCUniquePropObject* _prop) {
     NPC* npc = Spawner.SpawnNPC(Spawner._uniquePoints[_id]);
     if (!npc) return nullptr;
     SpawnedNPC.emplace_back(npc);
+    _tally->alive = aliveCount();
     GameObject* object = _prop ? _prop->_object.get() : nullptr;
     if (!object) return npc;
 
@@ -182,6 +189,8 @@ void NPCManager::RemoveNPCFromList(NPC* _npc) {
     if (it == SpawnedNPC.end()) return;
     SpawnedNPC.erase(it);
     ++_kills;
+    _tally->kills = _kills;
+    _tally->alive = aliveCount();
     if (hooks.killed) hooks.killed(_npc);
     if (SharkControl* shark = _shark) shark->o2Health = Mathf::Min(shark->o2Health + _killOxygen, 100.0f);
 }

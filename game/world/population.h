@@ -5,6 +5,7 @@
 // through NPCManager, and every death passes through it on its way to the kill count.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,10 @@ private:
 
     Ref<SharkControl> _shark;
     int _kills = 0;
+    struct Tally {
+        int alive = 0, kills = 0;
+    };
+    std::shared_ptr<Tally> _tally = std::make_shared<Tally>();
 };
 
 }  // namespace tb::game

@@ -1,0 +1,205 @@
+// A development scene: the shark hunts the beach's people on the beach's own sand and shallows,
+// without the level's missions, menus and introductions. `--scene people-beach [--autoplay]`.
+
+#include <fmt/format.h>
+
+#include "app/dev_scene.h"
+#include "engine/audio/clip_library.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/render/assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/lighting.h"
+#include "engine/render/model.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
+#include "game/level/hud_manager.h"
+#include "game/level/instance_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/sound_manager.h"
+#include "game/scenes/shark_pool.h"
+#include "game/shark/shark_control.h"
+#include "game/shark/shark_skill_manager.h"
+#include "game/shark/shark_template.h"
+#include "game/world/population_data.h"
+
+namespace tb::app {
+namespace {
+
+using namespace tb::game;
+
+// Where the beach level puts its terrain, and the shark's start in the shallows.
+const Vector3 kTerrainAt{49.35f, 0, 985.91f};
+constexpr float kTerrainYaw = 90;
+const Vector3 kSharkStart{71.35f, 0.2f, 985.91f};
+
+// Follows the shark from behind and above, shaking when a bite lands.
+class HuntCamera : public Component {
+    TB_COMPONENT(HuntCamera)
+public:
+    Ref<SharkControl> target;
+    float shake = 0;
+    void LateUpdate() override {
+        SharkControl* shark = target;
+        if (!shark || !shark->_rigidbody) return;
+        Vector3 focus = shark->_rigidbody->position();
+        Vector3 nose = shark->Direction(Vector3::forward(), true);
+        if (nose == Vector3::zero()) nose = Vector3::forward();
+        Vector3 want = focus - nose * 11 + Vector3::up() * 6;
+        float k = Mathf::Clamp01(3.0f * Time::deltaTime());
+        Vector3 at = Vector3::Lerp(transform()->position(), want, k);
+        shake = Mathf::Max(0.0f, shake - 2.5f * Time::deltaTime());
+        transform()->SetPosition(at);
+        transform()->SetRotation(Quaternion::LookRotation(focus + Vector3(0, 1, 0) - at) *
+                                 Quaternion::Euler(std::sin(Time::time() * 40) * shake, 0, 0));
+    }
+};
+
+SoundSource Sounds(const char* stem, int count) {
+    SoundSource s;
+    for (int i = 1; i <= count; ++i)
+        if (auto clip = ClipLibrary::Get(fmt::format("assets/sounds/{}_{:02}.ogg", stem, i))) s.clips.push_back(clip);
+    s._enablePooling = true;
+    s._3DAudio = true;
+    return s;
+}
+
+GameObject* PlaceModel(const char* path, Vector3 at, float yaw) {
+    ModelPtr model = RenderAssets::Model(path);
+    if (!model) return nullptr;
+    return InstantiateObject(model->CreateTemplate(), at, Quaternion::Euler(0, yaw, 0));
+}
+
+void AddSandCollider(GameObject* terrain) {
+    Transform* sand = terrain ? terrain->transform()->FindDeep("Sand") : nullptr;
+    auto* filter = sand ? sand->gameObject()->GetComponent<MeshFilter>() : nullptr;
+    if (!filter || !filter->sharedMesh) {
+        Log::Error("people-beach: the terrain model has no Sand mesh to stand on");
+        return;
+    }
+    auto shape = std::make_shared<CollisionMesh>();
+    shape->vertices = filter->sharedMesh->vertices();
+    for (int s = 0; s < filter->sharedMesh->subMeshCount(); ++s)
+        for (uint32_t i : filter->sharedMesh->GetTriangles(s)) shape->triangles.push_back(static_cast<int>(i));
+    sand->gameObject()->AddComponent<MeshCollider>()->SetMesh(shape);
+    sand->gameObject()->SetLayer(Layers::NameToLayer("Terrain"));
+}
+
+// A short red burst where the jaw closed.
+void Blood(Vector3 at) {
+    GameObject* go = GameObject::Create("Blood");
+    go->transform()->SetPosition(at);
+    auto* p = go->AddComponent<ParticleSystem>();
+    p->loop = false;
+    p->rateOverTime = 0;
+    p->startSpeedMin = 1.5f, p->startSpeedMax = 4.5f;
+    p->startLifetimeMin = 0.5f, p->startLifetimeMax = 1.1f;
+    p->startSizeMin = 0.25f, p->startSizeMax = 0.6f;
+    p->startColorA = Color(0.75f, 0.02f, 0.02f, 1), p->startColorB = Color(0.45f, 0, 0, 1);
+    p->gravityModifier = 0.6f;
+    p->simulationSpace = ParticleSpace::World;
+    p->Emit(40);
+    Object::Destroy(go, 2);
+}
+
+// The level keeps the shark inside its boundary and brings it back to its spawn; levels that have
+// these take the beach's values.
+template <class Level>
+void FitLevelToBeach(Level& level) {
+    if constexpr (requires { level._levelBoundary; }) level._levelBoundary = Bounds(kTerrainAt, {300, 200, 300});
+    if constexpr (requires { level._spawnPos; }) level._spawnPos = kSharkStart;
+    if constexpr (requires { level._spawnRot; }) level._spawnRot = -90;
+}
+
+void BuildPeopleBeach() {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    GameObject* terrain = PlaceModel("assets/models/beach/Terrain.glb", kTerrainAt, kTerrainYaw);
+    AddSandCollider(terrain);
+    if (GameObject* sea = PlaceModel("assets/models/beach/Sea.glb", kTerrainAt, kTerrainYaw))
+        for (Transform* t : sea->GetComponentsInChildren<Transform>(true)) t->gameObject()->SetLayer(Layers::NameToLayer("Water"));
+
+    GameObject* levelGo = GameObject::Create("Level");
+    auto* level = levelGo->AddComponent<LevelManager>();
+    FitLevelToBeach(*level);
+    // The sea: everything seaward of the waterline, its top at height 0.
+    GameObject* seaArea = GameObject::Create("SeaVolume");
+    seaArea->transform()->SetPosition(kTerrainAt + Vector3(40, -6, 0));
+    CustomBoundHelper sea;
+    sea.size = {29.8f, 6, 110};
+    sea.transform = seaArea->transform();
+    level->_waterVolumes.push_back(sea);
+    auto* npcSea = seaArea->AddComponent<CustomBoundChunk>();
+    npcSea->_bound = sea;
+    npcSea->_chunks = {sea};
+    level->_NPCWaterVolumes.emplace_back(npcSea);
+
+    levelGo->AddComponent<SharkSkillManager>();
+    levelGo->AddComponent<HUDManager>();
+    levelGo->AddComponent<InstanceManager>();
+    auto* sound = levelGo->AddComponent<SoundManager>();
+    sound->_waterIn = Sounds("water_in", 3);
+    sound->_waterOut = Sounds("water_out", 3);
+    sound->_jump = Sounds("jump", 3);
+    sound->_woosh = Sounds("whoosh", 3);
+    sound->_sharkLand = Sounds("land", 3);
+    sound->_attack = Sounds("attack", 2);
+    sound->_bite = Sounds("bite", 4);
+    sound->_scaredMale = Sounds("scream_male", 4);
+    sound->_scaredFemale = Sounds("scream_female", 4);
+    sound->_painMale = Sounds("pain_male", 3);
+    sound->_painFemale = Sounds("pain_female", 3);
+    sound->_scaredCrowd = Sounds("crowd_panic", 2);
+
+    if (NavigationService* nav = NavigationService::Get()) nav->LoadNavMesh("content/navmesh/beach.navmesh");
+
+    GameObject* sharkGo = BuildShark({});
+    sharkGo->transform()->SetPositionAndRotation(kSharkStart, Quaternion::Euler(0, -90, 0));
+    auto* shark = sharkGo->GetComponent<SharkControl>();
+    sound->_shark = shark;
+    SharkCombat::AddJawSpring(*shark);
+    // The pull starts slack and stiffens over a second, so the jaw has time to reach the person; the
+    // full strength suits this light shark.
+    shark->_combat._startSpring = 0;
+    shark->_combat._spring = 150;
+    // This shark's armature weighs a kilogram: lunges of a few metres per second.
+    shark->_combat._biteLunge = 6;
+    shark->_combat._missLunge = 9;
+    shark->_combat.blood = Blood;
+    ReportShark(shark);
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(kSharkStart + Vector3(12, 6, 0));
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 55;
+    camera->farClipPlane = 500;
+    auto* follow = cam->AddComponent<HuntCamera>();
+    follow->target = shark;
+    Ref<HuntCamera> shaker = follow;
+    shark->_combat.cameraShake = [shaker](float, float weight, float) {
+        if (HuntCamera* c = shaker) c->shake = weight * 1.5f;
+    };
+
+    std::string error;
+    auto data = LoadPopulationData("content/data/population.json", error);
+    if (!data) {
+        Log::Error(error);
+        return;
+    }
+    NPCManager* people = SpawnBeachPopulation(*data);
+    people->SetShark(shark);
+    people->hooks.gore = [](Vector3 at, float yaw) {
+        if (GameObject* gore = PlaceModel("assets/models/creatures/Gore.glb", at + Vector3(0, 0.3f, 0), yaw))
+            Object::Destroy(gore, 8);
+    };
+}
+
+TB_DEV_SCENE("people-beach", "the shark hunts the beach's people on its sand and shallows", BuildPeopleBeach);
+
+}  // namespace
+}  // namespace tb::app
