@@ -95,8 +95,8 @@ void Renderer::SetSharedMaterials(std::vector<MaterialPtr> m) {
 }
 
 const MaterialPtr& Renderer::material() {
-    if (materials_.empty()) SetSharedMaterial(FallbackMaterial());
-    if (!ownCopy_[0] && materials_[0]) {
+    if (materials_.empty() || !materials_[0]) SetSharedMaterial(FallbackMaterial());
+    if (!ownCopy_[0]) {
         materials_[0] = materials_[0]->Clone();
         ownCopy_[0] = true;
     }
