@@ -1,5 +1,7 @@
 #include "game/level/ambience.h"
 
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -15,22 +17,27 @@ void RandomAudio::Start() {
     source->Play();
 }
 
-void MusicBox::Awake() { freqData.assign(static_cast<size_t>(Mathf::Max(0, nSamples)), 0.0f); }
+void MusicBox::Awake() { freqData.assign(static_cast<size_t>(std::max(0, nSamples)), 0.0f); }
 
 float MusicBox::BandVol(float fLow, float fHigh) {
     AudioSource* source = audioSource;
     if (!source || nSamples <= 0 || fMax <= 0) return 0;
     if (freqData.size() != static_cast<size_t>(nSamples)) freqData.assign(static_cast<size_t>(nSamples), 0.0f);
     source->GetSpectrumData(freqData, 0, FFTWindow::BlackmanHarris);
-    fLow = Mathf::Clamp(fLow, 20.0f, fMax);
-    fHigh = Mathf::Clamp(fHigh, fLow, fMax);
-    // A high edge at fMax lands one past the last bin: keep both indices inside the data.
-    const int last = nSamples - 1;
-    const int n1 = Mathf::Clamp(Mathf::FloorToInt(fLow * nSamples / fMax), 0, last);
-    const int n2 = Mathf::Clamp(Mathf::FloorToInt(fHigh * nSamples / fMax), 0, last);
+    int n1 = 0, n2 = 0;
+    BandBins(fLow, fHigh, nSamples, fMax, n1, n2);
     float sum = 0;
     for (int i = n1; i <= n2; ++i) sum += freqData[static_cast<size_t>(i)];
     return sum / static_cast<float>(n2 - n1 + 1);
+}
+
+void MusicBox::BandBins(float fLow, float fHigh, int nSamples, float fMax, int& first, int& last) {
+    fLow = Mathf::Clamp(fLow, 20.0f, fMax);
+    fHigh = Mathf::Clamp(fHigh, fLow, fMax);
+    // A high edge at fMax lands one past the last bin: keep both indices inside the data.
+    const int top = std::max(0, nSamples - 1);
+    first = Mathf::Clamp(Mathf::FloorToInt(fLow * static_cast<float>(nSamples) / fMax), 0, top);
+    last = Mathf::Clamp(Mathf::FloorToInt(fHigh * static_cast<float>(nSamples) / fMax), 0, top);
 }
 
 void MusicBox::Update() {

@@ -41,6 +41,8 @@ public:
     void Update() override;
     // The mean spectrum level between the two frequencies (bins inclusive).
     float BandVol(float fLow, float fHigh);
+    // The first and last bin (inclusive) of a band, both inside 0 .. nSamples - 1.
+    static void BandBins(float fLow, float fHigh, int nSamples, float fMax, int& first, int& last);
 };
 
 class BeachAmbience : public Component {

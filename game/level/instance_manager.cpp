@@ -158,7 +158,8 @@ void InstanceManager::InstantiateWaterPuddle(Vector3 _pos) {
 void InstanceManager::InstantiateWaterSplash(Vector3 _pos, float _delay) {
     if (!_level) _level = LevelManager::_instance;
     if (!_level) return;
-    const float h = _level->WaterSurface(_pos, 1);
+    // One above the sea there; a dry point (whose surface reads 0) gets height 1.
+    const float h = _level->IsInWater(_pos) ? _level->WaterSurface(_pos, 1) : 1.0f;
     if (ParticleSystem* splash = _WaterSplash.InstantiatePoolParticle({_pos.x, h, _pos.z}, Quaternion::identity())) {
         splash->startDelay = _delay;
         splash->Play();
