@@ -437,6 +437,36 @@ void main() {
 }
 )";
 
+// Cheap bloom and blur for phones: a bright pass that also shrinks, a five-tap blur along "offset"
+// (in texture coordinates), and a blend that adds the glow over the original "_ColorBuffer".
+const std::string kBloomShrinkFragment = kImageEffectInputs + R"(uniform vec4 _MainTex_TexelSize;
+uniform float threshold;
+uniform float pullup;
+out vec4 o_color;
+void main() {
+    vec2 t = _MainTex_TexelSize.xy;
+    vec3 c = 0.25 * (texture(_MainTex, v_uv + vec2(-t.x, -t.y)).rgb + texture(_MainTex, v_uv + vec2(t.x, -t.y)).rgb +
+                     texture(_MainTex, v_uv + vec2(-t.x, t.y)).rgb + texture(_MainTex, v_uv + vec2(t.x, t.y)).rgb);
+    o_color = vec4(max(c - threshold, 0.0) * pullup, 1.0);
+}
+)";
+
+const std::string kMobileBlurFragment = kImageEffectInputs + R"(uniform vec4 offset;
+out vec4 o_color;
+void main() {
+    vec2 d = offset.xy;
+    vec3 c = texture(_MainTex, v_uv).rgb * 0.4 + (texture(_MainTex, v_uv + d * 0.5).rgb + texture(_MainTex, v_uv - d * 0.5).rgb) * 0.22 +
+             (texture(_MainTex, v_uv + d).rgb + texture(_MainTex, v_uv - d).rgb) * 0.08;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const std::string kBloomBlendFragment = kImageEffectInputs + R"(uniform sampler2D _ColorBuffer;
+uniform float intensity;
+out vec4 o_color;
+void main() { o_color = vec4(texture(_ColorBuffer, v_uv).rgb + texture(_MainTex, v_uv).rgb * intensity, 1.0); }
+)";
+
 }  // namespace
 
 void RegisterBuiltinShaders() {
@@ -477,6 +507,12 @@ void RegisterBuiltinShaders() {
     Shader::Create("Hidden/AmbientOcclusion", kFullScreenVertex, kAmbientOcclusionFragment, fullScreen);
     Shader::Create("Hidden/DepthOfField", kFullScreenVertex, kDepthOfFieldFragment, fullScreen);
     Shader::Create("Hidden/FXAA", kFullScreenVertex, kFxaaFragment, fullScreen);
+    auto shrink = Shader::Create("Hidden/Mobile Bloom Shrink", kFullScreenVertex, kBloomShrinkFragment, fullScreen);
+    shrink->SetDefault("threshold", ShaderValue::Of(0.5f));
+    shrink->SetDefault("pullup", ShaderValue::Of(2.0f));
+    Shader::Create("Hidden/Mobile Blur", kFullScreenVertex, kMobileBlurFragment, fullScreen);
+    Shader::Create("Hidden/Mobile Bloom Blend", kFullScreenVertex, kBloomBlendFragment, fullScreen)
+        ->SetDefault("intensity", ShaderValue::Of(1.0f));
     auto grading = Shader::Create("Hidden/BRINE Utilities/GE", kFullScreenVertex, kGradingFragment, fullScreen,
                                   {"ACES_ON", "Saturation_ON", "Vignette_ON"});
     grading->SetDefault("_Color", ShaderValue::Of(Vector4(0, 0, 0, 1)));

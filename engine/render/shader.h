@@ -6,8 +6,10 @@
 // at the top of both stages, and each variant is compiled the first time it is drawn.
 // Uniforms are matched by name: a material's value wins over a global value of the same name.
 // Built-in shaders: "Tidebite/Lit", "Tidebite/Unlit", "Tidebite/Transparent", "Tidebite/Water",
-// "Tidebite/Particle", "Tidebite/Sky", "Hidden/Blit" and the image effects "Hidden/ColorAdjust",
-// "Hidden/Vignette", "Hidden/Grayscale".
+// "Tidebite/Particle", "Tidebite/Particle Additive", "Tidebite/Sky", "Hidden/Blit" and the image
+// effects "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale", "Hidden/AmbientOcclusion",
+// "Hidden/DepthOfField", "Hidden/FXAA", "Hidden/BRINE Utilities/GE" (colour grading),
+// "Hidden/Mobile Bloom Shrink", "Hidden/Mobile Blur" and "Hidden/Mobile Bloom Blend".
 
 #include <cstdint>
 #include <memory>

@@ -104,5 +104,33 @@ TEST_F(EffectsTest, AntiAliasingSoftensEdgesAndLeavesFlatAreas) {
     EXPECT_EQ(Centre().r, flat.r);
 }
 
+TEST_F(EffectsTest, MobileBloomSpreadsABrightSpotAtAQuarterSize) {
+    // The chain a game's bloom component runs: shrink to a quarter, blur both ways, add over the source.
+    Camera* cam = MakeCamera();
+    GameObject* spot = MakeMesh("Spot", Primitives::Cube(), Color::white(), {0, 0, 0});
+    spot->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
+    auto shrink = Material::Create("Hidden/Mobile Bloom Shrink"), blur = Material::Create("Hidden/Mobile Blur"),
+         blend = Material::Create("Hidden/Mobile Bloom Blend");
+    cam->AddImageEffect([&](RenderTexture& src, RenderTexture* dst) {
+        RenderTexture* a = RenderTexture::GetTemporary(src.width() / 4, src.height() / 4);
+        RenderTexture* b = RenderTexture::GetTemporary(src.width() / 4, src.height() / 4);
+        Graphics::Blit(&src, a, shrink.get());
+        blur->SetVector("offset", {0, 0.08f, 0, 0});
+        Graphics::Blit(a, b, blur.get());
+        blur->SetVector("offset", {0.08f, 0, 0, 0});
+        Graphics::Blit(b, a, blur.get());
+        blend->SetTexture("_ColorBuffer", &src);
+        Graphics::Blit(a, dst, blend.get());
+        RenderTexture::ReleaseTemporary(a);
+        RenderTexture::ReleaseTemporary(b);
+    });
+    Vector3 near = cam->WorldToScreenPoint({0.75f, 0, -0.4f});
+    auto beside = [&] { return Pixel(static_cast<int>(near.x), kHeight / 2).r; };
+    RenderFrame();
+    EXPECT_GT(beside(), 15) << "glow around the spot";
+    EXPECT_GT(Centre().r, 250);
+    EXPECT_LT(Pixel(1, 1).r, 10) << "dark corners stay dark";
+}
+
 }  // namespace
 }  // namespace tb::test

@@ -151,7 +151,9 @@ void main() { o = _Paint; }
 TEST_F(ResourcesTest, EveryBuiltInShaderVariantCompiles) {
     for (const char* name : {"Tidebite/Lit", "Tidebite/Transparent", "Tidebite/Unlit", "Tidebite/Unlit Transparent",
                              "Tidebite/Water", "Tidebite/Particle", "Tidebite/Particle Additive", "Tidebite/Sky",
-                             "Hidden/Blit", "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale"}) {
+                             "Hidden/Blit", "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale",
+                             "Hidden/AmbientOcclusion", "Hidden/DepthOfField", "Hidden/FXAA", "Hidden/BRINE Utilities/GE",
+                             "Hidden/Mobile Bloom Shrink", "Hidden/Mobile Blur", "Hidden/Mobile Bloom Blend"}) {
         auto shader = Shader::Find(name);
         ASSERT_TRUE(shader) << name;
         const uint32_t variants = 1u << shader->keywords().size();
