@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/animation_service.h"
+#include "engine/core/report.h"
+#include "engine/physics/physics.h"
+#include "game/scenes/beach.h"
+#include "game/shark/shark_control.h"
+#include "tests/game/level/level_fixture.h"
+
+namespace tb::game::test {
+namespace {
+
+// The whole beach on the null backends: built from its layout, introductions skipped.
+class BeachSceneTest : public LevelFixture {
+protected:
+    void SetUp() override {
+        frameTime = 0.02;
+        LevelFixture::SetUp();
+        Engine::AddService(CreatePhysicsService());
+        Engine::AddService(std::make_unique<AnimationService>());
+        StoredArrays::SetBool(StoredKeys::SkipIntro, true);
+        StoredSettings::SetInt(StoredKeys::PlayLevels, -2);
+        ASSERT_TRUE(BuildBeach());
+        level = LevelManager::_instance;
+        ASSERT_TRUE(level);
+        shark = level->_sharkControl;
+        ASSERT_TRUE(shark);
+    }
+    SharkControl* shark = nullptr;
+};
+
+TEST_F(BeachSceneTest, SharkStartsInTheSeaAndControlIsHandedOver) {
+    EXPECT_TRUE(level->_busy);
+    RunUntilPlaying(15);
+    EXPECT_FALSE(level->_busy);
+    EXPECT_TRUE(shark->_inWater);
+    EXPECT_FALSE(shark->_static);
+    const Vector3 p = shark->_rigidbody->position();
+    EXPECT_NEAR(p.x, 71.35f, 1.5f);
+    EXPECT_NEAR(p.z, 985.91f, 1.5f);
+    EXPECT_TRUE(level->IsNPCInWater(p));
+    bool reported = false;
+    for (auto& s : RunReport::Collect()) reported |= s.key == "level" && s.json == R"({"busy": false, "_fail": false})";
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(BeachSceneTest, LeavingTheBoundaryPutsTheSharkBackBehindABlackFlash) {
+    RunUntilPlaying(15);
+    shark->ForceMovePos({300, 0.2f, 985.91f}, 0);  // far out to sea, past the boundary
+    Simulate(0.5f);
+    const Vector3 p = shark->_rigidbody->position();
+    EXPECT_NEAR(p.x, 71.35f, 1.5f);
+    EXPECT_NEAR(p.z, 985.91f, 1.5f);
+    UIFader* flash = HUDManager::_instance->_fader;
+    EXPECT_GT(flash->alpha(), 0.2f);  // fading from black
+    EXPECT_TRUE(flash->fade);
+}
+
+}  // namespace
+}  // namespace tb::game::test
