@@ -46,7 +46,8 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     // Where the camera draws; null draws to the screen.
     std::shared_ptr<RenderTexture> targetTexture;
-    // Cameras drawing into a texture by default skip the sun's shadows only if this is off.
+    // Whether this camera's picture shows the sun's shadows (the shadow map is fitted to the first
+    // camera of the frame that wants them and shared by the others).
     bool renderShadows = true;
 
     // Width over height: the target's unless set.

@@ -53,10 +53,13 @@ enum class ShadowQuality { Disable, HardOnly, All };
 enum class ShadowResolution { Low, Medium, High, VeryHigh };  // 512, 1024, 2048, 4096
 
 struct QualitySettings {
+    // Read by the game's detail switches (birds, scenery groups); the renderer has no LOD groups.
     static inline float lodBias = 1.0f;
     static inline ShadowQuality shadows = ShadowQuality::All;
     static inline ShadowResolution shadowResolution = ShadowResolution::Medium;
     static inline float shadowDistance = 60.0f;
+    // Kept for the options screen: the renderer lights with the sun alone and draws without
+    // multisampling (anti-aliasing is the AntiAliasingEffect), and the window's vsync is set at open.
     static inline int pixelLightCount = 1;
     static inline int antiAliasing = 0;
     static inline int vSyncCount = 1;
