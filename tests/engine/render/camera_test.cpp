@@ -197,6 +197,31 @@ TEST_F(CameraTest, WaterSamplesItsRefractionTexture) {
     EXPECT_GT(Centre().r - Centre().b, plain + 40) << "the red seen through the water";
 }
 
+TEST_F(CameraTest, DistanceAndHeightFogTintTowardsTheFogColour) {
+    Camera* cam = MakeCamera();
+    cam->farClipPlane = 500;
+    GameObject* cube = MakeMesh("Cube", Primitives::Cube(), Color::red(), {0, 0, 0}, "Tidebite/Lit");
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color::blue();
+    RenderSettings::fogStart = 20, RenderSettings::fogEnd = 60;
+    struct Case {
+        const char* what;
+        float z, y, scale;
+        float heightStart, heightEnd;
+        bool foggy;
+    };
+    for (Case c : {Case{"near", 0, 0, 1, -20, -20, false}, Case{"past the fog end", 200, 0, 40, -20, -20, true},
+                   Case{"near but low in height fog", 0, 0, 1, 0, 10, true}}) {
+        cube->transform()->SetPosition({0, c.y, c.z});
+        cube->transform()->SetLocalScale(Vector3::one() * c.scale);
+        RenderSettings::heightFogStart = c.heightStart, RenderSettings::heightFogEnd = c.heightEnd;
+        RenderSettings::PublishFog();
+        RenderFrame();
+        Rgba p = Centre();
+        EXPECT_EQ(p.b > p.r, c.foggy) << c.what << ": " << p.r << "," << p.g << "," << p.b;
+    }
+}
+
 TEST_F(CameraTest, ObliqueProjectionPutsTheClipPlaneOnTheNearPlane) {
     Camera* cam = MakeCamera();
     cam->transform()->SetPosition({0, 2, -10});
