@@ -190,7 +190,7 @@ void BuildShowcase() {
 
     auto bark = Lit(Color(0.62f, 0.45f, 0.30f));
     auto leaf = Lit(Color(0.30f, 0.72f, 0.30f), 0.25f);
-    Palm({-7, 0.3f, -3}, 1.0f, cube, bark, leaf);
+    Palm({-6.5f, 0.3f, 4.5f}, 1.0f, cube, bark, leaf);
     Palm({-10.5f, 0.5f, -5.5f}, -0.7f, cube, bark, leaf);
     Palm({8.5f, 0.4f, -4.5f}, 0.6f, cube, bark, leaf);
     Palm({7.6f, 0.3f, 3.2f}, -0.8f, cube, bark, leaf);
