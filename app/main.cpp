@@ -90,10 +90,19 @@ bool WriteReport(const std::string& path, int frames, double realSeconds) {
     return true;
 }
 
-int Run(const Options& o) {
+// A benchmark without a scenario plays the beach in free mode for 600 frames.
+Options WithBenchDefaults(Options o) {
+    if (!o.bench) return o;
+    if (o.scene.empty() && !o.playLevel) o.playLevel = -2;
+    if (!o.frames && !o.seconds) o.frames = 600;
+    return o;
+}
+
+int Run(const Options& given) {
     auto& installers = Installers();
     std::stable_sort(installers.begin(), installers.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    if (!CheckFlagsAvailable(o)) return 2;
+    if (!CheckFlagsAvailable(given)) return 2;
+    const Options o = WithBenchDefaults(given);
 
     for (auto& i : installers)
         if (i.runInstead && o.bench) return i.runInstead(o);

@@ -11,8 +11,9 @@ TB_APP_INSTALLER({
     .order = 10,
     .install =
         [](const Options& o) {
-            // Headless runs open no window at all unless a frame must be captured.
-            if (o.headless && o.screenshot.empty()) return true;
+            // Headless runs open no window at all unless a frame must be captured or a benchmark
+            // must include the drawing.
+            if (o.headless && o.screenshot.empty() && !o.bench) return true;
             DisplayConfig config;
             config.offscreen = o.headless;
             return Display::Open(config);
