@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
@@ -272,7 +274,7 @@ GameObject* Bar(Transform* parent, const char* name, bool top) {
     auto* rect = ui::RectOf(go);
     rect->anchorMin = {0, top ? 1.0f : 0.0f};
     rect->anchorMax = {1, top ? 1.0f : 0.0f};
-    rect->pivot = {0.5f, top ? 0.0f : 1.0f};
+    rect->pivot = {0.5f, top ? 1.0f : 0.0f};  // on screen while the display is hidden, parting as it shows
     rect->sizeDelta = {0, 100};
     rect->anchoredPosition = {0, 0};
     go->AddComponent<ui::Image>()->color = {0.02f, 0.05f, 0.09f, 1};
@@ -297,7 +299,7 @@ void BuildInterface(LevelManager* level, HUDManager* hud) {
     Fader(second, true, 3, true);
     GameObject* tour = GameObject::Create("TourTitle", root->transform());
     ui::RectOf(tour)->Stretch();
-    Caption(tour->transform(), "Title", "SUNNY BAY", -250, 72);
+    Caption(tour->transform(), "Title", "SUNNY BAY", -200, 72);
     GameObject* top = Bar(root->transform(), "BarTop", true);
     GameObject* bottom = Bar(root->transform(), "BarBottom", false);
     for (GameObject* go : {root, first, second, tour, top, bottom}) level->_introScreenTexts.emplace_back(go);
@@ -312,15 +314,31 @@ void BuildInterface(LevelManager* level, HUDManager* hud) {
 
 // ---- The scripted shark of the intro: the model with its "TailWip" clip, at the spawn point
 
-// While the intro's double is on, the player's shark keeps out of sight.
+// The intro's double leaps out of the sea in an arc while its clip whips the tail; meanwhile the
+// player's shark keeps out of sight.
 class IntroDouble : public Component {
     TB_COMPONENT(IntroDouble)
 public:
     Ref<GameObject> player;
-    void OnEnable() override { Show(false); }
+    float height = 2.4f;   // top of the leap above the start, metres
+    float seconds = 1.1f;  // time to leave the water and fall back
+    void OnEnable() override {
+        Show(false);
+        _t = 0;
+    }
     void OnDisable() override { Show(true); }
+    void Update() override {
+        const Animation* clips = GetComponent<Animation>();
+        if (!clips || !clips->isPlaying()) return;  // waits under water for the cue
+        _t += Time::deltaTime();
+        const float k = Mathf::Clamp01(_t / seconds);
+        const float lift = height * std::sin(Mathf::PI * k);
+        const float pitch = -40.0f * std::cos(Mathf::PI * k);  // nose up on the way out, down on the way in
+        transform()->SetLocalPositionAndRotation({0, lift, 0}, Quaternion::Euler(pitch, 0, 0) * Quaternion::Euler(0, 0, 180));
+    }
 
 private:
+    float _t = 0;
     void Show(bool on) {
         if (GameObject* p = player)
             for (Renderer* r : p->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(on);
@@ -336,7 +354,7 @@ SharkCustomAnimate* BuildIntroShark(const BeachLayout& layout, SharkControl* sha
     burst->volume = 0.9f;
     GameObject* proto = TemplateOf("shark/Shark.glb");
     GameObject* body = proto ? InstantiateObject(proto, holder->transform()) : GameObject::Create("SharkIntroBody", holder->transform());
-    body->transform()->SetLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
+    body->transform()->SetLocalPositionAndRotation(Vector3::zero(), Quaternion::Euler(0, 0, 180));  // the clip's roll
     auto* clips = body->AddComponent<Animation>();
     clips->playAutomatically = false;
     std::string error;
