@@ -6,9 +6,6 @@
 
 #include "app/installers.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include <cstdlib>
 #include "engine/input/input_service.h"
 #include "engine/render/camera.h"
 #include "game/shark/shark_control.h"
@@ -32,6 +29,10 @@ public:
             SimulatedInput::Key(KeyCode::E, false);
             attackHeld_ = false;
         }
+        if (jumpHeld_) {
+            SimulatedInput::Key(KeyCode::Space, false);
+            jumpHeld_ = false;
+        }
         SharkControl* shark = shark_;
         if (!shark) shark = shark_ = FindObjectOfType<SharkControl>();
         if (!shark || !shark->_rigidbody || shark->_dead) return Steer({});
@@ -40,11 +41,11 @@ public:
             padConnected_ = true;
         }
         const Vector3 at = shark->_rigidbody->position();
-        if (getenv("TB_AUTOPLAY_DEBUG") && Time::frameCount() % 15 == 0) Log::Infof("t={:.1f} shark ({:.1f},{:.1f},{:.1f}) root ({:.1f},{:.1f},{:.1f}) o2 {:.0f} water {} breathing {} v {:.1f} combat {} static {}", Time::time(), at.x, at.y, at.z, shark->transform()->position().x, shark->transform()->position().y, shark->transform()->position().z, shark->o2Health, shark->_inWater, breathing_, shark->_rigidbody->velocity().magnitude(), shark->_inCombat, shark->_static);
         if (shark->_inWater) lastWater_ = at, haveWater_ = true;
 
         // Breathe: back to the last place in the sea when low, and stay until nearly full.
-        if (!shark->_inWater && shark->o2Health < kLowOxygen) breathing_ = true;
+        const float toWater = haveWater_ ? Vector3::Distance(at, lastWater_) : 0.0f;
+        if (!shark->_inWater && shark->o2Health < kLowOxygen + 4.0f * toWater) breathing_ = true;
         if (shark->_inWater && shark->o2Health > kFullOxygen) breathing_ = false;
 
         NPCManager* people = NPCManager::_instance;
@@ -58,6 +59,12 @@ public:
         d.y = 0;
         Steer(d.magnitude() > 0.5f ? d.normalized() : Vector3::zero());
 
+        // Stranded: hopping is slow, leaps carry the shark back to the sea.
+        if (breathing_ && shark->_inLand && !shark->_inCombat) {
+            SimulatedInput::Key(KeyCode::Space, true);
+            jumpHeld_ = true;
+        }
+
         // Bite when the controller's own targeting sees someone.
         if (!shark->_inCombat && people && people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)) {
             SimulatedInput::Key(KeyCode::E, true);
@@ -66,17 +73,30 @@ public:
     }
 
 private:
-    static constexpr float kLowOxygen = 45, kFullOxygen = 90;
+    static constexpr float kLowOxygen = 30, kFullOxygen = 90, kShoreReach = 6;
 
-    static NPC* Nearest(NPCManager& people, Vector3 from, float within) {
+    // The nearest person, counting people in the sea (where the shark is quick) and the wounded
+    // (who die sooner) as nearer; the current prey is kept while it lives unless another is much nearer.
+    NPC* Nearest(NPCManager& people, Vector3 from, float within) {
+        auto cost = [from](NPC* npc) {
+            float d = Vector3::Distance(from, npc->transform()->position());
+            return d + (npc->_waterPath ? 0.0f : 40.0f) - (npc->health < 100 ? 8.0f : 0.0f);
+        };
         NPC* best = nullptr;
-        float bestDistance = within;
+        float bestCost = Mathf::Infinity;
         for (const auto& ref : people.SpawnedNPC) {
             NPC* npc = ref;
-            if (!npc) continue;
-            float d = Vector3::Distance(from, npc->transform()->position());
-            if (d < bestDistance) best = npc, bestDistance = d;
+            float d = npc ? Vector3::Distance(from, npc->transform()->position()) : Mathf::Infinity;
+            // Hopping up the sand is slow and dries the shark out: people ashore only when close.
+            if (d >= within || (!npc->_waterPath && d > kShoreReach)) continue;
+            if (float c = cost(npc); c < bestCost) best = npc, bestCost = c;
         }
+        NPC* current = prey_;
+        if (current && Vector3::Distance(from, current->transform()->position()) < within && best &&
+            (current->_waterPath || Vector3::Distance(from, current->transform()->position()) <= kShoreReach) &&
+            cost(current) < bestCost + 6.0f)
+            best = current;
+        prey_ = best;
         return best;
     }
 
@@ -94,10 +114,12 @@ private:
     }
 
     Ref<SharkControl> shark_;
+    Ref<NPC> prey_;
     Vector3 lastWater_;
     bool haveWater_ = false;
     bool breathing_ = false;
     bool attackHeld_ = false;
+    bool jumpHeld_ = false;
     bool padConnected_ = false;
 };
 
