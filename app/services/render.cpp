@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/installers.h"
@@ -73,6 +74,8 @@ struct Screenshot {
     bool written = false;
     std::vector<uint8_t> pending;
     int width = 0, height = 0;
+    double capturedAt = 0;      // game time of the pending frame
+    std::future<void> writing;  // a mid-run capture is encoded off the main thread
 };
 Screenshot gShot;
 
@@ -83,6 +86,8 @@ bool IsCaptureFrame() {
     return true;
 }
 
+// Encodes the pending frame. Touches only what the main thread no longer changes once 'written' is
+// set, so it may run on a worker.
 void Write() {
     if (gShot.pending.empty()) {
         Log::Errorf("Screenshot: no frame was drawn, so '{}' was not written", gShot.path);
@@ -90,17 +95,22 @@ void Write() {
     }
     std::string error;
     if (render::WritePNG(gShot.path, gShot.width, gShot.height, gShot.pending, error))
-        Log::Infof("Screenshot: wrote {} ({}x{}, game time {:.3f})", gShot.path, gShot.width, gShot.height, Time::time());
+        Log::Infof("Screenshot: wrote {} ({}x{}, game time {:.3f})", gShot.path, gShot.width, gShot.height,
+                   gShot.capturedAt);
     else
         Log::Errorf("Screenshot: could not write '{}': {}", gShot.path, error);
-    gShot.written = true;
 }
 
 void Capture(int, int) {
     if (gShot.path.empty() || gShot.written || !IsCaptureFrame()) return;
     gShot.pending = render::ReadFrame(gShot.width, gShot.height);
-    // A chosen moment is written right away; "the last frame" waits for the run to end.
-    if (gShot.at) Write();
+    gShot.capturedAt = Time::time();
+    // A chosen moment is encoded on a worker so the frame does not hitch; "the last frame" is written
+    // when the run ends. Either way the log line comes from Write.
+    if (gShot.at) {
+        gShot.written = true;
+        gShot.writing = std::async(std::launch::async, Write);
+    }
 }
 
 // Probes the path by opening it for appending; a probe file that did not exist is removed again.
@@ -139,12 +149,14 @@ TB_APP_INSTALLER({
         },
     .afterRun =
         [](const Options& o) {
+            if (gShot.writing.valid()) gShot.writing.wait();
             if (o.screenshot.empty() || gShot.written) return;
             if (gShot.at && gShot.pending.empty()) {
                 Log::Errorf("Screenshot: the run ended before game time {:.3f}; '{}' was not written", *gShot.at,
                             gShot.path);
                 return;
             }
+            gShot.written = true;
             Write();
         },
 });
