@@ -99,9 +99,9 @@ vec3 Lighting(vec3 albedo, vec3 n, vec3 world, float gloss) {
     float shadow = ndl > 0.0 ? SunShadow(world, n) : 1.0;
     vec3 v = normalize(tb_CameraPos.xyz - world);
     vec3 h = normalize(tb_SunDir.xyz + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * gloss * step(0.0, ndl);
+    float specular = pow(max(dot(n, h), 0.0), 48.0) * gloss * step(0.0, ndl);
     vec3 sun = tb_SunColor.rgb * (wrapped * shadow);
-    return albedo * (Ambient(n) * 0.55 + sun * 0.75) + tb_SunColor.rgb * spec * shadow;
+    return albedo * (Ambient(n) * 0.55 + sun * 0.75) + tb_SunColor.rgb * specular * shadow;
 }
 
 vec3 ApplyFog(vec3 color, vec3 world) {
