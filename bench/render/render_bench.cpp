@@ -16,6 +16,7 @@
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "engine/render/model.h"
 #include "engine/render/renderer.h"
 
 namespace tb {
@@ -97,6 +98,35 @@ void BM_CrowdedFrameUnbatched(benchmark::State& state) { RenderFrames(state, fal
 // What the sun's shadow map costs on top.
 void BM_CrowdedFrameNoShadows(benchmark::State& state) { RenderFrames(state, true, false); }
 
+// CPU skinning of a crowd: the committed person model, every instance deformed once per frame, at
+// the full four weights and at the two-weight quality limit.
+void BM_SkinCrowd(benchmark::State& state) {
+    Engine::Init();
+    ModelPtr model = Model::Load("assets/models/people/Male.glb");
+    if (!model) {
+        state.SkipWithError("assets/models/people/Male.glb is missing (run from the repository root)");
+        Engine::Shutdown();
+        return;
+    }
+    QualitySettings::SetSkinWeights(static_cast<int>(state.range(0)));
+    GameObject* templ = model->CreateTemplate();
+    std::vector<SkinnedMeshRenderer*> skins;
+    for (int i = 0; i < 100; ++i) {
+        GameObject* person = InstantiateObject(templ, {static_cast<float>(i), 0, 0}, Quaternion::identity());
+        for (auto* s : person->GetComponentsInChildren<SkinnedMeshRenderer>()) skins.push_back(s);
+    }
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        for (auto* s : skins) s->UpdateSkin();
+        vertices += static_cast<int64_t>(skins.size()) * skins[0]->sharedMesh->vertexCount();
+    }
+    state.counters["renderers"] = static_cast<double>(skins.size());
+    state.counters["vertices_per_s"] = benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
+    QualitySettings::SetSkinWeights(4);
+    Engine::Shutdown();
+}
+
+BENCHMARK(BM_SkinCrowd)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CrowdedFrameUnbatched)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CrowdedFrameNoShadows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
