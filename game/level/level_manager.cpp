@@ -124,6 +124,10 @@ void LevelManager::ResetCameraAxis() {
     rig->SetCameraAxisRot(15, heading, true);
 }
 
+void LevelManager::Quest_AddNPCKills(NPC* /*_npc*/) {
+    // Nothing counts kills until the mission controller exists; the population reports them anyway.
+}
+
 void LevelManager::AddTimer(int /*timer*/) {
     // The clock belongs to the mission controller; the flash is the display's.
     if (HUDManager* hud = _hud) hud->_timerCollected = 1.2f;

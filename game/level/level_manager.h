@@ -23,6 +23,7 @@ class SharkCustomAnimate;
 class CameraController;
 class HUDManager;
 class UIFader;
+class NPC;
 
 // One shot of the map tour.
 struct CameraView {
@@ -84,6 +85,8 @@ public:
     void Revive();
     void CameraShake(float _speed, float _weight, float _time);
     void ResetCameraAxis();
+    // An eaten beachgoer: counted by the mission controller, which refreshes the mission panel.
+    void Quest_AddNPCKills(NPC* _npc);
     void AddTimer(int timer);
     void AddO2(int value);
     void HideCameraLayer(bool _shark, bool _npc);

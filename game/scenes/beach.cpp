@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <memory>
 
 #include "engine/anim/animation.h"
@@ -67,7 +68,7 @@ GameObject* TemplateOf(const std::string& file) {
 void AddMeshColliders(GameObject* go, const std::vector<std::string>& nodes) {
     const int terrain = Layers::NameToLayer("Terrain");
     for (const std::string& name : nodes) {
-        Transform* node = go->transform()->FindDeep(name);
+        Transform* node = name == "*" ? go->transform() : go->transform()->FindDeep(name);
         if (!node) {
             Log::Errorf("{}: the layout asks for a collider on node '{}', which the model does not have", go->name(), name);
             continue;
@@ -257,10 +258,15 @@ UIFader* Fader(GameObject* go, bool hidden, float rate, bool scaled) {
     return fader;
 }
 
-GameObject* Caption(Transform* parent, const char* name, const char* text, float y, float size) {
+// A line of text on a soft dark plate, readable over bright sand and sky.
+GameObject* Caption(Transform* parent, const char* name, const char* text, float y, float size, bool plate = true) {
     GameObject* go = GameObject::Create(name, parent);
-    ui::RectOf(go)->Place({0.5f, 0.5f}, {0, y}, {1100, size * 1.6f});
-    auto* label = go->AddComponent<ui::Text>();
+    const float width = 0.56f * size * static_cast<float>(std::string_view(text).size()) + 2 * size;
+    ui::RectOf(go)->Place({0.5f, 0.5f}, {0, y}, {width, size * 1.7f});
+    if (plate) go->AddComponent<ui::Image>()->color = {0.02f, 0.07f, 0.12f, 0.5f};
+    GameObject* labelGo = GameObject::Create("Label", go->transform());
+    ui::RectOf(labelGo)->Stretch();
+    auto* label = labelGo->AddComponent<ui::Text>();
     label->text = text;
     label->fontSize = size;
     label->fontName = "display";
@@ -299,7 +305,7 @@ void BuildInterface(LevelManager* level, HUDManager* hud) {
     Fader(second, true, 3, true);
     GameObject* tour = GameObject::Create("TourTitle", root->transform());
     ui::RectOf(tour)->Stretch();
-    Caption(tour->transform(), "Title", "SUNNY BAY", -200, 72);
+    Caption(tour->transform(), "Title", "SUNNY BAY", -170, 72);
     GameObject* top = Bar(root->transform(), "BarTop", true);
     GameObject* bottom = Bar(root->transform(), "BarBottom", false);
     for (GameObject* go : {root, first, second, tour, top, bottom}) level->_introScreenTexts.emplace_back(go);

@@ -15,7 +15,7 @@ struct LayoutPlacement {
     std::string model;  // below assets/models/
     Vector3 position;
     float yaw = 0;
-    std::vector<std::string> colliders;  // node names that collide as triangle meshes
+    std::vector<std::string> colliders;  // node names that collide as triangle meshes; "*" the whole model
 };
 
 struct LayoutShape {
