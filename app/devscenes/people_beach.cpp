@@ -13,6 +13,8 @@
 #include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/model.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
@@ -120,8 +122,15 @@ void BuildPeopleBeach() {
     sun->AddComponent<Light>();
     GameObject* terrain = PlaceModel("assets/models/beach/Terrain.glb", kTerrainAt, kTerrainYaw);
     AddSandCollider(terrain);
-    if (GameObject* sea = PlaceModel("assets/models/beach/Sea.glb", kTerrainAt, kTerrainYaw))
-        for (Transform* t : sea->GetComponentsInChildren<Transform>(true)) t->gameObject()->SetLayer(Layers::NameToLayer("Water"));
+    // A plain sheet of sea: the beach level's own sea needs its water effects.
+    GameObject* surface = GameObject::Create("SeaSurface");
+    surface->SetLayer(Layers::NameToLayer("Water"));
+    surface->transform()->SetPosition(kTerrainAt + Vector3(60, 0.05f, 0));
+    surface->transform()->SetLocalScale({10, 1, 24});
+    surface->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(10, 20);
+    auto sea = Material::Create("Tidebite/Transparent", "Sea");
+    sea->SetColor({0.18f, 0.62f, 0.78f, 0.6f});
+    surface->AddComponent<MeshRenderer>()->SetSharedMaterial(sea);
 
     GameObject* levelGo = GameObject::Create("Level");
     auto* level = levelGo->AddComponent<LevelManager>();
@@ -129,13 +138,13 @@ void BuildPeopleBeach() {
     // The sea: everything seaward of the waterline, its top at height 0.
     GameObject* seaArea = GameObject::Create("SeaVolume");
     seaArea->transform()->SetPosition(kTerrainAt + Vector3(40, -6, 0));
-    CustomBoundHelper sea;
-    sea.size = {29.8f, 6, 110};
-    sea.transform = seaArea->transform();
-    level->_waterVolumes.push_back(sea);
+    CustomBoundHelper seaVolume;
+    seaVolume.size = {29.8f, 6, 110};
+    seaVolume.transform = seaArea->transform();
+    level->_waterVolumes.push_back(seaVolume);
     auto* npcSea = seaArea->AddComponent<CustomBoundChunk>();
-    npcSea->_bound = sea;
-    npcSea->_chunks = {sea};
+    npcSea->_bound = seaVolume;
+    npcSea->_chunks = {seaVolume};
     level->_NPCWaterVolumes.emplace_back(npcSea);
 
     levelGo->AddComponent<SharkSkillManager>();

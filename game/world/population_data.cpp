@@ -240,7 +240,11 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     auto& list = clips[spec.model];
     if (list.empty()) list = LoadGltfClips("assets/models/" + spec.model);
     auto* anim = model->AddComponent<Animation>();
-    for (auto& c : list) anim->AddClip(c);
+    for (auto& c : list) {
+        anim->AddClip(c);
+        // Everything but the two start-up clips repeats until another clip takes over.
+        if (c->name() != "SwimStart" && c->name() != "ScaredStart") anim->GetState(c->name())->wrapMode = WrapMode::Loop;
+    }
     anim->defaultClip = "Stand1";
     npc->_anim = anim;
     return npc;
