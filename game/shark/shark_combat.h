@@ -27,7 +27,8 @@ struct SharkCombat {
     float _biteLunge = 200;
     float _missLunge = 300;
 
-    // Where a bite's blood and shake go (the level's effect pools and camera); unset does nothing.
+    // Scenes without the level's effect pools or follow camera take a bite's blood and shake here;
+    // unset, they go to the level.
     std::function<void(Vector3)> blood;
     std::function<void(float, float, float)> cameraShake;  // speed, weight, time
 

@@ -435,8 +435,14 @@ Sequence SharkControl::Bite() {
 
     originalVel = 1;
     _rigidbody->AddForce(Direction(Vector3::forward(), true) * _combat._biteLunge, ForceMode::Impulse);
-    if (_combat.blood) _combat.blood(point->transform()->position());
-    if (_combat.cameraShake) _combat.cameraShake(4, 1, 0);
+    if (_combat.blood)
+        _combat.blood(point->transform()->position());
+    else if (InstanceManager* effects = InstanceManager::_instance)
+        effects->InstantiateBlood(point->transform()->position());
+    if (_combat.cameraShake)
+        _combat.cameraShake(4, 1, 0);
+    else if (LevelManager* level = LevelManager::_instance)
+        level->CameraShake(4, 1, 0);
     if (sound) {
         sound->_attack.Play(0.1f, _rigidbody->position(), 0);
         if (_inWater) sound->_attack.Play(0.1f, _rigidbody->position(), 1, 0.5f);

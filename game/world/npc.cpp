@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/sound_manager.h"
 #include "game/shark/shark_skill_manager.h"
@@ -182,6 +183,14 @@ Vector3 NPC::FleePoint() {
     return transform()->position() + flee.normalized() * 15.0f;
 }
 
+void NPC::Splash(Vector3 at, float delay) {
+    NPCManager* manager = _npcManager;
+    if (manager && manager->hooks.waterSplash)
+        manager->hooks.waterSplash(at, delay);
+    else if (InstanceManager* effects = InstanceManager::_instance)
+        effects->InstantiateWaterSplash(at, delay);
+}
+
 void NPC::CheckWater() {
     NavMeshAgent* agent = _agent;
     if (!agent || agent->velocity().magnitude() < 1) return;
@@ -196,7 +205,7 @@ void NPC::CheckWater() {
         if (!quiet) {
             PlayAnimation("SwimStart", false, false);
             PlayAnimation("Swim", true, true);
-            if (manager && manager->hooks.waterSplash) manager->hooks.waterSplash(at + transform()->forward() * 2.0f, 0.2f);
+            Splash(at + transform()->forward() * 2.0f, 0.2f);
             if (sound) sound->_waterIn.Play(at);
         }
         if (manager) ChangeSkinLayer(manager->_underWaterLayer);
@@ -205,7 +214,7 @@ void NPC::CheckWater() {
         if (!quiet) {
             PlayAnimation("ScaredStart", false, false);
             PlayAnimation("Scared", true, true);
-            if (manager && manager->hooks.waterSplash) manager->hooks.waterSplash(at, 0);
+            Splash(at, 0);
             if (sound) sound->_waterOut.Play(at);
         }
         if (manager) ChangeSkinLayer(manager->_defaultLayer);
@@ -264,7 +273,11 @@ void NPC::Damage(bool _explode) {
             manager->ScreamNearNPCs(at);
             Transform* root = ModelRoot();
             Vector3 gore = root->position() - Vector3::up() * (_waterPath ? 5.5f : 0.0f);
-            if (manager->hooks.gore) manager->hooks.gore(gore, transform()->eulerAngles().y);
+            const float yaw = transform()->eulerAngles().y;
+            if (manager->hooks.gore)
+                manager->hooks.gore(gore, yaw);
+            else if (InstanceManager* effects = InstanceManager::_instance)
+                effects->InstantiateGore(gore, yaw);
         }
         DettachProp(false);
         if (NPCVehicle* vehicle = _vehicle) vehicle->_destroy = true;

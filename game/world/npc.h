@@ -68,6 +68,7 @@ public:
 private:
     void DettachProp(bool _off);
     void CheckWater();
+    void Splash(Vector3 at, float delay);
     void ChangeSkinLayer(int layer);
     void PlayAnimation(std::string_view _animation, bool _crossfade, bool _queued);
     bool IsPlaying(std::string_view clip) const;

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "game/foundation/utilities.h"
+#include "game/level/level_manager.h"
 #include "game/shark/shark_control.h"
 
 namespace tb::game {
@@ -192,7 +193,12 @@ void NPCManager::RemoveNPCFromList(NPC* _npc) {
     _tally->kills = _kills;
     _tally->alive = aliveCount();
     if (hooks.killed) hooks.killed(_npc);
-    if (SharkControl* shark = _shark) shark->o2Health = Mathf::Min(shark->o2Health + _killOxygen, 100.0f);
+    if (LevelManager* level = LevelManager::_instance) {
+        level->Quest_AddNPCKills(_npc);
+        level->AddO2(static_cast<int>(_killOxygen));
+    } else if (SharkControl* shark = _shark) {
+        shark->o2Health = Mathf::Min(shark->o2Health + _killOxygen, 100.0f);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

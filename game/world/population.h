@@ -76,7 +76,8 @@ struct NPCUniquePropObject {
     Vector3 _rotation;
 };
 
-// Where the population's consequences go: the level's kill count and effects. Unset hooks do nothing.
+// Extra listeners for the population's consequences. A death always reaches the level (kill count
+// and oxygen); gore and splashes go to the level's effect pools unless a hook takes them instead.
 struct PopulationHooks {
     std::function<void(NPC*)> killed;                // after the person left the list, before it is destroyed
     std::function<void(Vector3, float)> gore;        // position, yaw in degrees
