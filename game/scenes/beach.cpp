@@ -345,9 +345,20 @@ public:
 
 private:
     float _t = 0;
+    std::vector<Ref<Renderer>> _hidden;  // only what this hid comes back
     void Show(bool on) {
+        if (on) {
+            for (Renderer* r : _hidden)
+                if (r) r->SetEnabled(true);
+            _hidden.clear();
+            return;
+        }
         if (GameObject* p = player)
-            for (Renderer* r : p->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(on);
+            for (Renderer* r : p->GetComponentsInChildren<Renderer>(true))
+                if (r->enabled()) {
+                    r->SetEnabled(false);
+                    _hidden.emplace_back(r);
+                }
     }
 };
 

@@ -86,6 +86,18 @@ TEST_F(LevelEndTest, UnknownFinishTypeStopsPlayButOpensNothing) {
     EXPECT_EQ(hud->_finishedResult, -100);
 }
 
+TEST_F(LevelEndTest, ScreenshotVisibilityRemovesAndRestoresTheLayers) {
+    Play(LevelManager::PlayType::FreeMode);
+    Camera* camera = rig->_camera;
+    camera->cullingMask = ~0u;
+    level->HideCameraLayer(true, true);
+    EXPECT_EQ(camera->cullingMask, ~((1u << 6) | (1u << 12) | (1u << 13)));
+    level->HideCameraLayer(false, true);
+    EXPECT_EQ(camera->cullingMask, ~((1u << 12) | (1u << 13)));
+    level->HideCameraLayer(false, false);
+    EXPECT_EQ(camera->cullingMask, ~0u);
+}
+
 TEST_F(LevelEndTest, BackgroundDetailAddsGroupsOnTopOfEachOther) {
     LevelBG bg;
     std::vector<GameObject*> objects;
