@@ -31,6 +31,11 @@ struct Installer {
 bool RegisterInstaller(Installer installer);
 std::vector<Installer>& Installers();  // sorted by order when the run starts
 
+// Marks the run as failed (the process then exits 1) for what an installer could only find out at
+// the end, such as a screenshot whose frame never came. Log the reason first.
+void FailRun();
+bool RunFailed();
+
 }  // namespace tb::app
 
 #define TB_APP_INSTALLER_CONCAT2(a, b) a##b

@@ -158,8 +158,7 @@ int Run(const Options& given) {
         if (i.afterRun) i.afterRun(o);
     bool ok = o.report.empty() || WriteReport(o.report, frames, real);
     Engine::Shutdown();
-    for (auto it = installers.rbegin(); it != installers.rend(); ++it) (void)it;
-    return ok ? 0 : 1;
+    return ok && !RunFailed() ? 0 : 1;
 }
 
 }  // namespace

@@ -91,14 +91,17 @@ bool IsCaptureFrame() {
 void Write() {
     if (gShot.pending.empty()) {
         Log::Errorf("Screenshot: no frame was drawn, so '{}' was not written", gShot.path);
+        FailRun();
         return;
     }
     std::string error;
     if (render::WritePNG(gShot.path, gShot.width, gShot.height, gShot.pending, error))
         Log::Infof("Screenshot: wrote {} ({}x{}, game time {:.3f})", gShot.path, gShot.width, gShot.height,
                    gShot.capturedAt);
-    else
+    else {
         Log::Errorf("Screenshot: could not write '{}': {}", gShot.path, error);
+        FailRun();
+    }
 }
 
 void Capture(int, int) {
@@ -154,6 +157,7 @@ TB_APP_INSTALLER({
             if (gShot.at && gShot.pending.empty()) {
                 Log::Errorf("Screenshot: the run ended before game time {:.3f}; '{}' was not written", *gShot.at,
                             gShot.path);
+                FailRun();
                 return;
             }
             gShot.written = true;
