@@ -7,7 +7,10 @@
 #include <set>
 
 #include "engine/core/time.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
+#include "game/level/level_manager.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
@@ -270,6 +273,79 @@ TEST_F(PopulationTest, TwoJetSkisStartAtDifferentAngles) {
     auto* a = GameObject::Create("A")->AddComponent<NPCVehicle>();
     auto* b = GameObject::Create("B")->AddComponent<NPCVehicle>();
     EXPECT_NE(a->timer(), b->timer());
+}
+
+// A walker on a 40 m square of ground whose far half is the people's sea.
+class WalkerTest : public PopulationTest {
+protected:
+    void SetUp() override {
+        PopulationTest::SetUp();
+        NavMeshSource ground;
+        ground.AddQuad({-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20});
+        std::string error;
+        auto mesh = NavMesh::Bake(ground, {}, &error);
+        ASSERT_TRUE(mesh) << error;
+        NavigationService::Get()->SetNavMesh(std::move(mesh));
+        prefab->gameObject()->AddComponent<NavMeshAgent>()->SetSpeed(3);
+        GameObject* sea = GameObject::Create("Sea");
+        sea->transform()->SetPosition({0, 0, 15});
+        auto* level = sea->AddComponent<LevelManager>();
+        auto* chunk = sea->AddComponent<CustomBoundChunk>();
+        chunk->_bound.size = {20, 5, 5};
+        chunk->_bound.transform = sea->transform();
+        chunk->_chunks = {chunk->_bound};
+        level->_NPCWaterVolumes.emplace_back(chunk);
+        manager->hooks.waterSplash = [this](Vector3, float delay) { splashes.push_back(delay); };
+    }
+    std::vector<float> splashes;
+};
+
+TEST_F(WalkerTest, AWalkerFollowsItsRouteIntoTheSeaAndOutAgain) {
+    auto* path = GameObject::Create("Path")->AddComponent<NPCPath>();
+    path->_points = {{0, 0, 1}, {0, 0, 16}};  // the origin would read as "keep the destination"
+    path->_loop = false;
+    manager->Spawner._paths.emplace_back(path);
+    NPCPoint* point = Point({0, 0, 0}, 0, SpawnAction::Walking);
+    point->_actionID = 0;
+    point->_pathID = 0;
+    manager->Spawner._points.emplace_back(point);
+    Step();
+    NPC* walker = manager->SpawnedNPC[0];
+    EXPECT_EQ(walker->_state, NPC::NPC_State::Walking);
+
+    Simulate(4.5f);
+    EXPECT_TRUE(walker->_waterPath) << walker->transform()->position().z;
+    EXPECT_EQ(walker->gameObject()->layer(), Layers::NameToLayer("NPCUnderWater"));
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_FLOAT_EQ(splashes[0], 0.2f);
+
+    Simulate(5);  // turned at the far end and walked back ashore
+    EXPECT_FALSE(walker->_waterPath) << walker->transform()->position().z;
+    EXPECT_EQ(walker->gameObject()->layer(), Layers::NameToLayer("NPC"));
+    EXPECT_EQ(splashes.size(), 2u);
+}
+
+TEST_F(WalkerTest, APanickedPersonFleesFromTheSharkAndAKnockedChairScaresItsSitter) {
+    GameObject* chair = GameObject::Create("Chair");
+    NPCPoint* sitter = Point({5, 0, 0}, 0, SpawnAction::Chair);
+    sitter->_actionProp = chair;
+    manager->Spawner._points.emplace_back(sitter);
+    Step();
+    NPC* npc = manager->SpawnedNPC[0];
+    EXPECT_EQ(npc->_state, NPC::NPC_State::Action);
+    EXPECT_FALSE(npc->agent()->enabled());
+    chair->transform()->SetEulerAngles({0, 0.99f, 0});
+    Step();
+    EXPECT_EQ(npc->_state, NPC::NPC_State::Action) << "less than a whole degree";
+    chair->transform()->SetEulerAngles({0, 1.5f, 0});
+    Step();
+    ASSERT_EQ(npc->_state, NPC::NPC_State::Scared);
+    EXPECT_TRUE(npc->agent()->enabled());
+
+    shark->transform()->SetPosition({0, 0, 0});
+    float before = Vector3::Distance(npc->transform()->position(), Vector3::zero());
+    Simulate(3);
+    EXPECT_GT(Vector3::Distance(npc->transform()->position(), Vector3::zero()), before + 3) << "runs away from the shark";
 }
 
 // ---------------------------------------------------------------------------------------------
