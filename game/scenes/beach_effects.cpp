@@ -105,7 +105,7 @@ GameObject* GoreTemplate() {
 
 void BuildEffectTemplates(InstanceManager& effects) {
     effects._WaterSplash._prefab = ParticleTemplate(
-        {"WaterSplash", {0.95f, 0.99f, 1, 0.95f}, {0.6f, 0.85f, 0.95f, 0.8f}, 45, 3, 7, 0.25f, 0.7f, 1.1f, 1.1f, 30, false});
+        {"WaterSplash", {1, 1, 1, 1}, {0.75f, 0.92f, 1, 0.95f}, 60, 3, 7.5f, 0.4f, 1.0f, 1.1f, 1.1f, 30, false});
     effects._Blood._prefab =
         ParticleTemplate({"Blood", {0.8f, 0.02f, 0.05f, 1}, {0.5f, 0, 0.02f, 1}, 35, 1.5f, 4.5f, 0.2f, 0.5f, 0.9f, 0.9f, 45, false});
     effects._sharkPoison._prefab =
