@@ -3,6 +3,8 @@
 #include "engine/anim/animation_service.h"
 #include "engine/core/report.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
+#include "game/shark/shark_physics.h"
 #include "game/scenes/beach.h"
 #include "game/shark/shark_control.h"
 #include "tests/game/level/level_fixture.h"
@@ -31,8 +33,19 @@ protected:
 
 TEST_F(BeachSceneTest, SharkStartsInTheSeaAndControlIsHandedOver) {
     EXPECT_TRUE(level->_busy);
-    RunUntilPlaying(15);
+    auto* jolt = level->_camControl->GetComponent<AnimationController>();
+    ASSERT_TRUE(jolt);
+    bool jolted = false, doubled = false;
+    for (float t = 0; level->_busy && t < 15; t += static_cast<float>(frameTime)) {
+        Step();
+        jolted |= jolt->IsInState(0, "CamHit");
+        doubled |= level->_sharkIntro->gameObject()->activeInHierarchy();
+    }
     EXPECT_FALSE(level->_busy);
+    EXPECT_TRUE(jolted);   // the hit jolt as the shark bursts out
+    EXPECT_TRUE(doubled);  // the scripted shark played, then went
+    EXPECT_FALSE(level->_sharkIntro->gameObject()->activeInHierarchy());
+    for (Renderer* r : shark->gameObject()->GetComponentsInChildren<Renderer>()) EXPECT_TRUE(r->enabled());
     EXPECT_TRUE(shark->_inWater);
     EXPECT_FALSE(shark->_static);
     const Vector3 p = shark->_rigidbody->position();
