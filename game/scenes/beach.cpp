@@ -184,6 +184,22 @@ void BuildSound(GameObject* levelGo, SharkControl* shark, Camera* camera, const 
     ambience->_oceanAmbience = Loop(t, "OceanAmbience", "assets/sounds/ocean_ambience_loop.ogg", 0.05f, true);
     ambience->_camera = camera;
     Loop(t, "LevelMusic", "assets/music/level_theme.ogg", 0.35f, true);
+
+    // Gulls call once each over the beach as the level opens.
+    const Vector3 beach = layout.spawnPosition + Vector3(-30, 6, 0);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = GameObject::Create("GullCall", t);
+        go->transform()->SetPosition(beach + Vector3(0, 0, -40.0f + 40.0f * i));
+        auto* source = go->AddComponent<AudioSource>();
+        source->spatialBlend = 1;
+        source->minDistance = 10;
+        source->maxDistance = 120;
+        source->volume = 0.6f;
+        auto* gull = go->AddComponent<RandomAudio>();
+        gull->_source = source;
+        for (int k = 1; k <= 3; ++k)
+            if (auto clip = Clip(fmt::format("seagull_{:02}", k))) gull->clips.push_back(clip);
+    }
 }
 
 // ---- Camera rig
