@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -65,6 +66,14 @@ GameObject* TemplateOf(const std::string& file) {
     return proto;
 }
 
+std::shared_ptr<CollisionMesh> CollisionMeshOf(const Mesh& mesh) {
+    auto shape = std::make_shared<CollisionMesh>();
+    shape->vertices = mesh.vertices();
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        for (uint32_t i : mesh.GetTriangles(s)) shape->triangles.push_back(static_cast<int>(i));
+    return shape;
+}
+
 void AddMeshColliders(GameObject* go, const std::vector<std::string>& nodes) {
     const int terrain = Layers::NameToLayer("Terrain");
     for (const std::string& name : nodes) {
@@ -76,12 +85,49 @@ void AddMeshColliders(GameObject* go, const std::vector<std::string>& nodes) {
         for (MeshFilter* filter : node->gameObject()->GetComponentsInChildren<MeshFilter>(true)) {
             const MeshPtr& mesh = filter->sharedMesh;
             if (!mesh) continue;
-            auto shape = std::make_shared<CollisionMesh>();
-            shape->vertices = mesh->vertices();
-            for (int s = 0; s < mesh->subMeshCount(); ++s)
-                for (uint32_t i : mesh->GetTriangles(s)) shape->triangles.push_back(static_cast<int>(i));
-            filter->gameObject()->AddComponent<MeshCollider>()->SetMesh(shape);
+            filter->gameObject()->AddComponent<MeshCollider>()->SetMesh(CollisionMeshOf(*mesh));
             filter->gameObject()->SetLayer(terrain);
+        }
+    }
+}
+
+// A collider fitted to each mesh of a prop, in the mesh's own space, on the prop's layer.
+void AddPropColliders(GameObject* go, const PropShape& shape) {
+    for (MeshFilter* filter : go->GetComponentsInChildren<MeshFilter>(true)) {
+        const MeshPtr& mesh = filter->sharedMesh;
+        if (!mesh || mesh->vertices().empty()) continue;
+        GameObject* part = filter->gameObject();
+        Vector3 lo = mesh->vertices().front(), hi = lo;
+        for (const Vector3& v : mesh->vertices()) lo = Vector3::Min(lo, v), hi = Vector3::Max(hi, v);
+        const Vector3 centre = (lo + hi) * 0.5f, size = hi - lo;
+        switch (shape.kind) {
+            case PropShape::Kind::Box: {
+                auto* box = part->AddComponent<BoxCollider>();
+                box->SetCenter(centre);
+                box->SetSize(Vector3::Max(size, Vector3(0.1f, 0.1f, 0.1f)));  // towels are only a skin thick
+                break;
+            }
+            case PropShape::Kind::Sphere: {
+                auto* ball = part->AddComponent<SphereCollider>();
+                ball->SetCenter(centre);
+                ball->SetRadius(shape.radius > 0 ? shape.radius : 0.5f * std::max({size.x, size.y, size.z}));
+                break;
+            }
+            case PropShape::Kind::Capsule: {
+                auto* pole = part->AddComponent<CapsuleCollider>();
+                const float radius = shape.radius > 0 ? shape.radius : 0.5f * std::min(size.x, size.z);
+                pole->SetCenter(centre);
+                pole->SetDirection(1);
+                pole->SetRadius(radius);
+                pole->SetHeight(std::max(size.y, 2 * radius));
+                break;
+            }
+            case PropShape::Kind::Convex: {
+                auto* collider = part->AddComponent<MeshCollider>();
+                collider->SetConvex(true);
+                collider->SetMesh(CollisionMeshOf(*mesh));
+                break;
+            }
         }
     }
 }
@@ -469,7 +515,12 @@ void BuildBeach(const BeachLayout& layout) {
     }
     Place(layout.shoreWave, "Water");
     GameObject* scenery = Place(layout.scenery);
-    for (const LayoutPlacement& p : layout.props) Place(p, "Props");
+    for (const LayoutPlacement& p : layout.props) {
+        GameObject* prop = Place(p, "Props");
+        if (!prop || !p.colliders.empty()) continue;  // seats, piers and towers collide as meshes
+        auto shape = layout.propShapes.find(p.model);
+        AddPropColliders(prop, shape != layout.propShapes.end() ? shape->second : PropShape{});
+    }
 
     // The level's controller and its areas. The level is created first so that every other
     // component finds its _instance when it wakes.

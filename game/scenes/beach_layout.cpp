@@ -116,6 +116,20 @@ struct Reader {
         if (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0) return Fail(path + ".size", "every extent must be above 0");
         return true;
     }
+    bool PropShapeValue(const json& v, const std::string& path, PropShape& out) {
+        static const std::pair<const char*, PropShape::Kind> kinds[] = {{"box", PropShape::Kind::Box},
+                                                                         {"sphere", PropShape::Kind::Sphere},
+                                                                         {"capsule", PropShape::Kind::Capsule},
+                                                                         {"convex", PropShape::Kind::Convex}};
+        const json* shape = Field(v, path, "shape");
+        if (!shape) return false;
+        bool known = false;
+        for (auto& [name, kind] : kinds)
+            if (*shape == name) out.kind = kind, known = true;
+        if (!known) return Fail(path + ".shape", "expected \"box\", \"sphere\", \"capsule\" or \"convex\"");
+        if (!Number(v, path, "radius", out.radius, false)) return false;
+        return out.radius >= 0 || Fail(path + ".radius", "must not be below 0");
+    }
     bool Shot(const json& v, const std::string& path, LayoutShot& out, bool timed, bool withFov) {
         if (!Vec3(v, path, "position", out.position) || !Vec3(v, path, "lookAt", out.lookAt)) return false;
         if ((out.lookAt - out.position).magnitude() < 0.01f) return Fail(path + ".lookAt", "must differ from position");
@@ -145,6 +159,15 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
         }
     } else {
         return false;
+    }
+    if (const json* shapes = r.Field(doc, "", "propShapes", false)) {
+        if (!shapes->is_object()) return r.Fail("propShapes", "expected an object of model paths");
+        for (auto& [model, v] : shapes->items()) {
+            const std::string path = "propShapes." + model;
+            PropShape shape;
+            if (!r.PropShapeValue(v, path, shape)) return false;
+            out.propShapes[model] = shape;
+        }
     }
 
     const json* water = r.Array(doc, "", "waterVolumes", 1);

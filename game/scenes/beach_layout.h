@@ -3,6 +3,7 @@
 // sea, the level boundary, the camera shots of the introductions, the follow camera's tuning and
 // the sky. Positions are world coordinates; yaws are degrees about the up axis.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ struct LayoutPlacement {
     Vector3 position;
     float yaw = 0;
     std::vector<std::string> colliders;  // node names that collide as triangle meshes; "*" the whole model
+};
+
+// How a prop model collides, fitted to its mesh: a box or sphere around it, an upright capsule
+// (poles: 'radius' keeps it thin under a wide top), or the hull of its vertices.
+struct PropShape {
+    enum class Kind { Box, Sphere, Capsule, Convex };
+    Kind kind = Kind::Box;
+    float radius = 0;  // sphere and capsule; 0 fits the mesh
 };
 
 struct LayoutShape {
@@ -37,6 +46,7 @@ struct BeachLayout {
     float spawnYaw = 0;
     LayoutPlacement terrain, sea, shoreWave, scenery;
     std::vector<LayoutPlacement> props;
+    std::map<std::string, PropShape> propShapes;  // by model; props without one and without mesh colliders get a box
     std::vector<LayoutShape> waterVolumes;
     struct Chunked {
         LayoutShape bound;

@@ -45,6 +45,9 @@ TEST(BeachLayoutTest, BadFieldsNameTheFileTheFieldAndTheProblem) {
         {"/introductionViews/0/time", -1, "beach.json: introductionViews[0].time: must be above 0"},
         {"/camera/smoothFollow", 0, "beach.json: camera.smoothFollow: must be above 0"},
         {"/sky/top", "blue-ish", "beach.json: sky.top: expected a colour like \"#88ccff\""},
+        {"/propShapes/beach~1BeachBall.glb/shape", "cone",
+         "beach.json: propShapes.beach/BeachBall.glb.shape: expected \"box\", \"sphere\", \"capsule\" or \"convex\""},
+        {"/propShapes/beach~1Umbrella_Red.glb/radius", -0.1, "beach.json: propShapes.beach/Umbrella_Red.glb.radius: must not be below 0"},
         {"/firstIntroduction/keys/1/time", 0, "beach.json: firstIntroduction.keys[1].time: keys must come in increasing time"},
     };
     for (const Case& c : cases) {

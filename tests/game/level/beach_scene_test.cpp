@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "game/shark/shark_physics.h"
 #include "game/scenes/beach.h"
+#include "game/scenes/beach_layout.h"
 #include "game/shark/shark_control.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -55,6 +56,36 @@ TEST_F(BeachSceneTest, SharkStartsInTheSeaAndControlIsHandedOver) {
     bool reported = false;
     for (auto& s : RunReport::Collect()) reported |= s.key == "level" && s.json == R"({"busy": false, "_fail": false})";
     EXPECT_TRUE(reported);
+}
+
+// Every prop stops a ray dropped onto it on the "Props" layer, which the shark's sensors see; an
+// umbrella collides along its pole, not under its whole canopy.
+TEST_F(BeachSceneTest, EveryPropCollidesOnThePropsLayer) {
+    Step();
+    std::string error;
+    auto layout = LoadBeachLayout("content/data/beach.json", error);
+    ASSERT_TRUE(layout) << error;
+    const uint32_t props = LayerMask::GetMask({"Props"}), structures = LayerMask::GetMask({"Props", "Terrain"});
+    const int propsLayer = Layers::NameToLayer("Props");
+    int umbrellas = 0;
+    for (const LayoutPlacement& p : layout->props) {
+        SCOPED_TRACE(p.model);
+        RaycastHit hit;
+        const uint32_t mask = p.colliders.empty() ? props : structures;
+        ASSERT_TRUE(Physics::Raycast(p.position + Vector3(0, 20, 0), Vector3::down(), hit, 30, mask, QueryTriggerInteraction::Ignore));
+        if (p.colliders.empty()) {  // the shaped ones; seats, piers and towers keep their meshes
+            EXPECT_EQ(hit.collider->gameObject()->layer(), propsLayer);
+            EXPECT_NEAR(hit.point.x, p.position.x, 3.5f);
+            EXPECT_NEAR(hit.point.z, p.position.z, 3.5f);
+        }
+        if (p.model.find("Umbrella") == std::string::npos) continue;
+        ++umbrellas;
+        const Vector3 side = p.position + Vector3(-3, 0.8f, 0);
+        EXPECT_TRUE(Physics::Raycast(side, Vector3::right(), hit, 6, props, QueryTriggerInteraction::Ignore));
+        EXPECT_NEAR(hit.distance, 3, 0.3f);
+        EXPECT_FALSE(Physics::Raycast(side + Vector3(2.5f, 0, 0.8f), Vector3::down(), hit, 1, props, QueryTriggerInteraction::Ignore));
+    }
+    EXPECT_GT(umbrellas, 0);
 }
 
 TEST_F(BeachSceneTest, LeavingTheBoundaryPutsTheSharkBackBehindABlackFlash) {
