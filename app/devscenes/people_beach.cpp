@@ -125,7 +125,7 @@ void BuildPeopleBeach() {
     // A plain sheet of sea: the beach level's own sea needs its water effects.
     GameObject* surface = GameObject::Create("SeaSurface");
     surface->SetLayer(Layers::NameToLayer("Water"));
-    surface->transform()->SetPosition(kTerrainAt + Vector3(60, 0.05f, 0));
+    surface->transform()->SetPosition(kTerrainAt + Vector3(60, 0.3f, 0));
     surface->transform()->SetLocalScale({10, 1, 24});
     surface->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(10, 20);
     auto sea = Material::Create("Tidebite/Transparent", "Sea");
@@ -135,11 +135,11 @@ void BuildPeopleBeach() {
     GameObject* levelGo = GameObject::Create("Level");
     auto* level = levelGo->AddComponent<LevelManager>();
     FitLevelToBeach(*level);
-    // The sea: everything seaward of the waterline, its top at height 0.
+    // The sea, as the beach level lays it out: its top 0.3 m up, from the terrain's line seaward.
     GameObject* seaArea = GameObject::Create("SeaVolume");
-    seaArea->transform()->SetPosition(kTerrainAt + Vector3(40, -6, 0));
+    seaArea->transform()->SetPosition({204.1f, -14.7f, 985.91f});
     CustomBoundHelper seaVolume;
-    seaVolume.size = {29.8f, 6, 110};
+    seaVolume.size = {154.75f, 15, 320};
     seaVolume.transform = seaArea->transform();
     level->_waterVolumes.push_back(seaVolume);
     auto* npcSea = seaArea->AddComponent<CustomBoundChunk>();
@@ -147,7 +147,8 @@ void BuildPeopleBeach() {
     npcSea->_chunks = {seaVolume};
     level->_NPCWaterVolumes.emplace_back(npcSea);
 
-    levelGo->AddComponent<SharkSkillManager>();
+    // A shark with its bite upgraded, as a player who has played a while: two bites eat a person.
+    levelGo->AddComponent<SharkSkillManager>()->_sharkAttackPower = 4;
     levelGo->AddComponent<HUDManager>();
     levelGo->AddComponent<InstanceManager>();
     auto* sound = levelGo->AddComponent<SoundManager>();
@@ -173,9 +174,10 @@ void BuildPeopleBeach() {
     SharkCombat::AddJawSpring(*shark);
     // The pull starts slack and stiffens over a second, so the jaw has time to reach the person; the
     // full strength suits this light shark.
-    shark->_combat._startSpring = 0;
-    shark->_combat._spring = 150;
+    shark->_combat._startSpring = 60;
+    shark->_combat._spring = 200;
     // This shark's armature weighs a kilogram: lunges of a few metres per second.
+    shark->_combat._enemyCloseDistance = 1.0f;  // the head link's pivot sits a metre behind the jaw
     shark->_combat._biteLunge = 6;
     shark->_combat._missLunge = 9;
     shark->_combat.blood = Blood;

@@ -60,7 +60,7 @@ public:
         Steer(d.magnitude() > 0.5f ? d.normalized() : Vector3::zero());
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
-        if (breathing_ && shark->_inLand && !shark->_inCombat) {
+        if (breathing_ && !shark->_inWater && !shark->_inCombat) {
             SimulatedInput::Key(KeyCode::Space, true);
             jumpHeld_ = true;
         }
@@ -88,7 +88,7 @@ private:
             NPC* npc = ref;
             float d = npc ? Vector3::Distance(from, npc->transform()->position()) : Mathf::Infinity;
             // Hopping up the sand is slow and dries the shark out: people ashore only when close.
-            if (d >= within || (!npc->_waterPath && d > kShoreReach)) continue;
+            if (d >= within || (!npc->_waterPath && (d > kShoreReach || breathing_))) continue;
             if (float c = cost(npc); c < bestCost) best = npc, bestCost = c;
         }
         NPC* current = prey_;

@@ -424,10 +424,11 @@ Sequence SharkControl::Bite() {
             target->Damage(_tutorialMode == 3);
             if (sound) PlayAtShark(sound->_bite);
         }
-        Vector3 d = headPos - bitePos;
+        // The body swings its nose onto the person.
+        Vector3 d = bitePos - headPos;
         d.y = 0;
         d = d.normalized();
-        Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * Quaternion::Euler(-90, -90, -90);
+        Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * kArmatureFromWorld;
         _rigidbody->MoveRotation(Quaternion::Slerp(_rigidbody->rotation(), turn, 4.0f * step));
         co_await WaitForFixedUpdate();
         if (!_rigidbody || !jaw || !point) co_return;
