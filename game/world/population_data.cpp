@@ -10,6 +10,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/gltf_clips.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/assets.h"
 #include "engine/render/model.h"
@@ -218,7 +219,10 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     npc->_biteHeightStanding = 1.1f;
     if (!spec.prop.empty() && models) {
         if (GameObject* prop = ModelCopy("people/props/" + spec.prop + ".glb", true)) {
-            if (spec.propType != 2) prop->AddComponent<Rigidbody>()->SetMass(0.5f);
+            // Every loose prop falls and lands; the thrown ones fly first.
+            prop->AddComponent<Rigidbody>()->SetMass(0.5f);
+            prop->AddComponent<BoxCollider>()->SetSize(spec.prop == "Prop_Surfboard" ? Vector3(0.55f, 0.12f, 2.0f)
+                                                                                    : Vector3(0.35f, 0.25f, 0.35f));
             prop->SetLayer(Layers::NameToLayer("NPCProp"));
             npc->_propPrefab = prop;
         }
