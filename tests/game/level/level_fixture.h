@@ -15,26 +15,12 @@
 #include "game/level/level_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/shark/camera_controller.h"
-#include "tests/support/fixtures.h"
+#include "tests/game/game_fixture.h"
 
 namespace tb::game::test {
 
-class LevelFixture : public tb::test::CoreFixture {
+class LevelFixture : public GameFixture {
 protected:
-    void SetUp() override {
-        CoreFixture::SetUp();
-        StoredSettings::Install(SettingsStore::InMemory());
-        std::string error;
-        auto input = InputService::Create({.listenToDisplay = false}, error);
-        ASSERT_TRUE(input) << error;
-        Engine::AddService(std::move(input));
-        Input::SetMobilePlatform(false);
-    }
-    void TearDown() override {
-        CoreFixture::TearDown();
-        StoredSettings::Close();
-    }
-
     static UIFader* Fader(const char* name, bool hidden) {
         GameObject* go = GameObject::Create(name);
         go->AddComponent<ui::CanvasGroup>();

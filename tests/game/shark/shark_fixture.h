@@ -1,6 +1,5 @@
 #pragma once
-// The shark in its test pool with physics and input services, one fixed step per frame, and the
-// stored settings in memory.
+// The shark in its test pool with the physics service, one fixed step per frame.
 
 #include "engine/input/input.h"
 #include "engine/input/input_service.h"
@@ -9,26 +8,16 @@
 #include "game/scenes/shark_pool.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
-#include "tests/support/fixtures.h"
+#include "tests/game/game_fixture.h"
 
 namespace tb::game::test {
 
-class SharkFixture : public tb::test::CoreFixture {
+class SharkFixture : public GameFixture {
 protected:
     void SetUp() override {
         frameTime = 0.02;
-        CoreFixture::SetUp();
-        StoredSettings::Install(SettingsStore::InMemory());
+        GameFixture::SetUp();
         Engine::AddService(CreatePhysicsService());
-        std::string error;
-        auto input = InputService::Create({.listenToDisplay = false}, error);
-        ASSERT_TRUE(input) << error;
-        Engine::AddService(std::move(input));
-        Input::SetMobilePlatform(false);
-    }
-    void TearDown() override {
-        CoreFixture::TearDown();
-        StoredSettings::Close();
     }
     // Builds the pool; call after changing stored settings the shark reads at creation.
     SharkControl* MakePool() {
