@@ -5,13 +5,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 
 namespace {
-
-// Counts heap allocations so the benchmark can show the frame allocates nothing.
-std::size_t gAllocations = 0;
 
 class Spinner : public tb::Component {
     TB_COMPONENT(Spinner)
@@ -24,24 +22,14 @@ void BM_FrameWith10kUpdatingObjects(benchmark::State& state) {
     tb::Engine::Init({});
     for (int i = 0; i < 10000; ++i) tb::GameObject::Create("Spinner")->AddComponent<Spinner>();
     tb::Engine::Tick(1.0 / 60.0);  // first frame runs the Start calls
-    std::size_t before = gAllocations;
+    std::size_t before = tb::bench::AllocationCount();
     for (auto _ : state) tb::Engine::Tick(1.0 / 60.0);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(tb::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     tb::Engine::Shutdown();
 }
 BENCHMARK(BM_FrameWith10kUpdatingObjects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// GCC sees the replaced operators pair malloc with delete and warns; they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
 namespace {
 
-// Counts heap allocations made through operator new, so each run can show what a step allocates.
-std::size_t gAllocations = 0;
 
 constexpr float kStep = 0.02f;
 constexpr int kStepsPerRun = 150;  // three seconds: the fall, the pile-up and the settling
@@ -202,11 +201,11 @@ void RunSteps(benchmark::State& state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
         scene->Step();  // the first step builds the Bullet objects: not what a running game pays
-        std::size_t before = gAllocations;
+        std::size_t before = tb::bench::AllocationCount();
         state.ResumeTiming();
         for (int i = 1; i < kStepsPerRun; ++i) scene->Step();
         state.PauseTiming();
-        allocations += gAllocations - before;
+        allocations += tb::bench::AllocationCount() - before;
         scene.reset();
         state.ResumeTiming();
     }
@@ -249,13 +248,3 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
-
-// GCC sees the replaced operators pair malloc with delete and warns; they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
