@@ -6,6 +6,7 @@
 #include "engine/render/particles.h"
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/effect_parts.h"
 #include "game/level/level_manager.h"
 
 namespace tb::game {
@@ -23,6 +24,13 @@ Transform* PoolRoot() {
 }
 
 ParticleSystem* ParticleOf(GameObject* go) { return go ? go->GetComponentInChildren<ParticleSystem>(true) : nullptr; }
+
+// A composed effect starts all its parts together; a plain one just its particle system.
+void PlayEffect(ParticleSystem* particle, float delay) {
+    if (EffectBurst* burst = particle->GetComponentInParent<EffectBurst>()) return burst->Play(delay);
+    particle->startDelay = delay;
+    particle->Play();
+}
 
 }  // namespace
 
@@ -53,6 +61,7 @@ GameObject* InstancePool::InstantiatePool(Vector3 _pos, Quaternion _rot) {
 ParticleSystem* InstancePool::InstantiatePoolParticle(Vector3 _pos, Quaternion _rot) {
     GameObject* copy = InstantiatePool(_pos, _rot);
     ParticleSystem* particle = ParticleOf(copy);
+    if (EffectBurst* burst = copy ? copy->GetComponent<EffectBurst>() : nullptr) burst->Stop();
     if (particle) particle->Stop(true);  // placed, not yet playing: the caller sets it up and plays
     return particle;
 }
@@ -83,7 +92,7 @@ void GorePrefab::Update() {
 void GorePrefab::InstantiateGore(Vector3 _p, float _r) {
     gameObject()->SetActive(true);
     transform()->SetPositionAndRotation(_p, Quaternion::Euler(0, _r, 0));
-    if (ParticleSystem* spray = _particle) spray->Play();
+    if (ParticleSystem* spray = _particle) PlayEffect(spray, 0);
     _timer = Time::time() + 10;
     for (size_t i = 0; i < _joints.size() && i < _pos.size(); ++i)
         if (GameObject* piece = _joints[i]) {
@@ -147,7 +156,7 @@ void InstanceManager::InstantiateGore(Vector3 _pos, float _rot) {
 
 void InstanceManager::InstantiateBlood(Vector3 _pos) {
     if (!_useBlood) return;
-    if (ParticleSystem* blood = _Blood.InstantiatePoolParticle(_pos, Quaternion::identity())) blood->Play();
+    if (ParticleSystem* blood = _Blood.InstantiatePoolParticle(_pos, Quaternion::identity())) PlayEffect(blood, 0);
     if (_useWaterPuddle) _BloodFloor.InstantiatePool({_pos.x, kFloorHeight, _pos.z}, Quaternion::identity());
 }
 
@@ -160,10 +169,8 @@ void InstanceManager::InstantiateWaterSplash(Vector3 _pos, float _delay) {
     if (!_level) return;
     // One above the sea there; a dry point (whose surface reads 0) gets height 1.
     const float h = _level->IsInWater(_pos) ? _level->WaterSurface(_pos, 1) : 1.0f;
-    if (ParticleSystem* splash = _WaterSplash.InstantiatePoolParticle({_pos.x, h, _pos.z}, Quaternion::identity())) {
-        splash->startDelay = _delay;
-        splash->Play();
-    }
+    if (ParticleSystem* splash = _WaterSplash.InstantiatePoolParticle({_pos.x, h, _pos.z}, Quaternion::identity()))
+        PlayEffect(splash, _delay);
 }
 
 }  // namespace tb::game

@@ -1,13 +1,17 @@
 #include "game/scenes/beach_effects.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
+#include "engine/render/assets.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/model.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/audio/clip_library.h"
+#include "game/level/effect_parts.h"
 #include "game/level/instance_manager.h"
 
 namespace tb::game {
@@ -29,49 +33,121 @@ struct Burst {
     Color a, b;
     int count;
     float speedMin, speedMax, sizeMin, sizeMax, lifetime, gravity, angle;
-    bool additive;
+    const char* texture = nullptr;  // below assets/textures/fx/; none draws the engine's soft dot
+    float grow = 1;                 // size at the end of a particle's life, times its start size
+    float drag = 0;
 };
 
-GameObject* ParticleTemplate(const Burst& s) {
-    GameObject* go = GameObject::CreateTemplate(s.name);
-    GameObject* emitter = GameObject::CreateTemplate("Emitter");
-    emitter->transform()->SetParent(go->transform(), false);
-    emitter->transform()->SetLocalRotation(Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
+MaterialPtr ParticleMaterial(const Burst& s) {
+    auto material = Material::Create("Tidebite/Particle", s.name);
+    if (s.texture)
+        if (TexturePtr t = RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", s.texture))) material->SetMainTexture(t);
+    return material;
+}
+
+// One burst of particles from a cone pointing up, under 'parent' at 'offset'.
+ParticleSystem* Emitter(GameObject* parent, const Burst& s, Vector3 offset = Vector3::zero()) {
+    GameObject* emitter = GameObject::CreateTemplate(s.name);
+    emitter->transform()->SetParent(parent->transform(), false);
+    emitter->transform()->SetLocalPositionAndRotation(offset, Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
     auto* p = emitter->AddComponent<ParticleSystem>();
     p->loop = false;
     p->playOnAwake = false;
     p->duration = s.lifetime;
     p->rateOverTime = 0;
     p->bursts = {{0.0f, s.count}};
-    p->shape = ParticleShape::Cone;
+    p->shape = s.angle > 0 ? ParticleShape::Cone : ParticleShape::Point;
     p->shapeRadius = 0.4f;
     p->shapeAngle = s.angle;
     p->startSpeedMin = s.speedMin, p->startSpeedMax = s.speedMax;
     p->startSizeMin = s.sizeMin, p->startSizeMax = s.sizeMax;
     p->startLifetimeMin = s.lifetime * 0.6f, p->startLifetimeMax = s.lifetime;
     p->startColorA = s.a, p->startColorB = s.b;
+    p->startRotationMax = s.texture ? 360.0f : 0.0f;
     p->gravityModifier = s.gravity;
+    p->drag = s.drag;
     p->simulationSpace = ParticleSpace::World;
     p->colorOverLifetime = true;
     p->colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    if (s.grow != 1) p->sizeOverLifetime = AnimationCurve::EaseInOut(0, 1, 1, s.grow);
     p->maxParticles = s.count;
-    if (s.additive) p->SetSharedMaterial(Material::Create("Tidebite/Particle Additive", s.name));
+    p->SetSharedMaterial(ParticleMaterial(s));
+    return p;
+}
+
+// An effect root whose parts the pool starts together and switches off after 'lifetime'.
+GameObject* EffectRoot(const char* name, float lifetime, EffectBurst*& burst) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    burst = go->AddComponent<EffectBurst>();
+    go->AddComponent<EffectLifetime>()->_lifetime = lifetime;
+    return go;
+}
+
+GameObject* ParticleTemplate(const Burst& s) {
+    GameObject* go = GameObject::CreateTemplate(s.name);
+    Emitter(go, s);
     go->AddComponent<EffectLifetime>()->_lifetime = s.lifetime + 0.3f;
     return go;
 }
 
-GameObject* FloorTemplate(const char* name, Color colour, float size) {
+// A flat textured quad lying in its parent's x-z plane.
+Renderer* FlatQuad(GameObject* parent, const char* name, const char* texture, Vector3 offset) {
+    GameObject* quad = GameObject::CreateTemplate(name);
+    quad->transform()->SetParent(parent->transform(), false);
+    quad->transform()->SetLocalPosition(offset);
+    quad->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(1, 1);
+    auto material = Material::Create("Tidebite/Unlit Transparent", name);
+    if (TexturePtr t = RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", texture))) material->SetMainTexture(t);
+    auto* renderer = quad->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(material);
+    return renderer;
+}
+
+// The pool puts a splash one above the water: the crown stands on the surface, spray and foam
+// leave it, and a ring spreads on the water under it.
+GameObject* SplashTemplate() {
+    EffectBurst* burst = nullptr;
+    GameObject* go = EffectRoot("WaterSplash", 1.8f, burst);
+    ParticleSystem* crown =
+        Emitter(go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 3.4f, 3.4f, 0.8f, 0, 0, "splash_sheet"}, {0, 0.45f, 0});
+    crown->startLifetimeMin = crown->startLifetimeMax;  // the flip-book runs over exactly one life
+    crown->startRotationMax = 0;
+    crown->colorOverLifetimeEnd = Color(1, 1, 1, 0.6f);
+    auto* book = crown->gameObject()->AddComponent<FlipBook>();
+    book->_particle = crown;
+    ParticleSystem* drops = Emitter(go, {"Drops", {1, 1, 1, 1}, {0.75f, 0.92f, 1, 0.95f}, 40, 3.5f, 8, 0.2f, 0.45f, 1.1f, 1.2f, 28, "splash_drop"},
+                                    {0, -0.8f, 0});
+    ParticleSystem* foam = Emitter(go, {"Foam", {1, 1, 1, 0.7f}, {0.85f, 0.95f, 1, 0.5f}, 8, 0.6f, 1.8f, 1.0f, 1.8f, 0.9f, 0.1f, 70, "smoke_puff", 1.8f, 1.5f},
+                                   {0, -0.7f, 0});
+    burst->_systems = {crown, drops, foam};
+    burst->_ring = FlatQuad(go, "Ring", "ripple_ring", {0, -0.96f, 0});
+    burst->_ringColor = {1, 1, 1, 0.85f};
+    return go;
+}
+
+// A bite's hit: a cartoon splat, a spray of drops and a dark red cloud that spreads and thins.
+GameObject* BloodTemplate(const char* name, float scale, float lifetime) {
+    EffectBurst* burst = nullptr;
+    GameObject* go = EffectRoot(name, lifetime, burst);
+    const Color red{0.85f, 0.03f, 0.05f, 1}, dark{0.5f, 0, 0.02f, 1};
+    ParticleSystem* splat = Emitter(go, {"Splat", red, dark, 2, 0, 0.3f, 1.0f * scale, 1.5f * scale, 0.35f, 0, 0, "blood_splat", 1.6f});
+    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(30 * scale), 2, 5.5f * scale, 0.15f, 0.35f, 0.9f, 1.2f, 45, "splash_drop"});
+    ParticleSystem* cloud = Emitter(go, {"Cloud", {0.7f, 0.02f, 0.04f, 0.9f}, {0.45f, 0, 0.02f, 0.8f}, 5, 0.3f, 1.0f, 1.2f * scale, 2.0f * scale,
+                                         1.6f, 0.05f, 60, "blood_cloud", 1.8f, 1.0f});
+    burst->_systems = {splat, drops, cloud};
+    return go;
+}
+
+GameObject* FloorTemplate(const char* name, const char* texture, Color colour, float size) {
     GameObject* go = GameObject::CreateTemplate(name);
     go->SetLayer(Layers::NameToLayer("Decal"));
-    GameObject* patch = GameObject::CreateTemplate("Patch");
-    patch->transform()->SetParent(go->transform(), false);
-    patch->transform()->SetLocalScale({size, 1, size});
-    patch->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(1, 1);
-    auto material = Material::Create("Tidebite/Unlit Transparent", name);
-    material->SetColor(colour);
-    patch->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    auto* patch = go->AddComponent<FloorPatch>();
+    patch->_patch = FlatQuad(go, "Patch", texture, Vector3::zero());
+    patch->_color = colour;
+    patch->_size = size;
+    patch->_lifetime = 12;
     go->AddComponent<GroundDecal>()->groundMask = LayerMask::GetMask({"Terrain", "Ground"});
-    go->AddComponent<EffectLifetime>()->_lifetime = 12;
+    go->AddComponent<EffectLifetime>()->_lifetime = patch->_lifetime;
     return go;
 }
 
@@ -94,9 +170,9 @@ GameObject* GoreTemplate() {
         t->gameObject()->AddComponent<Rigidbody>()->SetMass(4);
         gore->_joints.emplace_back(t->gameObject());
     }
-    GameObject* spray = ParticleTemplate({"GoreSpray", {0.75f, 0.02f, 0.04f, 1}, {0.5f, 0, 0.02f, 1}, 40, 2, 6, 0.1f, 0.3f, 1.0f, 1.2f, 40, false});
+    GameObject* spray = BloodTemplate("GoreSpray", 1.4f, 3);
     spray->transform()->SetParent(go->transform(), false);
-    Object::DestroyImmediate(spray->GetComponent<EffectLifetime>());
+    Object::DestroyImmediate(spray->GetComponent<EffectLifetime>());  // the burst hides itself
     gore->_particle = spray->GetComponentInChildren<ParticleSystem>(true);
     return go;
 }
@@ -104,14 +180,12 @@ GameObject* GoreTemplate() {
 }  // namespace
 
 void BuildEffectTemplates(InstanceManager& effects) {
-    effects._WaterSplash._prefab = ParticleTemplate(
-        {"WaterSplash", {1, 1, 1, 1}, {0.75f, 0.92f, 1, 0.95f}, 60, 3, 7.5f, 0.4f, 1.0f, 1.1f, 1.1f, 30, false});
-    effects._Blood._prefab =
-        ParticleTemplate({"Blood", {0.8f, 0.02f, 0.05f, 1}, {0.5f, 0, 0.02f, 1}, 35, 1.5f, 4.5f, 0.2f, 0.5f, 0.9f, 0.9f, 45, false});
-    effects._sharkPoison._prefab =
-        ParticleTemplate({"Poison", {0.45f, 0.9f, 0.2f, 0.7f}, {0.3f, 0.7f, 0.1f, 0.5f}, 30, 0.3f, 1.2f, 0.8f, 1.8f, 3, -0.05f, 60, false});
-    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", {0.55f, 0.02f, 0.04f, 0.75f}, 1.6f);
-    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", {0.45f, 0.36f, 0.22f, 0.35f}, 2.2f);
+    effects._WaterSplash._prefab = SplashTemplate();
+    effects._Blood._prefab = BloodTemplate("Blood", 1, 2);
+    effects._sharkPoison._prefab = ParticleTemplate(
+        {"Poison", {0.45f, 0.9f, 0.2f, 0.8f}, {0.3f, 0.7f, 0.1f, 0.6f}, 24, 0.3f, 1.2f, 1.2f, 2.4f, 3, -0.05f, 60, "poison_cloud", 1.6f});
+    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 1.9f);
+    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "shadow_blob", {0.35f, 0.27f, 0.16f, 0.55f}, 2.8f);
     effects._gore = GoreTemplate();
 }
 

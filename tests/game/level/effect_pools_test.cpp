@@ -36,12 +36,7 @@ protected:
         effects->_gore = gore;
         go->SetActive(true);
 
-        level = GameObject::Create("Level")->AddComponent<LevelManager>();
-        level->SetEnabled(false);
-        CustomBoundHelper sea;
-        sea.size = {50, 2, 50};
-        sea.transform = GameObject::Create("Sea")->transform();
-        level->_waterVolumes.push_back(sea);
+        MakeSeaLevel();
         Step();
         return effects;
     }

@@ -62,6 +62,17 @@ protected:
         return level;
     }
 
+    // A level that only answers water queries: one sea whose top is at height 2.
+    LevelManager* MakeSeaLevel() {
+        level = GameObject::Create("Level")->AddComponent<LevelManager>();
+        level->SetEnabled(false);
+        CustomBoundHelper sea;
+        sea.size = {50, 2, 50};
+        sea.transform = GameObject::Create("Sea")->transform();
+        level->_waterVolumes.push_back(sea);
+        return level;
+    }
+
     // Steps until the introductions hand over (or the time runs out); returns the seconds taken.
     float RunUntilPlaying(float limit = 30) {
         float t = 0;
