@@ -87,8 +87,10 @@ TEST_F(BeachEffectsTest, FloorPatchesGrowInAndFadeOutEachOnItsOwn) {
     EXPECT_TRUE(b->gameObject()->activeInHierarchy());
 }
 
+class FlipBookTest : public GameFixture {};
+
 // Frames are read row by row from the image's top left; uv v runs upwards.
-TEST(FlipBookTest, ParticleAgePicksTheSheetFrame) {
+TEST_F(FlipBookTest, ParticleAgePicksTheSheetFrame) {
     GameObject* go = GameObject::Create("Book");
     auto* p = go->AddComponent<ParticleSystem>();
     p->SetSharedMaterial(Material::Create("Tidebite/Particle", "sheet"));
