@@ -6,6 +6,7 @@
 
 #include "app/installers.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/input/input_service.h"
 #include "engine/render/camera.h"
 #include "game/shark/shark_control.h"
@@ -57,7 +58,19 @@ public:
             goal = prey->transform()->position();
         Vector3 d = goal - at;
         d.y = 0;
-        Steer(d.magnitude() > 0.5f ? d.normalized() : Vector3::zero());
+        d = d.magnitude() > 0.5f ? d.normalized() : Vector3::zero();
+        // Wedged ashore (against a chair, on its side): try across the slope for a while.
+        if (breathing_ && !shark->_inWater && Vector3::Distance(at, stuckFrom_) < 1.0f) {
+            stuckTime_ += Time::deltaTime();
+        } else {
+            stuckFrom_ = at;
+            stuckTime_ = 0;
+        }
+        if (stuckTime_ > 2.0f) {
+            Vector3 across = Vector3::Cross(Vector3::up(), d) * (static_cast<int>(stuckTime_) % 4 < 2 ? 1.0f : -1.0f);
+            d = (d + across * 1.5f).normalized();
+        }
+        Steer(d);
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
         if (breathing_ && !shark->_inWater && !shark->_inCombat) {
@@ -73,7 +86,7 @@ public:
     }
 
 private:
-    static constexpr float kLowOxygen = 30, kFullOxygen = 90, kShoreReach = 6;
+    static constexpr float kLowOxygen = 30, kFullOxygen = 90, kShoreReach = 5;
 
     // The nearest person, counting people in the sea (where the shark is quick) and the wounded
     // (who die sooner) as nearer; the current prey is kept while it lives unless another is much nearer.
@@ -88,16 +101,21 @@ private:
             NPC* npc = ref;
             float d = npc ? Vector3::Distance(from, npc->transform()->position()) : Mathf::Infinity;
             // Hopping up the sand is slow and dries the shark out: people ashore only when close.
-            if (d >= within || (!npc->_waterPath && (d > kShoreReach || breathing_))) continue;
+            if (d >= within || (!npc->_waterPath && (breathing_ || !NearTheSea(npc)))) continue;
             if (float c = cost(npc); c < bestCost) best = npc, bestCost = c;
         }
         NPC* current = prey_;
         if (current && Vector3::Distance(from, current->transform()->position()) < within && best &&
-            (current->_waterPath || Vector3::Distance(from, current->transform()->position()) <= kShoreReach) &&
+            (current->_waterPath || NearTheSea(current)) &&
             cost(current) < bestCost + 6.0f)
             best = current;
         prey_ = best;
         return best;
+    }
+
+    // People ashore are hunted only a few metres up the sand from where the shark last swam.
+    bool NearTheSea(NPC* npc) const {
+        return haveWater_ && Vector3::Distance(npc->transform()->position(), lastWater_) <= kShoreReach;
     }
 
     // The stick that makes the controller steer along 'direction' (it reads the stick against the camera).
@@ -116,6 +134,8 @@ private:
     Ref<SharkControl> shark_;
     Ref<NPC> prey_;
     Vector3 lastWater_;
+    Vector3 stuckFrom_;
+    float stuckTime_ = 0;
     bool haveWater_ = false;
     bool breathing_ = false;
     bool attackHeld_ = false;
