@@ -171,15 +171,7 @@ void BuildPeopleBeach() {
     sharkGo->transform()->SetPositionAndRotation(kSharkStart, Quaternion::Euler(0, -90, 0));
     auto* shark = sharkGo->GetComponent<SharkControl>();
     sound->_shark = shark;
-    SharkCombat::AddJawSpring(*shark);
-    // The pull starts slack and stiffens over a second, so the jaw has time to reach the person; the
-    // full strength suits this light shark.
-    shark->_combat._startSpring = 60;
-    shark->_combat._spring = 200;
-    // This shark's armature weighs a kilogram: lunges of a few metres per second.
-    shark->_combat._enemyCloseDistance = 1.0f;  // the head link's pivot sits a metre behind the jaw
-    shark->_combat._biteLunge = 6;
-    shark->_combat._missLunge = 9;
+    SharkCombat::FitToBuiltShark(*shark);
     shark->_combat.blood = Blood;
     ReportShark(shark);
 

@@ -32,3 +32,17 @@ void SharkCombat::AddJawSpring(SharkControl& shark) {
 }
 
 }  // namespace tb::game
+
+namespace tb::game {
+
+void SharkCombat::FitToBuiltShark(SharkControl& shark) {
+    AddJawSpring(shark);
+    SharkCombat& c = shark._combat;
+    c._startSpring = 60;
+    c._spring = 200;
+    c._enemyCloseDistance = 1.0f;  // the head link's pivot sits about a metre behind the jaw
+    c._biteLunge = 6;              // the armature weighs a kilogram: a few metres per second
+    c._missLunge = 9;
+}
+
+}  // namespace tb::game

@@ -37,6 +37,10 @@ struct SharkCombat {
 
     // Adds the head's jaw spring and its bite point body to a shark built without one.
     static void AddJawSpring(SharkControl& shark);
+    // The jaw spring and the bite's scene values for the code-built shark (BuildShark): its light
+    // body takes small lunges and a soft spring, which starts below its full strength so the jaw
+    // has time to reach the person, and the reach is measured from the head link's pivot.
+    static void FitToBuiltShark(SharkControl& shark);
 };
 
 }  // namespace tb::game
