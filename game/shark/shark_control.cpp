@@ -424,11 +424,10 @@ Sequence SharkControl::Bite() {
             target->Damage(_tutorialMode == 3);
             if (sound) PlayAtShark(sound->_bite);
         }
-        // The body swings its nose onto the person.
-        Vector3 d = bitePos - headPos;
+        Vector3 d = headPos - bitePos;
         d.y = 0;
         d = d.normalized();
-        Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * kArmatureFromWorld;
+        Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * Quaternion::Euler(-90, -90, -90);
         _rigidbody->MoveRotation(Quaternion::Slerp(_rigidbody->rotation(), turn, 4.0f * step));
         co_await WaitForFixedUpdate();
         if (!_rigidbody || !jaw || !point) co_return;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -399,6 +400,29 @@ TEST(PopulationDataTest, TheBeachHoldsAHundredPeopleCoveringEveryActionAndPose) 
     EXPECT_EQ(loops.size(), 2u) << "looping and back-and-forth routes";
     EXPECT_FALSE(data->uniquePoints.empty());
     EXPECT_GT(data->variants.size(), 1u);
+}
+
+// The shipped population on the shipped walkable mesh: everybody lands on the mesh or their seat,
+// and the walkers and swimmers get going without a single complaint in the log.
+TEST_F(WalkerTest, TheBeachPopulationSpawnsOnTheBeachMeshWithoutComplaint) {
+    ASSERT_TRUE(NavigationService::Get()->LoadNavMesh("content/navmesh/beach.navmesh"));
+    std::string error;
+    auto data = LoadPopulationData("content/data/population.json", error);
+    ASSERT_TRUE(data) << error;
+    std::vector<std::string> complaints;
+    int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+        if (level >= LogLevel::Warning) complaints.emplace_back(text);
+    });
+    NPCManager* beach = SpawnBeachPopulation(*data, {.models = false});
+    beach->SetShark(shark);
+    Simulate(3);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(beach->aliveCount(), static_cast<int>(data->points.size()));
+    EXPECT_TRUE(complaints.empty()) << complaints.front();
+    int moving = 0;
+    for (auto& ref : beach->SpawnedNPC)
+        if (NPC* npc = ref; npc->agent() && npc->agent()->enabled() && npc->agent()->velocity().magnitude() > 0.5f) ++moving;
+    EXPECT_GT(moving, 20);
 }
 
 }  // namespace
