@@ -53,8 +53,11 @@ GameObject* InstancePool::InstantiatePool(Vector3 _pos, Quaternion _rot) {
     currentPrefab = (currentPrefab + 1) % static_cast<int32_t>(_pool.size());
     GameObject* copy = _pool[currentPrefab];
     if (!copy) return nullptr;
-    copy->SetActive(true);
+    // Placed before it switches on, and switched off first when still showing, so that every part
+    // starts afresh where it now is (floor patches settle onto the ground as they switch on).
+    copy->SetActive(false);
     copy->transform()->SetPositionAndRotation(_pos, _rot);
+    copy->SetActive(true);
     return copy;
 }
 

@@ -17,7 +17,8 @@ namespace tb::game {
 class LevelManager;
 
 // A fixed ring of copies of one effect. The sixth request in a ring of five restarts the first copy
-// handed out, finished or not; effects switch themselves off when done.
+// handed out, finished or not (it is switched off and on again at its new place); effects switch
+// themselves off when done.
 struct InstancePool {
     Ref<GameObject> _prefab;
     std::vector<Ref<GameObject>> _pool;

@@ -109,19 +109,20 @@ GameObject* SplashTemplate() {
     EffectBurst* burst = nullptr;
     GameObject* go = EffectRoot("WaterSplash", 1.8f, burst);
     ParticleSystem* crown =
-        Emitter(go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 3.4f, 3.4f, 0.8f, 0, 0, "splash_sheet"}, {0, 0.45f, 0});
+        Emitter(go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 5.5f, 5.5f, 0.8f, 0, 0, "splash_sheet"}, {0, 1.3f, 0});
     crown->startLifetimeMin = crown->startLifetimeMax;  // the flip-book runs over exactly one life
     crown->startRotationMax = 0;
     crown->colorOverLifetimeEnd = Color(1, 1, 1, 0.6f);
     auto* book = crown->gameObject()->AddComponent<FlipBook>();
     book->_particle = crown;
-    ParticleSystem* drops = Emitter(go, {"Drops", {1, 1, 1, 1}, {0.75f, 0.92f, 1, 0.95f}, 40, 3.5f, 8, 0.2f, 0.45f, 1.1f, 1.2f, 28, "splash_drop"},
+    ParticleSystem* drops = Emitter(go, {"Drops", {1, 1, 1, 1}, {0.8f, 0.94f, 1, 1}, 50, 4, 9, 0.3f, 0.6f, 1.1f, 1.2f, 28, "splash_drop"},
                                     {0, -0.8f, 0});
-    ParticleSystem* foam = Emitter(go, {"Foam", {1, 1, 1, 0.7f}, {0.85f, 0.95f, 1, 0.5f}, 8, 0.6f, 1.8f, 1.0f, 1.8f, 0.9f, 0.1f, 70, "smoke_puff", 1.8f, 1.5f},
+    ParticleSystem* foam = Emitter(go, {"Foam", {1, 1, 1, 0.9f}, {0.9f, 0.97f, 1, 0.75f}, 10, 1, 2.5f, 1.4f, 2.4f, 1.0f, 0.1f, 75, "smoke_puff", 2.0f, 1.5f},
                                    {0, -0.7f, 0});
     burst->_systems = {crown, drops, foam};
     burst->_ring = FlatQuad(go, "Ring", "ripple_ring", {0, -0.96f, 0});
-    burst->_ringColor = {1, 1, 1, 0.85f};
+    burst->_ringColor = Color::white();
+    burst->_ringEndSize = 7;
     return go;
 }
 
@@ -130,8 +131,8 @@ GameObject* BloodTemplate(const char* name, float scale, float lifetime) {
     EffectBurst* burst = nullptr;
     GameObject* go = EffectRoot(name, lifetime, burst);
     const Color red{0.85f, 0.03f, 0.05f, 1}, dark{0.5f, 0, 0.02f, 1};
-    ParticleSystem* splat = Emitter(go, {"Splat", red, dark, 2, 0, 0.3f, 1.0f * scale, 1.5f * scale, 0.35f, 0, 0, "blood_splat", 1.6f});
-    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(30 * scale), 2, 5.5f * scale, 0.15f, 0.35f, 0.9f, 1.2f, 45, "splash_drop"});
+    ParticleSystem* splat = Emitter(go, {"Splat", red, dark, 2, 0, 0.3f, 1.6f * scale, 2.2f * scale, 0.5f, 0, 0, "blood_splat", 1.5f});
+    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(36 * scale), 2.5f, 6 * scale, 0.2f, 0.45f, 0.9f, 1.2f, 45, "splash_drop"});
     ParticleSystem* cloud = Emitter(go, {"Cloud", {0.7f, 0.02f, 0.04f, 0.9f}, {0.45f, 0, 0.02f, 0.8f}, 5, 0.3f, 1.0f, 1.2f * scale, 2.0f * scale,
                                          1.6f, 0.05f, 60, "blood_cloud", 1.8f, 1.0f});
     burst->_systems = {splat, drops, cloud};
@@ -184,8 +185,8 @@ void BuildEffectTemplates(InstanceManager& effects) {
     effects._Blood._prefab = BloodTemplate("Blood", 1, 2);
     effects._sharkPoison._prefab = ParticleTemplate(
         {"Poison", {0.45f, 0.9f, 0.2f, 0.8f}, {0.3f, 0.7f, 0.1f, 0.6f}, 24, 0.3f, 1.2f, 1.2f, 2.4f, 3, -0.05f, 60, "poison_cloud", 1.6f});
-    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 1.9f);
-    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "shadow_blob", {0.35f, 0.27f, 0.16f, 0.55f}, 2.8f);
+    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 2.6f);
+    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "shadow_blob", {0.5f, 0.38f, 0.2f, 0.7f}, 2.8f);
     effects._gore = GoreTemplate();
 }
 

@@ -15,11 +15,7 @@ class BeachEffectsTest : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        GameObject* go = GameObject::Create("Effects");
-        go->SetActive(false);
-        effects = go->AddComponent<InstanceManager>();
-        BuildEffectTemplates(*effects);
-        go->SetActive(true);
+        effects = MakeBeachEffects();
         MakeSeaLevel();
         Step();
     }

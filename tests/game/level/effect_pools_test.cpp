@@ -63,6 +63,23 @@ TEST_F(EffectPoolsTest, CopiesAreHandedOutInTurnAndTheSixthReusesTheFirst) {
     EXPECT_EQ(GameObject::Find("Prefab_Pool")->transform()->childCount(), 25);  // every pool shares it
 }
 
+// Remembers where its object was each time it switched on.
+class PlaceRecorder : public Component {
+    TB_COMPONENT(PlaceRecorder)
+public:
+    std::vector<Vector3> seen;
+    void OnEnable() override { seen.push_back(transform()->position()); }
+};
+
+TEST_F(EffectPoolsTest, ACopySwitchesOnAtItsNewPlaceEvenWhenStillShowing) {
+    MakeEffects();
+    InstancePool& puddles = effects->_WaterFloor;
+    auto* recorder = puddles._pool[1]->AddComponent<PlaceRecorder>();
+    for (int i = 0; i < 6; ++i) puddles.InstantiatePool({float(i), -10, 0}, Quaternion::identity());
+    ASSERT_TRUE(puddles._pool[1]->activeSelf());
+    EXPECT_EQ(recorder->seen, (std::vector<Vector3>{{0, -10, 0}, {5, -10, 0}}));
+}
+
 TEST_F(EffectPoolsTest, SplashesSitOneAboveTheSeaOrAtOneWhenDry) {
     MakeEffects();
     effects->InstantiateWaterSplash({3, -1, 4}, 0.25f);

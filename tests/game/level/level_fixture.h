@@ -12,8 +12,10 @@
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
 #include "game/level/hud_manager.h"
+#include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/ui_fader.h"
+#include "game/scenes/beach_effects.h"
 #include "game/shark/camera_controller.h"
 #include "tests/game/game_fixture.h"
 
@@ -71,6 +73,16 @@ protected:
         sea.transform = GameObject::Create("Sea")->transform();
         level->_waterVolumes.push_back(sea);
         return level;
+    }
+
+    // The level's effect pools filled from the beach's own templates.
+    static InstanceManager* MakeBeachEffects() {
+        GameObject* go = GameObject::Create("Effects");
+        go->SetActive(false);
+        auto* effects = go->AddComponent<InstanceManager>();
+        BuildEffectTemplates(*effects);
+        go->SetActive(true);
+        return effects;
     }
 
     // Steps until the introductions hand over (or the time runs out); returns the seconds taken.
