@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animation.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/physics/physics.h"
@@ -209,13 +210,16 @@ void NPCManager::LateUpdate() { UpdateDetail(); }
 void NPCManager::UpdateDetail() {
     Camera* cam = Camera::main();
     const Vector3 eye = cam ? cam->transform()->position() : Vector3::zero();
+    const bool headless = Engine::config().headless;
     for (const auto& ref : SpawnedNPC) {
         NPC* npc = ref;
         if (!npc) continue;
         float d = cam ? Vector3::Distance(eye, npc->transform()->position()) : Mathf::Infinity;
         bool visible = d < _cullDistance;
         bool near = d < _lodDistance;
-        if (Animation* anim = npc->_anim; anim && anim->enabled() != visible) anim->SetEnabled(visible);
+        // Headless runs draw only the odd screenshot: the people near the camera are enough to pose.
+        bool animate = headless ? near : visible;
+        if (Animation* anim = npc->_anim; anim && anim->enabled() != animate) anim->SetEnabled(animate);
         for (size_t i = 0; i < npc->_skin.size(); ++i) {
             Renderer* r = npc->_skin[i];
             bool show = visible && (npc->_skin.size() < 2 || (i == 0 ? near : !near));
