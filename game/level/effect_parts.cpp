@@ -24,6 +24,7 @@ void Tint(Renderer* r, Color c) {
 
 void EffectBurst::Awake() {
     OwnMaterial(_ring);
+    Tint(_ring, _ringColor);  // the colour's slot exists from now on: later tints only overwrite it
     ShowRing(-1);
 }
 
@@ -91,7 +92,10 @@ void FlipBook::LateUpdate() {
 
 // ---- FloorPatch
 
-void FloorPatch::Awake() { OwnMaterial(_patch); }
+void FloorPatch::Awake() {
+    OwnMaterial(_patch);
+    Tint(_patch, _color);
+}
 
 void FloorPatch::OnEnable() {
     _age = 0;

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "game/shark/shark_physics.h"
+#include "game/level/instance_manager.h"
 #include "game/scenes/beach.h"
 #include "game/scenes/beach_layout.h"
 #include "game/shark/shark_control.h"
@@ -86,6 +87,26 @@ TEST_F(BeachSceneTest, EveryPropCollidesOnThePropsLayer) {
         EXPECT_FALSE(Physics::Raycast(side + Vector3(2.5f, 0, 0.8f), Vector3::down(), hit, 1, props, QueryTriggerInteraction::Ignore));
     }
     EXPECT_GT(umbrellas, 0);
+}
+
+// The level's floor patches lie on the sand where they were asked for, facing up out of it.
+TEST_F(BeachSceneTest, WetAndBloodPatchesLieOnTheSand) {
+    Step();
+    InstanceManager* effects = InstanceManager::_instance;
+    ASSERT_TRUE(effects);
+    const Vector3 sand{40, 0, 975};
+    RaycastHit ground;
+    ASSERT_TRUE(Physics::Raycast(sand + Vector3(0, 50, 0), Vector3::down(), ground, 100, LayerMask::GetMask({"Terrain"})));
+    effects->InstantiateWaterPuddle(sand);
+    effects->InstantiateBlood(sand + Vector3(0, 1, 0));
+    for (GameObject* patch : {effects->_WaterFloor._pool[1].get(), effects->_BloodFloor._pool[1].get()}) {
+        SCOPED_TRACE(patch->name());
+        ASSERT_TRUE(patch->activeSelf());
+        const Vector3 at = patch->transform()->position();
+        EXPECT_NEAR(at.x, sand.x, 0.01f);
+        EXPECT_NEAR(at.y, ground.point.y, 0.1f);
+        EXPECT_GT(Vector3::Dot(patch->transform()->up(), ground.normal), 0.99f);
+    }
 }
 
 TEST_F(BeachSceneTest, LeavingTheBoundaryPutsTheSharkBackBehindABlackFlash) {
