@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/core/time.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
@@ -38,10 +39,13 @@
 #include "game/scenes/beach_layout.h"
 #include "game/scenes/shark_pool.h"
 #include "game/shark/camera_controller.h"
+#include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
 #include "game/shark/shark_skill_manager.h"
 #include "game/shark/shark_template.h"
+#include "game/world/population.h"
+#include "game/world/population_data.h"
 
 namespace tb::game {
 namespace {
@@ -565,6 +569,15 @@ void BuildBeach(const BeachLayout& layout) {
     auto* shark = sharkGo->GetComponent<SharkControl>();
     level->_shark = sharkGo->GetComponent<SharkPhysics>();
     level->_sharkControl = shark;
+    SharkCombat::FitToBuiltShark(*shark);
+
+    // The beach's people, on the walkable mesh baked from its sand and shallows.
+    if (NavigationService* nav = NavigationService::Get()) nav->LoadNavMesh("content/navmesh/beach.navmesh");
+    std::string populationError;
+    if (auto people = LoadPopulationData("content/data/population.json", populationError))
+        SpawnBeachPopulation(*people)->SetShark(shark);
+    else
+        Log::Error(populationError);
 
     CameraController* rig = BuildCameraRig(layout, shark);
     level->_camControl = rig;
