@@ -13,14 +13,19 @@
 #include "engine/audio/clip_library.h"
 #include "game/level/effect_parts.h"
 #include "game/level/instance_manager.h"
+#include "game/level/level_manager.h"
 
 namespace tb::game {
 
 void GroundDecal::OnEnable() {
     const Vector3 p = transform()->position();
     RaycastHit hit;
-    if (!Physics::Raycast({p.x, p.y + 80, p.z}, Vector3::down(), hit, 200, groundMask, QueryTriggerInteraction::Ignore))
-        return;
+    const bool grounded =
+        Physics::Raycast({p.x, p.y + 80, p.z}, Vector3::down(), hit, 200, groundMask, QueryTriggerInteraction::Ignore);
+    const LevelManager* level = LevelManager::_instance;
+    const bool underWater = grounded && level && level->IsInWater(hit.point + Vector3::up() * 0.05f);
+    if (Renderer* r = patch) r->SetEnabled(grounded && !underWater);
+    if (!grounded) return;
     const Quaternion lie = Quaternion::FromToRotation(Vector3::up(), hit.normal);
     transform()->SetPositionAndRotation(hit.point + hit.normal * 0.03f,
                                         lie * Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
@@ -144,10 +149,12 @@ GameObject* FloorTemplate(const char* name, const char* texture, Color colour, f
     go->SetLayer(Layers::NameToLayer("Decal"));
     auto* patch = go->AddComponent<FloorPatch>();
     patch->_patch = FlatQuad(go, "Patch", texture, Vector3::zero());
+    auto* decal = go->AddComponent<GroundDecal>();
+    decal->groundMask = LayerMask::GetMask({"Terrain", "Ground"});
+    decal->patch = patch->_patch;
     patch->_color = colour;
     patch->_size = size;
     patch->_lifetime = 12;
-    go->AddComponent<GroundDecal>()->groundMask = LayerMask::GetMask({"Terrain", "Ground"});
     go->AddComponent<EffectLifetime>()->_lifetime = patch->_lifetime;
     return go;
 }

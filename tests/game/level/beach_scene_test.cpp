@@ -89,7 +89,8 @@ TEST_F(BeachSceneTest, EveryPropCollidesOnThePropsLayer) {
     EXPECT_GT(umbrellas, 0);
 }
 
-// The level's floor patches lie on the sand where they were asked for, facing up out of it.
+// The level's floor patches lie on the sand where they were asked for, facing up out of it, and
+// none shows under the sea.
 TEST_F(BeachSceneTest, WetAndBloodPatchesLieOnTheSand) {
     Step();
     InstanceManager* effects = InstanceManager::_instance;
@@ -106,7 +107,11 @@ TEST_F(BeachSceneTest, WetAndBloodPatchesLieOnTheSand) {
         EXPECT_NEAR(at.x, sand.x, 0.01f);
         EXPECT_NEAR(at.y, ground.point.y, 0.1f);
         EXPECT_GT(Vector3::Dot(patch->transform()->up(), ground.normal), 0.99f);
+        EXPECT_TRUE(patch->GetComponentInChildren<Renderer>()->enabled());
     }
+    // Bitten at sea: the blood stays a cloud in the water, with no splat on the seabed.
+    effects->InstantiateBlood(shark->_rigidbody->position());
+    EXPECT_FALSE(effects->_BloodFloor._pool[2]->GetComponentInChildren<Renderer>(true)->enabled());
 }
 
 TEST_F(BeachSceneTest, LeavingTheBoundaryPutsTheSharkBackBehindABlackFlash) {
