@@ -47,7 +47,7 @@ protected:
         effects = MakeBeachEffects();
         MakeSeaLevel();
         level->_waterVolumes[0].transform->SetPosition({-20, 0, 0});
-        level->_waterVolumes[0].size = {40, 2, 60};
+        level->_waterVolumes[0].size = {20, 2, 60};  // half extents: the sea ends at x = 0
         Step();
     }
     void Flat(const char* name, Color colour, Vector3 at, float size, const char* layer) {
