@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/assets.h"
@@ -10,6 +14,7 @@
 #include "engine/render/model.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/audio/clip_library.h"
 #include "game/level/effect_parts.h"
 #include "game/level/instance_manager.h"
@@ -33,6 +38,30 @@ void GroundDecal::OnEnable() {
 
 namespace {
 
+// A white patch with a soft, wavy rim, for tinting: wet sand is the sand under it darkened, and a
+// dark texture would only ever read as a hole or a shadow.
+TexturePtr WetPatchTexture() {
+    static TexturePtr patch = [] {
+        constexpr int n = 64;
+        std::vector<uint8_t> px(n * n * 4, 255);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                const float angle = std::atan2(dy, dx);
+                const float rim = 0.78f + 0.1f * std::sin(3 * angle + 0.6f) + 0.06f * std::sin(5 * angle + 2.1f);
+                const float k = Mathf::Clamp01((rim - std::sqrt(dx * dx + dy * dy)) / 0.25f);
+                px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(k * k * (3 - 2 * k) * 255);
+            }
+        return Texture::FromPixels(n, n, px, true, "wet patch");
+    }();
+    return patch;
+}
+
+TexturePtr FxTexture(const char* name) {
+    if (std::string_view(name) == "wet_patch") return WetPatchTexture();
+    return RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", name));
+}
+
 struct Burst {
     const char* name;
     Color a, b;
@@ -46,7 +75,7 @@ struct Burst {
 MaterialPtr ParticleMaterial(const Burst& s) {
     auto material = Material::Create("Tidebite/Particle", s.name);
     if (s.texture)
-        if (TexturePtr t = RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", s.texture))) material->SetMainTexture(t);
+        if (TexturePtr t = FxTexture(s.texture)) material->SetMainTexture(t);
     return material;
 }
 
@@ -102,7 +131,7 @@ Renderer* FlatQuad(GameObject* parent, const char* name, const char* texture, Ve
     quad->transform()->SetLocalPosition(offset);
     quad->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(1, 1);
     auto material = Material::Create("Tidebite/Unlit Transparent", name);
-    if (TexturePtr t = RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", texture))) material->SetMainTexture(t);
+    if (TexturePtr t = FxTexture(texture)) material->SetMainTexture(t);
     auto* renderer = quad->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(material);
     return renderer;
@@ -193,7 +222,7 @@ void BuildEffectTemplates(InstanceManager& effects) {
     effects._sharkPoison._prefab = ParticleTemplate(
         {"Poison", {0.45f, 0.9f, 0.2f, 0.8f}, {0.3f, 0.7f, 0.1f, 0.6f}, 24, 0.3f, 1.2f, 1.2f, 2.4f, 3, -0.05f, 60, "poison_cloud", 1.6f});
     effects._BloodFloor._prefab = FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 2.6f);
-    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "shadow_blob", {0.5f, 0.38f, 0.2f, 0.7f}, 2.8f);
+    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "wet_patch", {0.55f, 0.42f, 0.24f, 0.45f}, 2.8f);
     effects._gore = GoreTemplate();
 }
 
