@@ -26,6 +26,9 @@ public:
 
     // Decides at the end of each frame, so the input is there when the next frame samples it.
     void EndOfFrame() override {
+        // A press shows as a button-down only after a frame with the button up: a button released
+        // this frame is not pressed again before the next one.
+        const bool attackReleased = attackHeld_, jumpReleased = jumpHeld_;
         if (attackHeld_) {
             SimulatedInput::Key(KeyCode::E, false);
             attackHeld_ = false;
@@ -73,13 +76,13 @@ public:
         Steer(d);
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
-        if (breathing_ && !shark->_inWater && !shark->_inCombat) {
+        if (!jumpReleased && breathing_ && !shark->_inWater && !shark->_inCombat) {
             SimulatedInput::Key(KeyCode::Space, true);
             jumpHeld_ = true;
         }
 
         // Bite when the controller's own targeting sees someone.
-        if (!shark->_inCombat && people && people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)) {
+        if (!attackReleased && !shark->_inCombat && people && people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)) {
             SimulatedInput::Key(KeyCode::E, true);
             attackHeld_ = true;
         }
