@@ -2,6 +2,7 @@
 // same stick and Attack button a player uses, bites when someone is in reach, and heads back to the
 // sea to breathe before its oxygen runs out.
 
+#include <cmath>
 #include <memory>
 
 #include "app/installers.h"
@@ -9,12 +10,14 @@
 #include "engine/core/time.h"
 #include "engine/input/input_service.h"
 #include "engine/render/camera.h"
+#include "game/level/level_manager.h"
 #include "game/shark/shark_control.h"
 #include "game/world/population.h"
 
 namespace tb::app {
 namespace {
 
+using game::LevelManager;
 using game::NPC;
 using game::NPCManager;
 using game::SharkControl;
@@ -26,13 +29,12 @@ public:
 
     // Decides at the end of each frame, so the input is there when the next frame samples it.
     void EndOfFrame() override {
-        // A press shows as a button-down only after a frame with the button up: a button released
-        // this frame is not pressed again before the next one.
-        const bool attackReleased = attackHeld_, jumpReleased = jumpHeld_;
+        const bool attackReleased = attackHeld_;
         if (attackHeld_) {
             SimulatedInput::Key(KeyCode::E, false);
             attackHeld_ = false;
         }
+        const bool jumpReleased = jumpHeld_;
         if (jumpHeld_) {
             SimulatedInput::Key(KeyCode::Space, false);
             jumpHeld_ = false;
@@ -45,7 +47,10 @@ public:
             padConnected_ = true;
         }
         const Vector3 at = shark->_rigidbody->position();
-        if (shark->_inWater) lastWater_ = at, haveWater_ = true;
+        if (shark->_inWater) {
+            lastWater_ = at, haveWater_ = true;
+            if (LevelManager* level = LevelManager::_instance) surface_ = level->WaterSurface(at, 0);
+        }
 
         // Breathe: back to the last place in the sea when low, and stay until nearly full.
         const float toWater = haveWater_ ? Vector3::Distance(at, lastWater_) : 0.0f;
@@ -53,17 +58,21 @@ public:
         if (shark->_inWater && shark->o2Health > kFullOxygen) breathing_ = false;
 
         NPCManager* people = NPCManager::_instance;
-        NPC* prey = people ? Nearest(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity) : nullptr;
+        NPC* prey = people ? ChoosePrey(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity) : nullptr;
+        // Ashore the shark only bites someone right at hand; otherwise it goes back to the sea.
+        const bool besidePrey = prey && !prey->_waterPath &&
+                                FlatDistance(at, prey->transform()->position()) < shark->_combat._enemySearchRadius;
+        const bool backToSea = haveWater_ && !shark->_inWater && (breathing_ || (shark->_inLand && !besidePrey));
         Vector3 goal = at;
-        if (breathing_ && haveWater_ && !shark->_inWater)
-            goal = lastWater_ + (lastWater_ - at).normalized() * 4.0f;  // a little past the waterline
+        if (backToSea)
+            goal = TowardsTheSea(at);
         else if (prey)
             goal = prey->transform()->position();
         Vector3 d = goal - at;
         d.y = 0;
         d = d.magnitude() > 0.5f ? d.normalized() : Vector3::zero();
         // Wedged ashore (against a chair, on its side): try across the slope for a while.
-        if (breathing_ && !shark->_inWater && Vector3::Distance(at, stuckFrom_) < 1.0f) {
+        if (backToSea && Vector3::Distance(at, stuckFrom_) < 1.0f) {
             stuckTime_ += Time::deltaTime();
         } else {
             stuckFrom_ = at;
@@ -76,7 +85,7 @@ public:
         Steer(d);
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
-        if (!jumpReleased && breathing_ && !shark->_inWater && !shark->_inCombat) {
+        if (!jumpReleased && backToSea && !shark->_inCombat) {
             SimulatedInput::Key(KeyCode::Space, true);
             jumpHeld_ = true;
         }
@@ -89,36 +98,75 @@ public:
     }
 
 private:
-    static constexpr float kLowOxygen = 30, kFullOxygen = 90, kShoreReach = 5;
+    static constexpr float kLowOxygen = 30, kFullOxygen = 90;
+    static constexpr float kShoreReach = 2.5f, kShoreRise = 0.8f, kDeepestBite = 1.2f;
+    static constexpr float kAshoreCost = 10, kWoundedBonus = 8, kKeepBonus = 6;
 
-    // The nearest person, counting people in the sea (where the shark is quick) and the wounded
-    // (who die sooner) as nearer; the current prey is kept while it lives unless another is much nearer.
-    NPC* Nearest(NPCManager& people, Vector3 from, float within) {
-        auto cost = [from](NPC* npc) {
-            float d = Vector3::Distance(from, npc->transform()->position());
-            return d + (npc->_waterPath ? 0.0f : 40.0f) - (npc->health < 100 ? 8.0f : 0.0f);
+    // The prey to chase: the nearest person the jaw can get to from the sea, counting people in the
+    // sea (where the shark is quick) as nearer and the wounded (who die sooner) as nearer still. The
+    // current prey is kept while it can be reached unless another is much nearer. With nobody in
+    // reach the shark cruises towards the nearest swimmer, who may come into the shallows.
+    NPC* ChoosePrey(NPCManager& people, Vector3 from, float within) {
+        auto cost = [this, from](NPC* npc) {
+            float c = FlatDistance(from, npc->transform()->position()) + (npc->_waterPath ? 0.0f : kAshoreCost);
+            if (npc->health < 100) c -= kWoundedBonus;
+            if (npc == prey_.get()) c -= kKeepBonus;
+            return c;
         };
         NPC* best = nullptr;
-        float bestCost = Mathf::Infinity;
+        NPC* cruise = nullptr;
+        float bestCost = Mathf::Infinity, cruiseDistance = Mathf::Infinity;
         for (const auto& ref : people.SpawnedNPC) {
             NPC* npc = ref;
-            float d = npc ? Vector3::Distance(from, npc->transform()->position()) : Mathf::Infinity;
-            // Hopping up the sand is slow and dries the shark out: people ashore only when close.
-            if (d >= within || (!npc->_waterPath && (breathing_ || !NearTheSea(npc)))) continue;
+            if (!npc || npc == given_up_.get()) continue;
+            const float d = FlatDistance(from, npc->transform()->position());
+            if (d >= within) continue;
+            if (npc->_waterPath && d < cruiseDistance) cruise = npc, cruiseDistance = d;
+            if (!Reachable(npc)) continue;
             if (float c = cost(npc); c < bestCost) best = npc, bestCost = c;
         }
-        NPC* current = prey_;
-        if (current && Vector3::Distance(from, current->transform()->position()) < within && best &&
-            (current->_waterPath || NearTheSea(current)) &&
-            cost(current) < bestCost + 6.0f)
-            best = current;
         prey_ = best;
-        return best;
+        return best ? best : cruise;
     }
 
-    // People ashore are hunted only a few metres up the sand from where the shark last swam.
-    bool NearTheSea(NPC* npc) const {
-        return haveWater_ && Vector3::Distance(npc->transform()->position(), lastWater_) <= kShoreReach;
+    // Swimmers walk the sea floor: the jaw gets to them only over the shallows. People ashore only a
+    // step from the waterline, where the shark still swims.
+    bool Reachable(NPC* npc) const {
+        if (!haveWater_) return false;
+        if (npc->_waterPath) return npc->_biteLocation().y > surface_ - kDeepestBite;
+        return NearTheSea(npc->transform()->position());
+    }
+
+    bool NearTheSea(Vector3 at) const {
+        LevelManager* level = LevelManager::_instance;
+        if (!level || at.y > surface_ + kShoreRise) return false;
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * (Mathf::PI / 4.0f);
+            if (level->IsInWater({at.x + std::cos(a) * kShoreReach, surface_ - 0.3f, at.z + std::sin(a) * kShoreReach}))
+                return true;
+        }
+        return false;
+    }
+
+    // A point a few metres into the nearest sea around the shark, found by probing rings of
+    // growing size; the last place it swam when no probe finds water.
+    Vector3 TowardsTheSea(Vector3 at) const {
+        LevelManager* level = LevelManager::_instance;
+        if (!level) return lastWater_;
+        for (float r : {2.0f, 4.0f, 6.0f, 9.0f, 13.0f, 18.0f}) {
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * (Mathf::PI / 8.0f);
+                const Vector3 out{std::cos(a), 0, std::sin(a)};
+                const Vector3 probe = at + out * r;
+                if (level->IsInWater({probe.x, surface_ - 0.3f, probe.z})) return probe + out * 3.0f;
+            }
+        }
+        return lastWater_;
+    }
+
+    static float FlatDistance(Vector3 a, Vector3 b) {
+        a.y = b.y = 0;
+        return Vector3::Distance(a, b);
     }
 
     // The stick that makes the controller steer along 'direction' (it reads the stick against the camera).
@@ -136,6 +184,8 @@ private:
 
     Ref<SharkControl> shark_;
     Ref<NPC> prey_;
+    Ref<NPC> given_up_;
+    float surface_ = 0;
     Vector3 lastWater_;
     Vector3 stuckFrom_;
     float stuckTime_ = 0;
