@@ -6,21 +6,13 @@
 #include "engine/render/frame.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "tests/support/offscreen.h"
 
 namespace tb::test {
 
 void RenderFixture::SetUp() {
     CoreFixture::SetUp();
-    if (!Display::isOpen()) {
-        DisplayConfig config;
-        config.offscreen = true;
-        config.width = kWidth;
-        config.height = kHeight;
-        ASSERT_TRUE(Display::Open(config)) << "no offscreen GL ES 3 context";
-    }
-    RenderSettings::Reset();
-    RenderSettings::fog = false;
-    RenderSettings::PublishFog();
+    ASSERT_TRUE(OpenOffscreenDisplay(kWidth, kHeight));
 }
 
 void RenderFixture::TearDown() { CoreFixture::TearDown(); }

@@ -14,6 +14,7 @@
 #include "game/level/instance_manager.h"
 #include "game/scenes/beach_effects.h"
 #include "tests/game/level/level_fixture.h"
+#include "tests/support/offscreen.h"
 
 namespace tb::game::test {
 namespace {
@@ -26,16 +27,7 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         Engine::AddService(CreatePhysicsService());
-        if (!Display::isOpen()) {
-            DisplayConfig config;
-            config.offscreen = true;
-            config.width = kWidth;
-            config.height = kHeight;
-            ASSERT_TRUE(Display::Open(config)) << "no offscreen GL ES 3 context";
-        }
-        RenderSettings::Reset();
-        RenderSettings::fog = false;
-        RenderSettings::PublishFog();
+        ASSERT_TRUE(tb::test::OpenOffscreenDisplay(kWidth, kHeight));
         Flat("Sand", {0.93f, 0.84f, 0.62f, 1}, {0, 0, 0}, 60, "Terrain");
         Flat("Sea", {0.2f, 0.65f, 0.75f, 1}, {-20, 2, 0}, 40, "Water");
         GameObject* cam = GameObject::Create("Camera");
