@@ -70,17 +70,34 @@ public:
             goal = prey->transform()->position();
         Vector3 d = goal - at;
         d.y = 0;
-        d = d.magnitude() > 0.5f ? d.normalized() : Vector3::zero();
-        // Wedged ashore (against a chair, on its side): try across the slope for a while.
-        if (backToSea && Vector3::Distance(at, stuckFrom_) < 1.0f) {
+        const float toGoal = d.magnitude();
+        d = toGoal > 0.05f ? d / toGoal : Vector3::zero();
+        // Right over the prey the jaw cannot get at it: after a moment without a bite, swim on past
+        // and come round again.
+        if (prey && !backToSea) {
+            overPrey_ = toGoal < kOverPrey && !shark->_inCombat ? overPrey_ + Time::deltaTime() : 0.0f;
+            if (overPrey_ > kOverPreyTime) passing_ = true;
+            if (toGoal > kPassedPrey) passing_ = false;
+            if (passing_) d = (Vector3::Cross(Vector3::up(), d) - d).normalized();
+        } else {
+            passing_ = false;
+        }
+        // Wedged ashore (against a chair, a boat): hops only go up, so after a while try across the
+        // slope one way, then the other, then straight away from the sea and round again.
+        if (backToSea && FlatDistance(at, stuckFrom_) < 1.0f) {
             stuckTime_ += Time::deltaTime();
         } else {
             stuckFrom_ = at;
             stuckTime_ = 0;
         }
-        if (stuckTime_ > 2.0f) {
-            Vector3 across = Vector3::Cross(Vector3::up(), d) * (static_cast<int>(stuckTime_) % 4 < 2 ? 1.0f : -1.0f);
-            d = (d + across * 1.5f).normalized();
+        if (stuckTime_ > kStuckTime) {
+            const Vector3 across = Vector3::Cross(Vector3::up(), d);
+            switch (static_cast<int>((stuckTime_ - kStuckTime) / kStuckTime) % 4) {
+                case 0: d = across; break;
+                case 1: d = -across; break;
+                case 2: d = -d; break;
+                default: break;
+            }
         }
         Steer(d);
 
@@ -90,9 +107,15 @@ public:
             jumpHeld_ = true;
         }
 
-        // Bite when the controller's own targeting sees someone.
-        if (!attackReleased && !shark->_inCombat && people && people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)) {
+        // Bite when the controller's own targeting sees someone the jaw can get to in time: a bite
+        // that misses holds the shark still for most of a second.
+        NPC* target = people && !shark->_inCombat && Time::time() > shark->_biteCooldown
+                          ? people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)
+                          : nullptr;
+        if (!attackReleased && target && InBiteHeight(*shark, *target)) {
+            NPC* t = target;
             SimulatedInput::Key(KeyCode::E, true);
+            overPrey_ = 0;
             attackHeld_ = true;
         }
     }
@@ -100,6 +123,9 @@ public:
 private:
     static constexpr float kLowOxygen = 30, kFullOxygen = 90;
     static constexpr float kShoreReach = 2.5f, kShoreRise = 0.8f, kDeepestBite = 1.2f;
+    static constexpr float kBiteDrop = 1.0f, kBiteRise = 0.9f;
+    static constexpr float kOverPrey = 1.5f, kOverPreyTime = 0.7f, kPassedPrey = 3.0f;
+    static constexpr float kStuckTime = 1.5f;
     static constexpr float kAshoreCost = 10, kWoundedBonus = 8, kKeepBonus = 6;
 
     // The prey to chase: the nearest person the jaw can get to from the sea, counting people in the
@@ -164,6 +190,16 @@ private:
         return lastWater_;
     }
 
+    // The jaw's spring pulls the head only so far up or down before the bite gives up.
+    static float BiteRise(const SharkControl& shark, const NPC& npc) {
+        const Rigidbody* head = shark._headRigibody ? shark._headRigibody.get() : shark._rigidbody.get();
+        return npc._biteLocation().y - head->position().y;
+    }
+    static bool InBiteHeight(const SharkControl& shark, const NPC& npc) {
+        const float rise = BiteRise(shark, npc);
+        return rise > -kBiteDrop && rise < kBiteRise;
+    }
+
     static float FlatDistance(Vector3 a, Vector3 b) {
         a.y = b.y = 0;
         return Vector3::Distance(a, b);
@@ -191,6 +227,8 @@ private:
     float stuckTime_ = 0;
     bool haveWater_ = false;
     bool breathing_ = false;
+    bool passing_ = false;
+    float overPrey_ = 0;
     bool attackHeld_ = false;
     bool jumpHeld_ = false;
     bool padConnected_ = false;
