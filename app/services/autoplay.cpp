@@ -113,7 +113,6 @@ public:
                           ? people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)
                           : nullptr;
         if (!attackReleased && target && InBiteHeight(*shark, *target)) {
-            NPC* t = target;
             SimulatedInput::Key(KeyCode::E, true);
             overPrey_ = 0;
             attackHeld_ = true;
