@@ -125,7 +125,7 @@ private:
     static constexpr float kBiteDrop = 1.0f, kBiteRise = 0.9f;
     static constexpr float kOverPrey = 1.5f, kOverPreyTime = 0.7f, kPassedPrey = 3.0f;
     static constexpr float kStuckTime = 1.5f;
-    static constexpr float kAshoreCost = 10, kWoundedBonus = 8, kKeepBonus = 6;
+    static constexpr float kAshoreCost = 20, kWoundedBonus = 15, kKeepBonus = 6;
 
     // The prey to chase: the nearest person the jaw can get to from the sea, counting people in the
     // sea (where the shark is quick) as nearer and the wounded (who die sooner) as nearer still. The
