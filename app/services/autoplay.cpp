@@ -1,6 +1,8 @@
-// --autoplay: a built-in player. It hunts the nearest person, steers the shark to them through the
-// same stick and Attack button a player uses, bites when someone is in reach, and heads back to the
-// sea to breathe before its oxygen runs out.
+// --autoplay: a built-in player. It hunts through the same stick, Attack and Jump buttons a player
+// uses: it picks the nearest person its jaw can get to from the sea (swimmers over the shallows,
+// people a step from the waterline) and keeps on them until they die, bites only when the jaw can
+// reach, comes round again when it overshoots, and goes back to the sea when ashore with nobody at
+// hand or to breathe before its oxygen runs out.
 
 #include <cmath>
 #include <memory>
@@ -29,6 +31,8 @@ public:
 
     // Decides at the end of each frame, so the input is there when the next frame samples it.
     void EndOfFrame() override {
+        // A press shows as a button-down only after a frame with the button up, so a button let go
+        // this frame is not pressed again before the next one.
         const bool attackReleased = attackHeld_;
         if (attackHeld_) {
             SimulatedInput::Key(KeyCode::E, false);
@@ -143,7 +147,7 @@ private:
         float bestCost = Mathf::Infinity, cruiseDistance = Mathf::Infinity;
         for (const auto& ref : people.SpawnedNPC) {
             NPC* npc = ref;
-            if (!npc || npc == given_up_.get()) continue;
+            if (!npc) continue;
             const float d = FlatDistance(from, npc->transform()->position());
             if (d >= within) continue;
             if (npc->_waterPath && d < cruiseDistance) cruise = npc, cruiseDistance = d;
@@ -219,7 +223,6 @@ private:
 
     Ref<SharkControl> shark_;
     Ref<NPC> prey_;
-    Ref<NPC> given_up_;
     float surface_ = 0;
     Vector3 lastWater_;
     Vector3 stuckFrom_;
