@@ -24,15 +24,20 @@ struct Play {
 // One headless run of the beach with the built-in player; the report is read back from a file.
 Play PlayBeach(int seed, const std::string& tag) {
     const fs::path report = fs::temp_directory_path() / ("tidebite_autoplay_" + tag + ".json");
+    // Each run keeps its own save, so parallel runs never share a store (nor touch the user's).
+    const fs::path save = fs::temp_directory_path() / ("tidebite_autoplay_" + tag + "_save");
     fs::remove(report);
+    fs::remove_all(save);
     const std::string command = std::string("\"") + TIDEBITE_EXE +
                                 "\" --headless --play-level -2 --autoplay --seconds 120 --seed " +
-                                std::to_string(seed) + " --report \"" + report.string() + "\" > /dev/null 2>&1";
+                                std::to_string(seed) + " --save-dir \"" + save.string() + "\" --report \"" +
+                                report.string() + "\" > /dev/null 2>&1";
     Play play;
     play.exitCode = std::system(command.c_str());
     std::ifstream in(report);
     if (in) play.report = nlohmann::json::parse(in, nullptr, false);
     fs::remove(report);
+    fs::remove_all(save);
     return play;
 }
 
