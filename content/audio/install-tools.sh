@@ -3,5 +3,5 @@
 # building the game needs none of them, its outputs are committed).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/ensure-packages.sh" sox libsox-fmt-all vorbis-tools fluidsynth fluid-soundfont-gm espeak-ng \
+"$here/../ensure-packages.sh" sox libsox-fmt-all vorbis-tools fluidsynth fluid-soundfont-gm espeak-ng \
   python3 python3-numpy python3-scipy python3-pil

@@ -4,13 +4,5 @@
 # g++ and libtinygltf-dev build the loader check, which reads every model with
 # the same library the engine uses.
 set -euo pipefail
-packages=(python3 python3-numpy g++ libtinygltf-dev nlohmann-json3-dev libstb-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/../ensure-packages.sh" python3 python3-numpy g++ libtinygltf-dev nlohmann-json3-dev libstb-dev

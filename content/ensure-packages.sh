@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ensure-packages.sh PACKAGE...: installs the Debian packages among those named
-# that are not installed yet (the content tools of audio/ and textures/).
+# that are not installed yet (the tools of the content pipelines; the game needs none of them).
 set -euo pipefail
 missing=()
 for p in "$@"; do
