@@ -14,5 +14,6 @@ inline bool RegisterDevScene(const char* name, const char* description, void (*b
 
 #define TB_DEV_SCENE_CONCAT2(a, b) a##b
 #define TB_DEV_SCENE_CONCAT(a, b) TB_DEV_SCENE_CONCAT2(a, b)
-#define TB_DEV_SCENE(name, description, build) \
-    static const bool TB_DEV_SCENE_CONCAT(tbDevScene_, __LINE__) = ::tb::app::RegisterDevScene(name, description, build)
+#define TB_DEV_SCENE(name, description, build)                     \
+    static const bool TB_DEV_SCENE_CONCAT(tbDevScene_, __LINE__) = \
+        ::tb::app::RegisterDevScene(name, description, build)

@@ -13,8 +13,12 @@ namespace {
 std::atomic<bool> gRunFailed{false};  // a screenshot may fail on its encoding worker
 }  // namespace
 
-void FailRun() { gRunFailed = true; }
-bool RunFailed() { return gRunFailed; }
+void FailRun() {
+    gRunFailed = true;
+}
+bool RunFailed() {
+    return gRunFailed;
+}
 
 bool RegisterInstaller(Installer installer) {
     Installers().push_back(std::move(installer));

@@ -40,5 +40,6 @@ bool RunFailed();
 
 #define TB_APP_INSTALLER_CONCAT2(a, b) a##b
 #define TB_APP_INSTALLER_CONCAT(a, b) TB_APP_INSTALLER_CONCAT2(a, b)
-#define TB_APP_INSTALLER(...) \
-    static const bool TB_APP_INSTALLER_CONCAT(tbInstaller_, __LINE__) = ::tb::app::RegisterInstaller(__VA_ARGS__)
+#define TB_APP_INSTALLER(...)                                           \
+    static const bool TB_APP_INSTALLER_CONCAT(tbInstaller_, __LINE__) = \
+        ::tb::app::RegisterInstaller(__VA_ARGS__)

@@ -44,8 +44,9 @@ bool CheckFlagsAvailable(const Options& o) {
     for (auto& i : Installers()) claimed.insert(i.flags.begin(), i.flags.end());
     for (auto& f : kOptionalFlags) {
         if (f.given(o) && !claimed.count(f.flag)) {
-            std::fprintf(stderr, "tidebite: %s is not available in this build (no part of the game provides it yet)\n",
-                         f.flag);
+            std::fprintf(
+                stderr, "tidebite: %s is not available in this build (no part of the game provides it yet)\n",
+                f.flag);
             return false;
         }
     }
@@ -100,7 +101,8 @@ Options WithBenchDefaults(Options o) {
 
 int Run(const Options& given) {
     auto& installers = Installers();
-    std::stable_sort(installers.begin(), installers.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    std::stable_sort(installers.begin(), installers.end(),
+                     [](auto& a, auto& b) { return a.order < b.order; });
     if (!CheckFlagsAvailable(given)) return 2;
     const Options o = WithBenchDefaults(given);
 
@@ -124,7 +126,8 @@ int Run(const Options& given) {
     if (!SceneManager::LoadSceneNow(scene)) {
         std::fprintf(stderr, "tidebite: there is no scene '%s'. Known scenes:\n", scene.c_str());
         for (auto& s : SceneManager::Registered())
-            std::fprintf(stderr, "  %s%s%s\n", s.buildIndex >= 0 ? (std::to_string(s.buildIndex) + " ").c_str() : "",
+            std::fprintf(stderr, "  %s%s%s\n",
+                         s.buildIndex >= 0 ? (std::to_string(s.buildIndex) + " ").c_str() : "",
                          s.name.c_str(), s.description.empty() ? "" : (" - " + s.description).c_str());
         Engine::Shutdown();
         return 2;

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace tb::app {
 namespace {
@@ -93,11 +93,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             (a == "--seconds" ? o.seconds : a == "--fixed-dt" ? o.fixedDt : o.screenshotAt) = d;
         } else if (a == "--seed") {
             if (!number(o.seed, "a whole number")) return std::nullopt;
-        } else if (a == "--input" || a == "--record" || a == "--screenshot" || a == "--report" || a == "--save-dir") {
+        } else if (a == "--input" || a == "--record" || a == "--screenshot" || a == "--report" ||
+                   a == "--save-dir") {
             const std::string* v = value("a path");
             if (!v) return std::nullopt;
-            (a == "--input" ? o.inputFile : a == "--record" ? o.recordFile : a == "--screenshot" ? o.screenshot
-             : a == "--report" ? o.report : o.saveDir) = *v;
+            (a == "--input"        ? o.inputFile
+             : a == "--record"     ? o.recordFile
+             : a == "--screenshot" ? o.screenshot
+             : a == "--report"     ? o.report
+                                   : o.saveDir) = *v;
         } else {
             error = fmt::format("unknown option '{}' (see --help)", a);
             return std::nullopt;

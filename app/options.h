@@ -9,7 +9,7 @@
 namespace tb::app {
 
 struct Options {
-    std::string scene;          // build index or development scene name; empty: the splash
+    std::string scene;  // build index or development scene name; empty: the splash
     std::optional<int> playLevel;
     bool headless = false;
     std::optional<int> frames;

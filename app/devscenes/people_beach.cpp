@@ -63,7 +63,8 @@ public:
 SoundSource Sounds(const char* stem, int count) {
     SoundSource s;
     for (int i = 1; i <= count; ++i)
-        if (auto clip = ClipLibrary::Get(fmt::format("assets/sounds/{}_{:02}.ogg", stem, i))) s.clips.push_back(clip);
+        if (auto clip = ClipLibrary::Get(fmt::format("assets/sounds/{}_{:02}.ogg", stem, i)))
+            s.clips.push_back(clip);
     s._enablePooling = true;
     s._3DAudio = true;
     return s;
@@ -85,7 +86,8 @@ void AddSandCollider(GameObject* terrain) {
     auto shape = std::make_shared<CollisionMesh>();
     shape->vertices = filter->sharedMesh->vertices();
     for (int s = 0; s < filter->sharedMesh->subMeshCount(); ++s)
-        for (uint32_t i : filter->sharedMesh->GetTriangles(s)) shape->triangles.push_back(static_cast<int>(i));
+        for (uint32_t i : filter->sharedMesh->GetTriangles(s))
+            shape->triangles.push_back(static_cast<int>(i));
     sand->gameObject()->AddComponent<MeshCollider>()->SetMesh(shape);
     sand->gameObject()->SetLayer(Layers::NameToLayer("Terrain"));
 }
@@ -111,7 +113,8 @@ void Blood(Vector3 at) {
 // these take the beach's values.
 template <class Level>
 void FitLevelToBeach(Level& level) {
-    if constexpr (requires { level._levelBoundary; }) level._levelBoundary = Bounds(kTerrainAt, {300, 200, 300});
+    if constexpr (requires { level._levelBoundary; })
+        level._levelBoundary = Bounds(kTerrainAt, {300, 200, 300});
     if constexpr (requires { level._spawnPos; }) level._spawnPos = kSharkStart;
     if constexpr (requires { level._spawnRot; }) level._spawnRot = -90;
 }

@@ -46,7 +46,8 @@ public:
 
 private:
     void Set(int count) {
-        if (auto* r = GetComponent<MeshRenderer>()) r->material()->SetColor(count > 0 ? Color(1, 0.85f, 0.2f) : Color(0.3f, 0.3f, 0.35f));
+        if (auto* r = GetComponent<MeshRenderer>())
+            r->material()->SetColor(count > 0 ? Color(1, 0.85f, 0.2f) : Color(0.3f, 0.3f, 0.35f));
     }
 };
 
@@ -95,8 +96,10 @@ void Build() {
 
     MeshPtr cube = Primitives::Cube();
     MeshPtr ball = Primitives::Sphere(12, 8);
-    Solid("floor", cube, Lit(Color(0.93f, 0.86f, 0.66f)), {0, -0.5f, 0}, {30, 1, 30})->AddComponent<BoxCollider>();
-    Solid("ramp", cube, Lit(Color(0.6f, 0.6f, 0.65f)), {-2, 1.2f, -1}, {8, 0.3f, 4}, Quaternion::Euler(0, 0, -20))
+    Solid("floor", cube, Lit(Color(0.93f, 0.86f, 0.66f)), {0, -0.5f, 0}, {30, 1, 30})
+        ->AddComponent<BoxCollider>();
+    Solid("ramp", cube, Lit(Color(0.6f, 0.6f, 0.65f)), {-2, 1.2f, -1}, {8, 0.3f, 4},
+          Quaternion::Euler(0, 0, -20))
         ->AddComponent<BoxCollider>();
     GameObject* pad = Solid("pad", cube, Lit(Color(0.3f, 0.3f, 0.35f)), {4.5f, 0.05f, -1}, {3, 0.1f, 3});
     auto* padTrigger = pad->AddComponent<BoxCollider>();
@@ -126,7 +129,8 @@ void Build() {
     camObject->AddComponent<Camera>()->fieldOfView = 55;
 }
 
-TB_DEV_SCENE("physics-playground", "crates and balls on a ramp, a trigger pad and a swimming driven chain", Build);
+TB_DEV_SCENE("physics-playground", "crates and balls on a ramp, a trigger pad and a swimming driven chain",
+             Build);
 
 }  // namespace
 }  // namespace tb::app

@@ -53,7 +53,8 @@ MeshPtr Terrain(float size, int cells) {
     std::vector<uint32_t> idx;
     const float step = size / static_cast<float>(cells);
     auto corner = [&](int i, int j) {
-        float x = -size * 0.5f + static_cast<float>(i) * step, z = -size * 0.35f + static_cast<float>(j) * step;
+        float x = -size * 0.5f + static_cast<float>(i) * step,
+              z = -size * 0.35f + static_cast<float>(j) * step;
         return Vector3(x, SandHeight(x, z) + (Hash(i, j) - 0.5f) * 0.12f, z);
     };
     for (int j = 0; j < cells; ++j)
@@ -109,8 +110,11 @@ public:
         float t = Time::time();
         for (size_t i = 0; i < tail.size(); ++i)
             if (Transform* bone = tail[i].get())
-                bone->SetLocalRotation(rest[i] * Quaternion::Euler(0, 9.0f * std::sin(t * 5.0f - static_cast<float>(i) * 0.8f), 0));
-        if (Transform* j = jaw.get()) j->SetLocalRotation(jawRest * Quaternion::Euler(22.0f + 10.0f * std::sin(t * 3.0f), 0, 0));
+                bone->SetLocalRotation(
+                    rest[i] *
+                    Quaternion::Euler(0, 9.0f * std::sin(t * 5.0f - static_cast<float>(i) * 0.8f), 0));
+        if (Transform* j = jaw.get())
+            j->SetLocalRotation(jawRest * Quaternion::Euler(22.0f + 10.0f * std::sin(t * 3.0f), 0, 0));
         if (skin && gills >= 0) skin->SetBlendShapeWeight(gills, 75.0f + 25.0f * std::sin(t * 4.0f));
     }
 };
@@ -139,8 +143,9 @@ MaterialPtr Lit(Color c, float gloss = 0.15f) {
     return m;
 }
 
-GameObject* Solid(const char* name, MeshPtr mesh, MaterialPtr material, Vector3 position, Vector3 scale = Vector3::one(),
-                  Quaternion rotation = Quaternion::identity(), Transform* parent = nullptr) {
+GameObject* Solid(const char* name, MeshPtr mesh, MaterialPtr material, Vector3 position,
+                  Vector3 scale = Vector3::one(), Quaternion rotation = Quaternion::identity(),
+                  Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(position);
     go->transform()->SetLocalRotation(rotation);
@@ -163,7 +168,8 @@ void Palm(Vector3 at, float lean, const MeshPtr& cube, const MaterialPtr& bark, 
     }
     for (int k = 0; k < 7; ++k) {
         Quaternion dir = Quaternion::Euler(0, static_cast<float>(k) * 51.4f, 0) * Quaternion::Euler(24, 0, 0);
-        Solid("Leaf", cube, leaf, p + dir * Vector3(0, 0.0f, 1.1f), {0.55f, 0.06f, 2.3f}, dir, root->transform());
+        Solid("Leaf", cube, leaf, p + dir * Vector3(0, 0.0f, 1.1f), {0.55f, 0.06f, 2.3f}, dir,
+              root->transform());
     }
 }
 
@@ -220,9 +226,12 @@ void BuildShowcase() {
     if (GameObject* shark = place("assets/models/shark/Shark.glb", {2.2f, 1.5f, 6.8f}, -115, 0.62f)) {
         shark->transform()->SetRotation(Quaternion::Euler(0, -115, 0) * Quaternion::Euler(-16, 0, 8));
         auto* swim = shark->AddComponent<ShowcaseSwim>();
-        for (const char* bone : {"b_Tail_00", "b_Tail_01", "b_Tail_02", "b_Tail_03", "b_Tail_04", "b_Tail_05"})
-            if (Transform* t = shark->transform()->FindDeep(bone)) swim->tail.emplace_back(t), swim->rest.push_back(t->localRotation());
-        if (Transform* jaw = shark->transform()->FindDeep("b_Jaw_Lower")) swim->jaw = jaw, swim->jawRest = jaw->localRotation();
+        for (const char* bone :
+             {"b_Tail_00", "b_Tail_01", "b_Tail_02", "b_Tail_03", "b_Tail_04", "b_Tail_05"})
+            if (Transform* t = shark->transform()->FindDeep(bone))
+                swim->tail.emplace_back(t), swim->rest.push_back(t->localRotation());
+        if (Transform* jaw = shark->transform()->FindDeep("b_Jaw_Lower"))
+            swim->jaw = jaw, swim->jawRest = jaw->localRotation();
         if (auto* skin = shark->GetComponentInChildren<SkinnedMeshRenderer>()) {
             swim->skin = skin;
             swim->gills = skin->sharedMesh->GetBlendShapeIndex("gills");
@@ -251,7 +260,8 @@ void BuildShowcase() {
     rope->startColor = rope->endColor = Color(1.0f, 0.95f, 0.8f);
     for (int i = 0; i < 7; ++i) {
         Vector3 p(-12.0f + i * 3.2f, 0.12f, 14.0f + std::sin(i * 0.8f) * 0.6f);
-        GameObject* buoy = Solid("Buoy", ball, Lit(i % 2 ? Color(1, 0.45f, 0.1f) : Color::white(), 0.5f), p, Vector3::one() * 0.45f);
+        GameObject* buoy = Solid("Buoy", ball, Lit(i % 2 ? Color(1, 0.45f, 0.1f) : Color::white(), 0.5f), p,
+                                 Vector3::one() * 0.45f);
         buoy->AddComponent<ShowcaseBob>()->phase = static_cast<float>(i);
         rope->positions.push_back(p + Vector3(0, 0.05f, 0));
     }
@@ -268,11 +278,14 @@ void BuildShowcase() {
     GameObject* board = GameObject::Create("Screen");
     board->transform()->SetPosition({-5.5f, 0.3f, 1.8f});
     board->transform()->SetRotation(Quaternion::Euler(0, -25, 0));
-    Solid("Post", cube, Lit(Color(0.5f, 0.36f, 0.25f)), {0, 1.2f, 0.06f}, {0.15f, 2.4f, 0.1f}, Quaternion::identity(), board->transform());
-    Solid("Frame", cube, Lit(Color(0.2f, 0.22f, 0.25f)), {0, 2.5f, 0.04f}, {2.3f, 2.3f, 0.08f}, Quaternion::identity(), board->transform());
+    Solid("Post", cube, Lit(Color(0.5f, 0.36f, 0.25f)), {0, 1.2f, 0.06f}, {0.15f, 2.4f, 0.1f},
+          Quaternion::identity(), board->transform());
+    Solid("Frame", cube, Lit(Color(0.2f, 0.22f, 0.25f)), {0, 2.5f, 0.04f}, {2.3f, 2.3f, 0.08f},
+          Quaternion::identity(), board->transform());
     auto shown = Material::Create("Tidebite/Unlit", "lookout screen");
     shown->SetTexture("_MainTex", feed.get());
-    Solid("Picture", Primitives::Quad(), shown, {0, 2.5f, -0.01f}, {2.1f, 2.1f, 1}, Quaternion::identity(), board->transform());
+    Solid("Picture", Primitives::Quad(), shown, {0, 2.5f, -0.01f}, {2.1f, 2.1f, 1}, Quaternion::identity(),
+          board->transform());
 
     // The main camera with a colour grade and a vignette.
     GameObject* camObject = GameObject::Create("Main Camera");
@@ -294,11 +307,12 @@ void BuildShowcase() {
     grade->SetFloat("_VignetteIntensity", 0.35f);
     grade->EnableKeyword("Saturation_ON");
     grade->EnableKeyword("Vignette_ON");
-    cam->AddImageEffect([grade](RenderTexture& s, RenderTexture* d) { Graphics::Blit(&s, d, grade.get()); }, nullptr,
-                        ImageEffectOrder::ColorGrading);
+    cam->AddImageEffect([grade](RenderTexture& s, RenderTexture* d) { Graphics::Blit(&s, d, grade.get()); },
+                        nullptr, ImageEffectOrder::ColorGrading);
 }
 
-TB_DEV_SCENE("showcase", "the renderer's features together: skinned shark, shadows, particles, render texture, effects",
+TB_DEV_SCENE("showcase",
+             "the renderer's features together: skinned shark, shadows, particles, render texture, effects",
              BuildShowcase);
 
 }  // namespace

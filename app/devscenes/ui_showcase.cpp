@@ -23,8 +23,8 @@ namespace {
 
 using namespace tb::ui;
 
-const Color kInk = Color::FromRGBA8(0x1B, 0x2A, 0x4A);     // headings and labels on light panels
-const Color kMuted = Color::FromRGBA8(0x5B, 0x6B, 0x88);   // secondary labels
+const Color kInk = Color::FromRGBA8(0x1B, 0x2A, 0x4A);    // headings and labels on light panels
+const Color kMuted = Color::FromRGBA8(0x5B, 0x6B, 0x88);  // secondary labels
 const Color kCyan = Color::FromRGBA8(0x2E, 0xC4, 0xE6);
 const Color kCoral = Color::FromRGBA8(0xFF, 0x6B, 0x5A);
 const Color kSun = Color::FromRGBA8(0xFF, 0xC8, 0x3A);
@@ -44,8 +44,10 @@ SpritePtr Sprite(const std::string& name) {
         // Stand-ins for the painted sprites: a rounded panel for anything sliced, a dot for icons.
         bool panelLike = name.find("panel") == 0 || name.find("button") == 0 || name.find("bar") == 0 ||
                          name.find("slider_track") == 0 || name.find("toggle") == 0;
-        if (panelLike) atlas->Add(name, 96, 96, RoundedRectPixels(96, 96, 28), {32, 32, 32, 32});
-        else atlas->Add(name, 64, 64, CirclePixels(64));
+        if (panelLike)
+            atlas->Add(name, 96, 96, RoundedRectPixels(96, 96, 28), {32, 32, 32, 32});
+        else
+            atlas->Add(name, 64, 64, CirclePixels(64));
     }
     return atlas->Find(name);
 }
@@ -63,7 +65,8 @@ GameObject* Fill(Transform* parent, const char* name, float left = 0, float bott
     return go;
 }
 
-Image* AddImage(GameObject* go, const std::string& sprite, Color color = Color::white(), bool sliced = false) {
+Image* AddImage(GameObject* go, const std::string& sprite, Color color = Color::white(),
+                bool sliced = false) {
     auto* img = go->AddComponent<Image>();
     img->sprite = Sprite(sprite);
     img->color = color;
@@ -83,9 +86,10 @@ Text* AddText(GameObject* go, std::string text, float size, Color color, TextAnc
     return t;
 }
 
-Text* Label(Transform* parent, std::string text, Vector2 anchor, Vector2 position, Vector2 size, float fontSize,
-            Color color, TextAnchor align, const char* font = "body") {
-    return AddText(Node(parent, "Label", anchor, position, size), std::move(text), fontSize, color, align, font);
+Text* Label(Transform* parent, std::string text, Vector2 anchor, Vector2 position, Vector2 size,
+            float fontSize, Color color, TextAnchor align, const char* font = "body") {
+    return AddText(Node(parent, "Label", anchor, position, size), std::move(text), fontSize, color, align,
+                   font);
 }
 
 Button* MakeButton(Transform* parent, const std::string& label, const std::string& sprite, Vector2 position,
@@ -93,8 +97,8 @@ Button* MakeButton(Transform* parent, const std::string& label, const std::strin
     GameObject* go = Node(parent, "Button", {0.5f, 1}, position, size);
     AddImage(go, sprite, Color::white(), true);
     auto* b = go->AddComponent<Button>();
-    Text* t = AddText(Fill(go->transform(), "Text", 0, 6, 0, 0), label, 30, Color::white(), TextAnchor::MiddleCenter,
-                      "display");
+    Text* t = AddText(Fill(go->transform(), "Text", 0, 6, 0, 0), label, 30, Color::white(),
+                      TextAnchor::MiddleCenter, "display");
     t->shadow = true;
     return b;
 }
@@ -118,10 +122,12 @@ Toggle* MakeSwitch(Transform* parent, const std::string& label, Vector2 position
     return toggle;
 }
 
-Slider* MakeSlider(Transform* parent, const std::string& label, Vector2 position, float min, float max, float value) {
+Slider* MakeSlider(Transform* parent, const std::string& label, Vector2 position, float min, float max,
+                   float value) {
     GameObject* row = Node(parent, "SliderRow", {0.5f, 1}, position, {320, 84});
     Label(row->transform(), label, {0, 1}, {0, 0}, {240, 34}, 22, kInk, TextAnchor::MiddleLeft);
-    Text* readout = Label(row->transform(), "", {1, 1}, {0, 0}, {80, 34}, 24, kInk, TextAnchor::MiddleRight, "display");
+    Text* readout =
+        Label(row->transform(), "", {1, 1}, {0, 0}, {80, 34}, 24, kInk, TextAnchor::MiddleRight, "display");
     GameObject* go = Node(row->transform(), "Slider", {0.5f, 0}, {0, 4}, {320, 44});
     auto* slider = go->AddComponent<Slider>();
     AddImage(Fill(go->transform(), "Track", 0, 8, 0, 8), "slider_track", Color::white(), true);
@@ -154,15 +160,16 @@ Image* Dial(Transform* parent, Vector2 position, float amount, Color color) {
     fill->fillOrigin = Image::RadialTop;
     fill->SetFillAmount(amount);
     AddImage(Fill(go->transform(), "Hole", 22, 22, 22, 22), "dot", Color::white());
-    Label(go->transform(), fmt::format("{}%", int(amount * 100 + 0.5f)), {0.5f, 0.5f}, {0, 0}, {80, 40}, 18, kInk,
-          TextAnchor::MiddleCenter, "display");
+    Label(go->transform(), fmt::format("{}%", int(amount * 100 + 0.5f)), {0.5f, 0.5f}, {0, 0}, {80, 40}, 18,
+          kInk, TextAnchor::MiddleCenter, "display");
     return fill;
 }
 
 Transform* Panel(Transform* canvas, const std::string& title, float x) {
     GameObject* panel = Node(canvas, "Panel", {0.5f, 0.5f}, {x, -4}, {396, 548});
     AddImage(panel, "panel", Color::white(), true);
-    Label(panel->transform(), title, {0.5f, 1}, {0, -22}, {340, 44}, 28, kInk, TextAnchor::MiddleCenter, "display");
+    Label(panel->transform(), title, {0.5f, 1}, {0, -22}, {340, 44}, 28, kInk, TextAnchor::MiddleCenter,
+          "display");
     return panel->transform();
 }
 
@@ -210,7 +217,9 @@ void BuildSlidersPanel(Transform* canvas) {
 }
 
 // 2500 -> "2,500", as price labels show Credits.
-std::string Thousands(int n) { return n >= 1000 ? fmt::format("{},{:03}", n / 1000, n % 1000) : fmt::format("{}", n); }
+std::string Thousands(int n) {
+    return n >= 1000 ? fmt::format("{},{:03}", n / 1000, n % 1000) : fmt::format("{}", n);
+}
 
 void BuildListsPanel(Transform* canvas) {
     Transform* p = Panel(canvas, "Levels & shop", 420);
@@ -236,9 +245,10 @@ void BuildListsPanel(Transform* canvas) {
         row->AddComponent<LayoutElement>()->preferredHeight = 58;
         AddImage(row, "soft", Color::white(), true);
         row->AddComponent<Button>();
-        AddImage(Node(row->transform(), "Badge", {0, 0.5f}, {8, 0}, {44, 44}), i == 1 ? "badge_tutorial" : "badge_mission");
-        Label(row->transform(), i == 1 ? "Tutorial" : fmt::format("Mission {}", i - 1), {0, 0.5f}, {62, 0}, {170, 40}, 22,
-              kInk, TextAnchor::MiddleLeft);
+        AddImage(Node(row->transform(), "Badge", {0, 0.5f}, {8, 0}, {44, 44}),
+                 i == 1 ? "badge_tutorial" : "badge_mission");
+        Label(row->transform(), i == 1 ? "Tutorial" : fmt::format("Mission {}", i - 1), {0, 0.5f}, {62, 0},
+              {170, 40}, 22, kInk, TextAnchor::MiddleLeft);
         int stars = i <= 4 ? 3 - (i % 3) : 0;
         for (int s = 0; s < 3; ++s)
             AddImage(Node(row->transform(), "Star", {1, 0.5f}, {-8.0f - (2 - s) * 30, 0}, {28, 28}),
@@ -251,7 +261,7 @@ void BuildListsPanel(Transform* canvas) {
     g->cellSize = {108, 114};
     g->spacing = {10, 8};
     g->childAlignment = TextAnchor::UpperCenter;
-    const char* items[] = {"icon_skin_Tiger", "icon_skin_Gold", "icon_skin_Lava",
+    const char* items[] = {"icon_skin_Tiger", "icon_skin_Gold",        "icon_skin_Lava",
                            "icon_head_Crown", "icon_head_MagicianHat", "icon_collar_NecklaceGold"};
     const int prices[] = {1000, 2500, 4000, 750, 1200, 3000};
     for (int i = 0; i < 6; ++i) {
@@ -259,8 +269,8 @@ void BuildListsPanel(Transform* canvas) {
         AddImage(cell, "panel_sand", Color::white(), true);
         cell->AddComponent<Button>();
         AddImage(Node(cell->transform(), "Icon", {0.5f, 1}, {0, -8}, {72, 72}), items[i]);
-        Text* t = Label(cell->transform(), Thousands(prices[i]) + "<sprite name=\"coin\">", {0.5f, 0}, {0, 8}, {104, 28}, 20, kInk,
-                        TextAnchor::MiddleCenter, "display");
+        Text* t = Label(cell->transform(), Thousands(prices[i]) + "<sprite name=\"coin\">", {0.5f, 0}, {0, 8},
+                        {104, 28}, 20, kInk, TextAnchor::MiddleCenter, "display");
         t->wrap = false;
     }
 }
@@ -294,7 +304,8 @@ void BuildShowcase() {
     bg->texture = UiTexture::Create(1, 64, std::move(px), "showcase backdrop");
     bg->raycastTarget = false;
     // A few soft bubbles for depth.
-    const Vector3 bubbles[] = {{-560, 250, 90}, {590, 270, 60}, {-610, -220, 70}, {620, -180, 110}, {300, 300, 40}};
+    const Vector3 bubbles[] = {
+        {-560, 250, 90}, {590, 270, 60}, {-610, -220, 70}, {620, -180, 110}, {300, 300, 40}};
     for (auto b : bubbles) {
         Image* i = AddImage(Node(root->transform(), "Bubble", {0.5f, 0.5f}, {b.x, b.y}, {b.z, b.z}), "dot",
                             {1, 1, 1, 0.12f});

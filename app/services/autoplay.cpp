@@ -62,11 +62,14 @@ public:
         if (shark->_inWater && shark->o2Health > kFullOxygen) breathing_ = false;
 
         NPCManager* people = NPCManager::_instance;
-        NPC* prey = people ? ChoosePrey(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity) : nullptr;
+        NPC* prey = people ? ChoosePrey(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity)
+                           : nullptr;
         // Ashore the shark only bites someone right at hand; otherwise it goes back to the sea.
-        const bool besidePrey = prey && !prey->_waterPath &&
-                                FlatDistance(at, prey->transform()->position()) < shark->_combat._enemySearchRadius;
-        const bool backToSea = haveWater_ && !shark->_inWater && (breathing_ || (shark->_inLand && !besidePrey));
+        const bool besidePrey =
+            prey && !prey->_waterPath &&
+            FlatDistance(at, prey->transform()->position()) < shark->_combat._enemySearchRadius;
+        const bool backToSea =
+            haveWater_ && !shark->_inWater && (breathing_ || (shark->_inLand && !besidePrey));
         Vector3 goal = at;
         if (backToSea)
             goal = TowardsTheSea(at);
@@ -97,10 +100,17 @@ public:
         if (stuckTime_ > kStuckTime) {
             const Vector3 across = Vector3::Cross(Vector3::up(), d);
             switch (static_cast<int>((stuckTime_ - kStuckTime) / kStuckTime) % 4) {
-                case 0: d = across; break;
-                case 1: d = -across; break;
-                case 2: d = -d; break;
-                default: break;
+                case 0:
+                    d = across;
+                    break;
+                case 1:
+                    d = -across;
+                    break;
+                case 2:
+                    d = -d;
+                    break;
+                default:
+                    break;
             }
         }
         Steer(d);
@@ -113,9 +123,10 @@ public:
 
         // Bite when the controller's own targeting sees someone the jaw can get to in time: a bite
         // that misses holds the shark still for most of a second.
-        NPC* target = people && !shark->_inCombat && Time::time() > shark->_biteCooldown
-                          ? people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)
-                          : nullptr;
+        NPC* target =
+            people && !shark->_inCombat && Time::time() > shark->_biteCooldown
+                ? people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)
+                : nullptr;
         if (!attackReleased && target && InBiteHeight(*shark, *target)) {
             SimulatedInput::Key(KeyCode::E, true);
             overPrey_ = 0;
@@ -137,7 +148,8 @@ private:
     // reach the shark cruises towards the nearest swimmer, who may come into the shallows.
     NPC* ChoosePrey(NPCManager& people, Vector3 from, float within) {
         auto cost = [this, from](NPC* npc) {
-            float c = FlatDistance(from, npc->transform()->position()) + (npc->_waterPath ? 0.0f : kAshoreCost);
+            float c =
+                FlatDistance(from, npc->transform()->position()) + (npc->_waterPath ? 0.0f : kAshoreCost);
             if (npc->health < 100) c -= kWoundedBonus;
             if (npc == prey_.get()) c -= kKeepBonus;
             return c;
@@ -171,7 +183,8 @@ private:
         if (!level || at.y > surface_ + kShoreRise) return false;
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * (Mathf::PI / 4.0f);
-            if (level->IsInWater({at.x + std::cos(a) * kShoreReach, surface_ - 0.3f, at.z + std::sin(a) * kShoreReach}))
+            if (level->IsInWater(
+                    {at.x + std::cos(a) * kShoreReach, surface_ - 0.3f, at.z + std::sin(a) * kShoreReach}))
                 return true;
         }
         return false;

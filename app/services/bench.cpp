@@ -64,12 +64,14 @@ TB_APP_INSTALLER({
             auto& f = Figures();
             if (f.frameMs.empty()) return;
             // The first frames load the scene and warm caches; they are not play.
-            std::vector<double> play(f.frameMs.begin() + std::min<size_t>(f.frameMs.size() / 10, 30), f.frameMs.end());
+            std::vector<double> play(f.frameMs.begin() + std::min<size_t>(f.frameMs.size() / 10, 30),
+                                     f.frameMs.end());
             double total = 0;
             for (double ms : play) total += ms;
             std::printf("bench: %zu frames timed (of %zu)\n", play.size(), f.frameMs.size());
             std::printf("bench: frame ms  mean %.3f  median %.3f  p95 %.3f  max %.3f\n", total / play.size(),
-                        Percentile(play, 0.5), Percentile(play, 0.95), *std::max_element(play.begin(), play.end()));
+                        Percentile(play, 0.5), Percentile(play, 0.95),
+                        *std::max_element(play.begin(), play.end()));
             if (f.drawnFrames > 0)
                 std::printf("bench: per drawn frame  draw calls %.1f  triangles %.0f\n",
                             double(f.drawCalls) / f.drawnFrames, double(f.triangles) / f.drawnFrames);

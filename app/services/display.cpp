@@ -1,7 +1,7 @@
 // The window, or the offscreen context when a headless run must capture frames.
 
-#include "app/installers.h"
 #include "engine/render/display.h"
+#include "app/installers.h"
 
 namespace tb::app {
 namespace {

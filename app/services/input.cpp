@@ -15,7 +15,8 @@ TB_APP_INSTALLER({
     .install =
         [](const Options& o) {
             std::string error;
-            auto service = InputService::Create({.replayFile = o.inputFile, .recordFile = o.recordFile}, error);
+            auto service =
+                InputService::Create({.replayFile = o.inputFile, .recordFile = o.recordFile}, error);
             if (!service) {
                 Log::Errorf("Input: {}", error);
                 return false;

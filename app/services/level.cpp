@@ -15,7 +15,8 @@ TB_APP_INSTALLER({
     .install =
         [](const Options& o) {
             if (!o.playLevel) return true;
-            StoredSettings::SetInt(game::StoredKeys::PlayLevels, *o.playLevel);  // the range is checked when parsed
+            StoredSettings::SetInt(game::StoredKeys::PlayLevels,
+                                   *o.playLevel);  // the range is checked when parsed
             return true;
         },
 });

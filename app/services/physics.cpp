@@ -1,7 +1,7 @@
 // Rigid-body physics, stepped once per fixed step.
+#include "engine/physics/physics.h"
 #include "app/installers.h"
 #include "engine/core/engine.h"
-#include "engine/physics/physics.h"
 
 namespace tb::app {
 namespace {

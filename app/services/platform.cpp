@@ -67,9 +67,8 @@ Sequence ShowPreviewCard() {
     co_await WaitUntil([ad] { return !ad->IsReady(); });
 }
 
-TB_DEV_SCENE("ad-card", "the in-house advertising card, shown as a rewarded ad", [] {
-    StartGlobalSequence(ShowPreviewCard());
-});
+TB_DEV_SCENE("ad-card", "the in-house advertising card, shown as a rewarded ad",
+             [] { StartGlobalSequence(ShowPreviewCard()); });
 
 }  // namespace
 }  // namespace tb::app

@@ -5,14 +5,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
-#include <vector>
-#include <cstdio>
-#include <future>
 #include <thread>
+#include <vector>
 
 #include "app/installers.h"
 #include "engine/core/engine.h"
@@ -55,7 +55,8 @@ private:
         const int fps = Screen::targetFrameRate;
         auto now = std::chrono::steady_clock::now();
         if (fps > 0) {
-            auto slot = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto slot = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / fps));
             if (now - last_ < slot) std::this_thread::sleep_for(slot - (now - last_));
         }
         last_ = std::chrono::steady_clock::now();
@@ -155,8 +156,8 @@ TB_APP_INSTALLER({
             if (gShot.writing.valid()) gShot.writing.wait();
             if (o.screenshot.empty() || gShot.written) return;
             if (gShot.at && gShot.pending.empty()) {
-                Log::Errorf("Screenshot: the run ended before game time {:.3f}; '{}' was not written", *gShot.at,
-                            gShot.path);
+                Log::Errorf("Screenshot: the run ended before game time {:.3f}; '{}' was not written",
+                            *gShot.at, gShot.path);
                 FailRun();
                 return;
             }

@@ -23,7 +23,8 @@ TB_APP_INSTALLER({
         [](const Options& o) {
             std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
             if (dir.empty()) {
-                Log::Warning("Stored settings: no save folder (HOME is not set); settings last for this run only");
+                Log::Warning(
+                    "Stored settings: no save folder (HOME is not set); settings last for this run only");
                 StoredSettings::Install(SettingsStore::InMemory());
             } else {
                 StoredSettings::Install(SettingsStore::OpenFile(dir + "/" + SettingsStore::kFileName));

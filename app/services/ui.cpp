@@ -49,9 +49,9 @@ void NavigateFromStick(ui::EventSystem& es, float x, float y) {
 enum class NavAction { None, Up, Down, Left, Right, Submit, Cancel };
 
 constexpr std::pair<KeyCode, NavAction> kKeyActions[] = {
-    {KeyCode::UpArrow, NavAction::Up},       {KeyCode::DownArrow, NavAction::Down},
-    {KeyCode::LeftArrow, NavAction::Left},   {KeyCode::RightArrow, NavAction::Right},
-    {KeyCode::Return, NavAction::Submit},    {KeyCode::Escape, NavAction::Cancel},
+    {KeyCode::UpArrow, NavAction::Up},     {KeyCode::DownArrow, NavAction::Down},
+    {KeyCode::LeftArrow, NavAction::Left}, {KeyCode::RightArrow, NavAction::Right},
+    {KeyCode::Return, NavAction::Submit},  {KeyCode::Escape, NavAction::Cancel},
 };
 constexpr std::pair<GamepadButton, NavAction> kPadActions[] = {
     {GamepadButton::DpadUp, NavAction::Up},     {GamepadButton::DpadDown, NavAction::Down},
@@ -68,13 +68,26 @@ NavAction Lookup(const std::pair<Code, NavAction> (&table)[N], Code code) {
 
 void Apply(ui::EventSystem& es, NavAction action) {
     switch (action) {
-        case NavAction::Up: es.Navigate(ui::MoveDirection::Up); break;
-        case NavAction::Down: es.Navigate(ui::MoveDirection::Down); break;
-        case NavAction::Left: es.Navigate(ui::MoveDirection::Left); break;
-        case NavAction::Right: es.Navigate(ui::MoveDirection::Right); break;
-        case NavAction::Submit: es.Submit(); break;
-        case NavAction::Cancel: es.Cancel(); break;
-        case NavAction::None: break;
+        case NavAction::Up:
+            es.Navigate(ui::MoveDirection::Up);
+            break;
+        case NavAction::Down:
+            es.Navigate(ui::MoveDirection::Down);
+            break;
+        case NavAction::Left:
+            es.Navigate(ui::MoveDirection::Left);
+            break;
+        case NavAction::Right:
+            es.Navigate(ui::MoveDirection::Right);
+            break;
+        case NavAction::Submit:
+            es.Submit();
+            break;
+        case NavAction::Cancel:
+            es.Cancel();
+            break;
+        case NavAction::None:
+            break;
     }
 }
 
@@ -90,14 +103,18 @@ void FeedInput(const InputEvent& e) {
             break;
         case T::MouseButton:
             if (e.code != 0) break;  // the left button is the pointer's press
-            if (e.down) p.Down(gUi.mouse);
-            else p.Up(gUi.mouse);
+            if (e.down)
+                p.Down(gUi.mouse);
+            else
+                p.Up(gUi.mouse);
             break;
         case T::TouchDown:
             p.Move(e.position, ui::TouchPointerId(e.code));
             p.Down(e.position, ui::TouchPointerId(e.code));
             break;
-        case T::TouchMove: p.Move(e.position, ui::TouchPointerId(e.code)); break;
+        case T::TouchMove:
+            p.Move(e.position, ui::TouchPointerId(e.code));
+            break;
         case T::TouchUp:
             p.Up(e.position, ui::TouchPointerId(e.code));
             p.Leave(ui::TouchPointerId(e.code));  // a lifted finger hovers over nothing
@@ -112,7 +129,8 @@ void FeedInput(const InputEvent& e) {
             if (e.code == int(GamepadAxis::LeftX)) NavigateFromStick(*es, e.value, gUi.stick.y);
             if (e.code == int(GamepadAxis::LeftY)) NavigateFromStick(*es, gUi.stick.x, e.value);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -132,13 +150,15 @@ TB_APP_INSTALLER({
         [](const Options&) {
             Engine::AddService(std::make_unique<ui::UiService>());
             if (!ui::UiResources::LoadDefaults())
-                Log::Error("Interface: the shipped fonts are missing, so labels will not draw (see assets/fonts)");
+                Log::Error(
+                    "Interface: the shipped fonts are missing, so labels will not draw (see assets/fonts)");
             gUi.inputListener = Input::AddEventListener(FeedInput);
             if (Display::isOpen()) {
                 gUi.displayListener = Display::AddEventListener(FeedWheel);
                 gUi.renderer = std::make_unique<ui::GlRenderer>();
                 if (!gUi.renderer->Init()) return false;
-                gUi.overlay = render::AddOverlayPass(kOverlayOrder, [](int w, int h) { gUi.renderer->DrawFrame(w, h); });
+                gUi.overlay = render::AddOverlayPass(kOverlayOrder,
+                                                     [](int w, int h) { gUi.renderer->DrawFrame(w, h); });
             }
             return true;
         },

@@ -21,7 +21,8 @@ namespace {
 
 std::shared_ptr<AudioClip> Tone(float hz, float seconds) {
     std::vector<float> samples(static_cast<size_t>(seconds * 48000));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(2.0f * Mathf::PI * hz * float(i) / 48000.0f);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::sin(2.0f * Mathf::PI * hz * float(i) / 48000.0f);
     return AudioClip::FromSamples("tone", 48000, 1, samples);
 }
 
@@ -75,7 +76,8 @@ void BM_SpectrumNaiveDft(benchmark::State& state) {
     std::vector<float> samples(n), bins(n / 2);
     for (int i = 0; i < n; ++i) {
         float w = 0.35875f - 0.48829f * std::cos(2 * Mathf::PI * i / (n - 1)) +
-                  0.14128f * std::cos(4 * Mathf::PI * i / (n - 1)) - 0.01168f * std::cos(6 * Mathf::PI * i / (n - 1));
+                  0.14128f * std::cos(4 * Mathf::PI * i / (n - 1)) -
+                  0.01168f * std::cos(6 * Mathf::PI * i / (n - 1));
         samples[i] = w * std::sin(2.0f * Mathf::PI * 300.0f * float(i) / 48000.0f);
     }
     for (auto _ : state) {

@@ -119,7 +119,8 @@ void BM_RawDetourCrowd200(benchmark::State& state) {
             const dtCrowdAgent* ag = crowd->getAgent(i);
             if (!ag->active || ag->ncorners == 0) continue;
             const float* end = &ag->cornerVerts[(ag->ncorners - 1) * 3];
-            if ((ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) && dtVdist(ag->npos, end) < 2.0f) request(i);
+            if ((ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) && dtVdist(ag->npos, end) < 2.0f)
+                request(i);
         }
     }
     dtFreeCrowd(crowd);
@@ -135,8 +136,8 @@ public:
             double ms = r.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
             if (r.benchmark_name().find("Service") != std::string::npos) service_ = ms;
             if (r.benchmark_name().find("Raw") != std::string::npos) raw_ = ms;
-            std::printf("%s: %.3f ms per frame for %d agents (budget 1.5 ms: %s)\n", r.benchmark_name().c_str(), ms,
-                        kAgents, ms <= 1.5 ? "within" : "OVER");
+            std::printf("%s: %.3f ms per frame for %d agents (budget 1.5 ms: %s)\n",
+                        r.benchmark_name().c_str(), ms, kAgents, ms <= 1.5 ? "within" : "OVER");
         }
     }
     void Finalize() override {

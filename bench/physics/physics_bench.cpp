@@ -2,17 +2,17 @@
 // engine (Engine::Tick at the fixed step, so bodies, drives, write-back and contact events) against
 // the same world stepped with Bullet directly. Prints both costs and their ratio (target: 1.2 at most).
 
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,6 @@
 
 namespace {
 
-
 constexpr float kStep = 0.02f;
 constexpr int kStepsPerRun = 150;  // three seconds: the fall, the pile-up and the settling
 constexpr int kBodies = 200;
@@ -31,11 +30,21 @@ constexpr int kField = 65;
 constexpr float kFieldSize = 64.0f;
 
 // The scene, shared by both versions.
-float FieldHeight(int i, int j) { return 1.5f * std::sin(i * 0.3f) * std::cos(j * 0.25f); }
-tb::Vector3 BodyPosition(int n) { return {-14.0f + 1.4f * (n % 20), 4.0f + 1.5f * (n / 20), -6.0f + 0.7f * (n % 7)}; }
-bool BodyIsBox(int n) { return n % 2 == 0; }
-tb::Vector3 LinkPosition(int i) { return {-5.0f + 0.5f * i, 8.0f, 12.0f}; }
-float LinkMass(int i) { return 1.0f + i % 5; }
+float FieldHeight(int i, int j) {
+    return 1.5f * std::sin(i * 0.3f) * std::cos(j * 0.25f);
+}
+tb::Vector3 BodyPosition(int n) {
+    return {-14.0f + 1.4f * (n % 20), 4.0f + 1.5f * (n / 20), -6.0f + 0.7f * (n % 7)};
+}
+bool BodyIsBox(int n) {
+    return n % 2 == 0;
+}
+tb::Vector3 LinkPosition(int i) {
+    return {-5.0f + 0.5f * i, 8.0f, 12.0f};
+}
+float LinkMass(int i) {
+    return 1.0f + i % 5;
+}
 // The chain's swimming wave.
 tb::Quaternion WaveTarget(int link, int step) {
     return tb::Quaternion::Euler(0, 15.0f * std::sin(step * kStep * 4.0f + link * 0.5f), 0);
@@ -88,7 +97,8 @@ struct EngineScene {
     }
     ~EngineScene() { tb::Engine::Shutdown(); }
     void Step() {
-        for (size_t i = 0; i < joints.size(); ++i) joints[i]->targetRotation = tb::Quaternion::Inverse(WaveTarget(int(i), step));
+        for (size_t i = 0; i < joints.size(); ++i)
+            joints[i]->targetRotation = tb::Quaternion::Inverse(WaveTarget(int(i), step));
         ++step;
         tb::Engine::Tick(kStep);
     }
@@ -112,9 +122,11 @@ struct BulletScene {
     btRigidBody* Add(btCollisionShape* shape, float mass, const btTransform& pose) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
         body->setWorldTransform(pose);
-        body->setDamping(0, 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep));  // angular drag 0.05 per step
+        body->setDamping(0,
+                         1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep));  // angular drag 0.05 per step
         body->setSleepingThresholds(0.1f, 0.1f);
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
@@ -127,7 +139,8 @@ struct BulletScene {
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         for (int j = 0; j < kField; ++j)
             for (int i = 0; i < kField; ++i) heights.push_back(FieldHeight(i, j));
-        auto field = std::make_unique<btHeightfieldTerrainShape>(kField, kField, heights.data(), -1.5f, 1.5f, 1, false);
+        auto field = std::make_unique<btHeightfieldTerrainShape>(kField, kField, heights.data(), -1.5f, 1.5f,
+                                                                 1, false);
         field->setLocalScaling({kFieldSize / (kField - 1), 1, kFieldSize / (kField - 1)});
         Add(field.get(), 0, btTransform::getIdentity());
         shapes.push_back(std::move(field));
@@ -143,11 +156,13 @@ struct BulletScene {
         btRigidBody* previous = nullptr;
         for (int i = 0; i <= kLinks; ++i) {
             tb::Vector3 p = LinkPosition(i);
-            btRigidBody* link = Add(shapes.back().get(), LinkMass(i), btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
+            btRigidBody* link = Add(shapes.back().get(), LinkMass(i),
+                                    btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
             if (previous) {
                 btTransform inPrevious(btMatrix3x3::getIdentity(), {0.25f, 0, 0});
                 btTransform inLink(btMatrix3x3::getIdentity(), {-0.25f, 0, 0});
-                auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*previous, *link, inPrevious, inLink, RO_XYZ);
+                auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*previous, *link, inPrevious,
+                                                                          inLink, RO_XYZ);
                 for (int a = 0; a < 3; ++a) {
                     c->setLimit(a, 0, 0);
                     c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, a);
@@ -166,7 +181,8 @@ struct BulletScene {
     // The drive as the engine computes it: a servo with ERP and CFM from spring, damper and step.
     void Drive(btGeneric6DofSpring2Constraint& c, tb::Quaternion target) {
         btVector3 angles;
-        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(btQuaternion(target.x, target.y, target.z, target.w)), angles);
+        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
+            btMatrix3x3(btQuaternion(target.x, target.y, target.z, target.w)), angles);
         c.calculateTransforms();
         for (int i = 0; i < 3; ++i) {
             btVector3 axis = c.getAxis(i);
@@ -210,11 +226,16 @@ void RunSteps(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (kStepsPerRun - 1));
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * (kStepsPerRun - 1));
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations() * (kStepsPerRun - 1));
 }
 
-void BM_PhysicsStepThroughEngine(benchmark::State& state) { RunSteps<EngineScene>(state); }
-void BM_PhysicsStepBulletDirect(benchmark::State& state) { RunSteps<BulletScene>(state); }
+void BM_PhysicsStepThroughEngine(benchmark::State& state) {
+    RunSteps<EngineScene>(state);
+}
+void BM_PhysicsStepBulletDirect(benchmark::State& state) {
+    RunSteps<BulletScene>(state);
+}
 BENCHMARK(BM_PhysicsStepThroughEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PhysicsStepBulletDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -226,8 +247,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
             if (run.iterations > 0)
-                microsecondsPerStep[run.run_name.function_name] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations) / (kStepsPerRun - 1);
+                microsecondsPerStep[run.run_name.function_name] = run.real_accumulated_time * 1e6 /
+                                                                  static_cast<double>(run.iterations) /
+                                                                  (kStepsPerRun - 1);
     }
 };
 
@@ -241,9 +263,10 @@ int main(int argc, char** argv) {
     auto direct = reporter.microsecondsPerStep.find("BM_PhysicsStepBulletDirect");
     if (engine != reporter.microsecondsPerStep.end() && direct != reporter.microsecondsPerStep.end()) {
         double ratio = engine->second / direct->second;
-        std::printf("physics step through the engine: %.1f us\nphysics step with Bullet directly: %.1f us\n"
-                    "ratio: %.3f (target: at most 1.2) %s\n",
-                    engine->second, direct->second, ratio, ratio <= 1.2 ? "OK" : "OVER");
+        std::printf(
+            "physics step through the engine: %.1f us\nphysics step with Bullet directly: %.1f us\n"
+            "ratio: %.3f (target: at most 1.2) %s\n",
+            engine->second, direct->second, ratio, ratio <= 1.2 ? "OK" : "OVER");
     }
     benchmark::Shutdown();
     return 0;

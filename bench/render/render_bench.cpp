@@ -93,10 +93,16 @@ void RenderFrames(benchmark::State& state, bool shareMaterials, bool shadows) {
     Engine::Shutdown();
 }
 
-void BM_CrowdedFrame(benchmark::State& state) { RenderFrames(state, true, true); }
-void BM_CrowdedFrameUnbatched(benchmark::State& state) { RenderFrames(state, false, true); }
+void BM_CrowdedFrame(benchmark::State& state) {
+    RenderFrames(state, true, true);
+}
+void BM_CrowdedFrameUnbatched(benchmark::State& state) {
+    RenderFrames(state, false, true);
+}
 // What the sun's shadow map costs on top.
-void BM_CrowdedFrameNoShadows(benchmark::State& state) { RenderFrames(state, true, false); }
+void BM_CrowdedFrameNoShadows(benchmark::State& state) {
+    RenderFrames(state, true, false);
+}
 
 // CPU skinning of a crowd: the committed person model, every instance deformed once per frame, at
 // the full four weights and at the two-weight quality limit.
@@ -121,7 +127,8 @@ void BM_SkinCrowd(benchmark::State& state) {
         vertices += static_cast<int64_t>(skins.size()) * skins[0]->sharedMesh->vertexCount();
     }
     state.counters["renderers"] = static_cast<double>(skins.size());
-    state.counters["vertices_per_s"] = benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
+    state.counters["vertices_per_s"] =
+        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
     QualitySettings::SetSkinWeights(4);
     Engine::Shutdown();
 }

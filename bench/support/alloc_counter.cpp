@@ -8,7 +8,9 @@ namespace {
 std::atomic<std::size_t> gAllocations{0};
 }  // namespace
 
-std::size_t tb::bench::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+std::size_t tb::bench::AllocationCount() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
 
 // GCC sees the replaced operators pair malloc with delete and warns; they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -17,5 +19,9 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -143,7 +143,8 @@ void Animation::StartQueuedWhenDue() {
             StartState(s);
             FadeOthers(q.state, q.fadeLength);
         } else {
-            for (AnimationState& other : states_) other.enabled = false, other.weight = 0, other.fadeSpeed = 0;
+            for (AnimationState& other : states_)
+                other.enabled = false, other.weight = 0, other.fadeSpeed = 0;
             StartState(s);
             s.weight = s.fadeTarget = 1;
         }
@@ -171,8 +172,9 @@ int Animation::Binding(AnimationState& s) {
     std::vector<std::string> missing;
     s.binding = mixer_.Bind(transform(), s.clip, &missing);
     if (!missing.empty())
-        Log::Warningf("Animation on '{}': clip '{}' animates {} missing {} (first: '{}')", gameObject()->name(), s.name,
-                      missing.size(), missing.size() == 1 ? "bone" : "bones", missing.front());
+        Log::Warningf("Animation on '{}': clip '{}' animates {} missing {} (first: '{}')",
+                      gameObject()->name(), s.name, missing.size(), missing.size() == 1 ? "bone" : "bones",
+                      missing.front());
     return s.binding;
 }
 
@@ -193,7 +195,8 @@ void Animation::Tick(float dt) {
     for (AnimationState& s : states_) {
         if (!s.enabled) continue;
         bool fadedOut = s.fadeTarget == 0 && s.fadeSpeed == 0 && s.weight <= 0;
-        if (fadedOut || (s.ended && s.wrapMode == WrapMode::Once)) s.enabled = false, s.weight = 0, s.time = 0;
+        if (fadedOut || (s.ended && s.wrapMode == WrapMode::Once))
+            s.enabled = false, s.weight = 0, s.time = 0;
     }
 }
 

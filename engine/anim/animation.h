@@ -63,7 +63,9 @@ public:
     bool Play() { return Play(defaultClip); }
     bool CrossFade(std::string_view name, float fadeLength = 0.3f);
     bool PlayQueued(std::string_view name) { return Queue(name, false, 0); }
-    bool CrossFadeQueued(std::string_view name, float fadeLength = 0.3f) { return Queue(name, true, fadeLength); }
+    bool CrossFadeQueued(std::string_view name, float fadeLength = 0.3f) {
+        return Queue(name, true, fadeLength);
+    }
     void Stop();
     void Stop(std::string_view name);
 

@@ -6,19 +6,43 @@ namespace tb {
 
 namespace {
 
-Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vector3::LerpUnclamped(a, b, t); }
-float Blend(float a, float b, float t) { return a + (b - a) * t; }
-Quaternion Blend(Quaternion a, Quaternion b, float t) { return Quaternion::Slerp(a, b, t); }
+Vector3 Blend(Vector3 a, Vector3 b, float t) {
+    return Vector3::LerpUnclamped(a, b, t);
+}
+float Blend(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Quaternion Blend(Quaternion a, Quaternion b, float t) {
+    return Quaternion::Slerp(a, b, t);
+}
 
-Vector3 Scaled(Vector3 v, float s) { return v * s; }
-float Scaled(float v, float s) { return v * s; }
-Quaternion Scaled(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
-Vector3 Sum(Vector3 a, Vector3 b) { return a + b; }
-float Sum(float a, float b) { return a + b; }
-Quaternion Sum(Quaternion a, Quaternion b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-Vector3 Finish(Vector3 v) { return v; }
-float Finish(float v) { return v; }
-Quaternion Finish(Quaternion q) { return Quaternion::Normalize(q); }
+Vector3 Scaled(Vector3 v, float s) {
+    return v * s;
+}
+float Scaled(float v, float s) {
+    return v * s;
+}
+Quaternion Scaled(Quaternion q, float s) {
+    return {q.x * s, q.y * s, q.z * s, q.w * s};
+}
+Vector3 Sum(Vector3 a, Vector3 b) {
+    return a + b;
+}
+float Sum(float a, float b) {
+    return a + b;
+}
+Quaternion Sum(Quaternion a, Quaternion b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+Vector3 Finish(Vector3 v) {
+    return v;
+}
+float Finish(float v) {
+    return v;
+}
+Quaternion Finish(Quaternion q) {
+    return Quaternion::Normalize(q);
+}
 
 // glTF's cubic Hermite spline: p(s) = h00 v0 + h10 d b0 + h01 v1 + h11 d a1, with d the key spacing.
 template <class T>
@@ -51,16 +75,20 @@ template <class T>
 T Track<T>::Sample(float time) const {
     const bool cubic = interpolation == Interpolation::CubicSpline;
     auto value = [&](size_t k) -> const T& { return values[cubic ? k * 3 + 1 : k]; };
-    if (times.empty() || values.size() != times.size() * (cubic ? 3 : 1)) return T{};  // no keys, or a mangled track
+    if (times.empty() || values.size() != times.size() * (cubic ? 3 : 1))
+        return T{};  // no keys, or a mangled track
     if (time <= times.front()) return value(0);
     if (time >= times.back()) return value(times.size() - 1);
     size_t k = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
     float d = times[k + 1] - times[k];
     float s = d > 0 ? (time - times[k]) / d : 0;
     switch (interpolation) {
-        case Interpolation::Step: return value(k);
-        case Interpolation::CubicSpline: return Hermite(values[k * 3 + 1], values[k * 3 + 2], values[k * 3 + 3], values[k * 3 + 4], d, s);
-        default: return Blend(value(k), value(k + 1), s);
+        case Interpolation::Step:
+            return value(k);
+        case Interpolation::CubicSpline:
+            return Hermite(values[k * 3 + 1], values[k * 3 + 2], values[k * 3 + 3], values[k * 3 + 4], d, s);
+        default:
+            return Blend(value(k), value(k + 1), s);
     }
 }
 

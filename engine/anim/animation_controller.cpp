@@ -20,7 +20,8 @@ void AnimationController::SetController(std::shared_ptr<const AnimatorController
         l.weight = i == 0 ? 1.0f : Mathf::Clamp01(d.weight);
         l.bindings.assign(d.states.size(), -1);
         for (size_t s = 0; s < d.states.size(); ++s)
-            if (d.defaultState.empty() ? s == 0 : d.states[s].name == d.defaultState) l.current.state = static_cast<int>(s);
+            if (d.defaultState.empty() ? s == 0 : d.states[s].name == d.defaultState)
+                l.current.state = static_cast<int>(s);
         layers_.push_back(std::move(l));
     }
 }
@@ -83,12 +84,14 @@ void AnimationController::CrossFade(std::string_view state, float normalizedDura
     if (!Find(state, layer, index)) return;
     const Layer& l = layers_[layer];
     const auto& states = desc_->layers[layer].states;
-    float from = l.current.state >= 0 && states[l.current.state].clip ? states[l.current.state].clip->length() : 0;
+    float from =
+        l.current.state >= 0 && states[l.current.state].clip ? states[l.current.state].clip->length() : 0;
     float to = states[index].clip ? states[index].clip->length() : 0;
     Begin(layer, index, normalizedTimeOffset * to, normalizedDuration * from);
 }
 
-void AnimationController::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float timeOffset) {
+void AnimationController::CrossFadeInFixedTime(std::string_view state, float seconds, int layer,
+                                               float timeOffset) {
     int index = -1;
     if (!Find(state, layer, index)) return;
     Begin(layer, index, timeOffset, seconds);

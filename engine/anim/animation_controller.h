@@ -23,7 +23,7 @@ struct AnimatorStateDesc {
     ClipPtr clip;
     float speed = 1;
     bool loop = true;
-    std::string next;            // where a non-looping state goes when it ends ("" = hold)
+    std::string next;  // where a non-looping state goes when it ends ("" = hold)
     float nextFadeSeconds = 0.1f;
 };
 
@@ -58,7 +58,8 @@ public:
     // layer -1 looks the state up in every layer, base first.
     void Play(std::string_view state, int layer = -1, float normalizedTime = 0);
     // Cross-fades over a fraction of the current state's length.
-    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0);
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
+                   float normalizedTimeOffset = 0);
     void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float timeOffset = 0);
 
     bool IsInState(int layer, std::string_view state) const;

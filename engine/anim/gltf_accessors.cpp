@@ -1,8 +1,8 @@
 #include "engine/anim/gltf_accessors.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstring>
-#include <fmt/format.h>
 
 namespace tb::gltf {
 
@@ -10,12 +10,27 @@ namespace {
 
 float ReadComponent(const unsigned char* p, int componentType) {
     switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-        case TINYGLTF_COMPONENT_TYPE_BYTE: return std::fmax(static_cast<int8_t>(*p) / 127.0f, -1.0f);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return *p / 255.0f;
-        case TINYGLTF_COMPONENT_TYPE_SHORT: { int16_t v; std::memcpy(&v, p, 2); return std::fmax(v / 32767.0f, -1.0f); }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); return v / 65535.0f; }
-        default: return NAN;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+            return std::fmax(static_cast<int8_t>(*p) / 127.0f, -1.0f);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return *p / 255.0f;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return std::fmax(v / 32767.0f, -1.0f);
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v / 65535.0f;
+        }
+        default:
+            return NAN;
     }
 }
 
@@ -31,7 +46,8 @@ struct Span {
 };
 
 std::string Locate(const tinygltf::Model& m, int index, int components, Span& span) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size())) return fmt::format("accessor {} does not exist", index);
+    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+        return fmt::format("accessor {} does not exist", index);
     const tinygltf::Accessor& a = m.accessors[index];
     if (a.sparse.isSparse) return fmt::format("accessor {} is sparse, which is not supported", index);
     int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
@@ -47,7 +63,8 @@ std::string Locate(const tinygltf::Model& m, int index, int components, Span& sp
     int stride = a.ByteStride(view);
     if (componentSize <= 0 || stride <= 0) return fmt::format("accessor {} has a bad layout", index);
     size_t start = view.byteOffset + a.byteOffset;
-    size_t need = a.count == 0 ? 0 : size_t(stride) * (a.count - 1) + size_t(componentSize) * size_t(components);
+    size_t need =
+        a.count == 0 ? 0 : size_t(stride) * (a.count - 1) + size_t(componentSize) * size_t(components);
     if (start + need > data.size() || a.byteOffset + need > view.byteLength)
         return fmt::format("accessor {} reaches past the end of its buffer", index);
     span = {&a, data.data() + start, size_t(stride), size_t(componentSize)};
@@ -66,7 +83,8 @@ std::string ReadFloats(const tinygltf::Model& m, int index, int components, std:
     for (size_t e = 0; e < a.count; ++e)
         for (int c = 0; c < components; ++c) {
             float v = ReadComponent(span.At(e, c), a.componentType);
-            if (!std::isfinite(v)) return fmt::format("accessor {} holds a value that is not a finite number", index);
+            if (!std::isfinite(v))
+                return fmt::format("accessor {} holds a value that is not a finite number", index);
             out[e * components + c] = v;
         }
     return {};
@@ -80,12 +98,23 @@ std::string ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount,
     for (size_t e = 0; e < a.count; ++e) {
         const unsigned char* p = span.At(e, 0);
         switch (a.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[e] = *p; break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); out[e] = v; break; }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&out[e], p, 4); break;
-            default: return fmt::format("accessor {} is not an index type", index);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                out[e] = *p;
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                out[e] = v;
+                break;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                std::memcpy(&out[e], p, 4);
+                break;
+            default:
+                return fmt::format("accessor {} is not an index type", index);
         }
-        if (out[e] >= vertexCount) return fmt::format("index {} is outside the {} vertices", out[e], vertexCount);
+        if (out[e] >= vertexCount)
+            return fmt::format("index {} is outside the {} vertices", out[e], vertexCount);
     }
     return {};
 }

@@ -1,8 +1,8 @@
 #include "engine/anim/gltf_clips.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "engine/anim/gltf_accessors.h"
 #include "engine/core/gltf_space.h"
@@ -12,7 +12,8 @@ namespace tb {
 namespace {
 
 // Clips need no pictures: skip decoding them.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
     return true;
 }
 
@@ -48,8 +49,8 @@ int MorphTargetCount(const tinygltf::Model& m, const tinygltf::Node& node) {
 }
 
 template <class T, class Make>
-void FillTrack(Track<T>& track, Interpolation interp, const std::vector<float>& times, const std::vector<float>& values,
-               int components, Make make) {
+void FillTrack(Track<T>& track, Interpolation interp, const std::vector<float>& times,
+               const std::vector<float>& values, int components, Make make) {
     track.interpolation = interp;
     track.times = times;
     size_t count = values.size() / components;
@@ -57,21 +58,27 @@ void FillTrack(Track<T>& track, Interpolation interp, const std::vector<float>& 
     for (size_t k = 0; k < count; ++k) track.values.push_back(make(&values[k * components]));
 }
 
-std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& anim, const tinygltf::AnimationChannel& ch,
-                        const std::vector<std::string>& paths, AnimationClip& clip) {
-    if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size())) return "a channel has no sampler";
-    if (ch.target_node < 0 || ch.target_node >= static_cast<int>(m.nodes.size())) return "a channel targets no node";
+std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& anim,
+                        const tinygltf::AnimationChannel& ch, const std::vector<std::string>& paths,
+                        AnimationClip& clip) {
+    if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size()))
+        return "a channel has no sampler";
+    if (ch.target_node < 0 || ch.target_node >= static_cast<int>(m.nodes.size()))
+        return "a channel targets no node";
     const tinygltf::AnimationSampler& s = anim.samplers[ch.sampler];
     Interpolation interp = Interpolation::Linear;
-    if (s.interpolation == "STEP") interp = Interpolation::Step;
-    else if (s.interpolation == "CUBICSPLINE") interp = Interpolation::CubicSpline;
+    if (s.interpolation == "STEP")
+        interp = Interpolation::Step;
+    else if (s.interpolation == "CUBICSPLINE")
+        interp = Interpolation::CubicSpline;
     else if (!s.interpolation.empty() && s.interpolation != "LINEAR")
         return fmt::format("unknown interpolation '{}'", s.interpolation);
 
     std::vector<float> times, values;
     if (std::string e = gltf::ReadFloats(m, s.input, 1, times); !e.empty()) return e;
     for (size_t k = 0; k < times.size(); ++k)
-        if (times[k] < 0 || (k > 0 && times[k] < times[k - 1])) return "key times must start at 0 or later and rise";
+        if (times[k] < 0 || (k > 0 && times[k] < times[k - 1]))
+            return "key times must start at 0 or later and rise";
     if (times.empty()) return "a sampler has no keys";
 
     const std::string& path = paths[ch.target_node];
@@ -81,19 +88,25 @@ std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& ani
         return fmt::format("unknown channel '{}'", what);
     if (std::string e = gltf::ReadFloats(m, s.output, components, values); !e.empty()) return e;
     size_t perKey = interp == Interpolation::CubicSpline ? 3 : 1;
-    size_t targets = what == "weights" ? static_cast<size_t>(MorphTargetCount(m, m.nodes[ch.target_node])) : 1;
+    size_t targets =
+        what == "weights" ? static_cast<size_t>(MorphTargetCount(m, m.nodes[ch.target_node])) : 1;
     if (targets == 0) return fmt::format("weights animated on node '{}', which has no morph targets", path);
     if (values.size() != times.size() * perKey * targets * components)
-        return fmt::format("{} keys but {} values for '{}' of '{}'", times.size(), values.size() / components, what, path);
+        return fmt::format("{} keys but {} values for '{}' of '{}'", times.size(), values.size() / components,
+                           what, path);
 
     if (what == "translation")
-        FillTrack(clip.Bone(path).position, interp, times, values, 3, [](const float* v) { return gltf::ToWorldPoint({v[0], v[1], v[2]}); });
+        FillTrack(clip.Bone(path).position, interp, times, values, 3, [](const float* v) {
+            return gltf::ToWorldPoint({v[0], v[1], v[2]});
+        });
     else if (what == "scale")
-        FillTrack(clip.Bone(path).scale, interp, times, values, 3, [](const float* v) { return Vector3(v[0], v[1], v[2]); });
+        FillTrack(clip.Bone(path).scale, interp, times, values, 3,
+                  [](const float* v) { return Vector3(v[0], v[1], v[2]); });
     else if (what == "rotation")
         // Tangents of a cubic rotation go through the same linear mirror as the values.
-        FillTrack(clip.Bone(path).rotation, interp, times, values, 4,
-                  [](const float* v) { return gltf::ToWorldRotation({v[0], v[1], v[2], v[3]}); });
+        FillTrack(clip.Bone(path).rotation, interp, times, values, 4, [](const float* v) {
+            return gltf::ToWorldRotation({v[0], v[1], v[2], v[3]});
+        });
     else
         for (size_t t = 0; t < targets; ++t) {
             // Values come key by key, each key holding every target's weight (times three when cubic).

@@ -19,6 +19,7 @@ namespace tb {
 
 // Empty with "file: animation 'name': reason" in 'error' when the file cannot be read or any
 // animation in it is malformed (nothing half-loaded is returned).
-std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& path, std::string* error = nullptr);
+std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& path,
+                                                          std::string* error = nullptr);
 
 }  // namespace tb

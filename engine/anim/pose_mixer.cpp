@@ -17,8 +17,12 @@ Quaternion Add(Quaternion sum, Quaternion q, float w, Quaternion reference) {
 }
 }  // namespace
 
-void AnimationBindings::AddFloatBinder(FloatBinder binder) { Binders().push_back(std::move(binder)); }
-void AnimationBindings::ClearFloatBinders() { Binders().clear(); }
+void AnimationBindings::AddFloatBinder(FloatBinder binder) {
+    Binders().push_back(std::move(binder));
+}
+void AnimationBindings::ClearFloatBinders() {
+    Binders().clear();
+}
 
 FloatSetter AnimationBindings::Resolve(GameObject& target, std::string_view property) {
     for (auto& b : Binders())
@@ -32,7 +36,8 @@ Transform* FindBone(Transform* root, std::string_view path) {
     // Files name bones from the model's top node, which is often the animated root itself.
     size_t first = path.find('/');
     std::string_view top = path.substr(0, first);
-    if (top == root->name()) return first == std::string_view::npos ? root : root->Find(path.substr(first + 1));
+    if (top == root->name())
+        return first == std::string_view::npos ? root : root->Find(path.substr(first + 1));
     size_t last = path.rfind('/');
     return root->FindDeep(last == std::string_view::npos ? path : path.substr(last + 1));
 }
@@ -55,8 +60,8 @@ int PoseMixer::TargetFor(Transform* t) {
     return static_cast<int>(targets_.size() - 1);
 }
 
-int PoseMixer::FloatTargetFor(GameObject* object, std::string_view property, std::vector<std::string>* missing,
-                              const std::string& path) {
+int PoseMixer::FloatTargetFor(GameObject* object, std::string_view property,
+                              std::vector<std::string>* missing, const std::string& path) {
     for (size_t i = 0; i < floats_.size(); ++i)
         if (floats_[i].object.get() == object && floats_[i].property == property) return static_cast<int>(i);
     FloatSetter set = AnimationBindings::Resolve(*object, property);
@@ -150,7 +155,8 @@ void PoseMixer::EndLayer(float layerWeight) {
             t.touched |= kPosition;
         }
         if (float w = t.layerWeight[1]; w > 0) {
-            Quaternion sum = w >= 1 ? t.layerRotation : tb::Add(t.layerRotation, t.rotation, 1 - w, t.rotation);
+            Quaternion sum =
+                w >= 1 ? t.layerRotation : tb::Add(t.layerRotation, t.rotation, 1 - w, t.rotation);
             t.rotation = Quaternion::Slerp(t.rotation, Quaternion::Normalize(sum), layerWeight);
             t.touched |= kRotation;
         }
@@ -162,7 +168,8 @@ void PoseMixer::EndLayer(float layerWeight) {
     }
     for (FloatTarget& f : floats_) {
         if (f.layerWeight <= 0) continue;
-        float v = f.layerWeight >= 1 ? f.layerValue / f.layerWeight : f.layerValue + f.value * (1 - f.layerWeight);
+        float v =
+            f.layerWeight >= 1 ? f.layerValue / f.layerWeight : f.layerValue + f.value * (1 - f.layerWeight);
         f.value += (v - f.value) * layerWeight;
         f.touched = true;
     }

@@ -14,7 +14,7 @@
 namespace tb {
 
 struct VoiceParams {
-    float gain = 1;   // final: volume, distance, listener volume
+    float gain = 1;  // final: volume, distance, listener volume
     float pitch = 1;
     bool loop = false;
     // Where the sound comes from in the listener's frame (x right, y up, z forward), unit length, or zero
@@ -29,7 +29,8 @@ public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     virtual int voiceCount() const = 0;
-    virtual void Start(int voice, const std::shared_ptr<AudioClip>& clip, double position, const VoiceParams& p) = 0;
+    virtual void Start(int voice, const std::shared_ptr<AudioClip>& clip, double position,
+                       const VoiceParams& p) = 0;
     virtual void Update(int voice, const VoiceParams& p) = 0;
     virtual void SetPaused(int voice, bool paused) = 0;
     virtual void Stop(int voice) = 0;

@@ -24,15 +24,23 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* tag, size_t at = 0) 
     return bytes.size() >= at + n && std::memcmp(bytes.data() + at, tag, n) == 0;
 }
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t ReadU16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
-int16_t ToPcm16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+int16_t ToPcm16(float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
 
-std::shared_ptr<AudioClip> DecodeVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+std::shared_ptr<AudioClip> DecodeVorbis(std::span<const uint8_t> bytes, std::string name,
+                                        std::string& error) {
     int channels = 0, rate = 0;
     short* out = nullptr;
-    int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
+    int frames =
+        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
     if (frames < 0 || !out || channels <= 0 || rate <= 0) {
         std::free(out);
         error = fmt::format("{}: not a readable Ogg Vorbis stream", name);
@@ -113,9 +121,11 @@ float AudioClip::SampleAt(int frame, int channel) const {
     return pcm_[size_t(frame) * channels_ + channel] / 32768.0f;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std::string name,
+                                             std::string& error) {
     if (StartsWith(bytes, "OggS")) return DecodeVorbis(bytes, std::move(name), error);
-    if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WAVE", 8)) return DecodeWav(bytes, std::move(name), error);
+    if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WAVE", 8))
+        return DecodeWav(bytes, std::move(name), error);
     error = fmt::format("{}: neither Ogg Vorbis nor WAV", name);
     return nullptr;
 }

@@ -19,7 +19,8 @@ public:
     // Decodes an .ogg or .wav file; nullptr with 'error' saying which file and why.
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error);
     // Decodes a file already in memory; the format is recognised by its header, not its name.
-    static std::shared_ptr<AudioClip> Decode(std::span<const uint8_t> bytes, std::string name, std::string& error);
+    static std::shared_ptr<AudioClip> Decode(std::span<const uint8_t> bytes, std::string name,
+                                             std::string& error);
     // A clip from samples in -1..1 (tones for tests and generated effects), interleaved by channel.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, int sampleRate, int channels,
                                                   std::span<const float> samples);

@@ -46,8 +46,12 @@ void AudioSource::Begin(double delay) {
     if (auto* system = AudioSystem::instance()) system->Track(this);
 }
 
-void AudioSource::Play() { Begin(0); }
-void AudioSource::PlayDelayed(float delay) { Begin(std::max(0.0f, delay)); }
+void AudioSource::Play() {
+    Begin(0);
+}
+void AudioSource::PlayDelayed(float delay) {
+    Begin(std::max(0.0f, delay));
+}
 
 void AudioSource::Stop() {
     if (auto* system = AudioSystem::instance()) system->Untrack(this);
@@ -62,9 +66,13 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (state_.phase != Phase::Stopped) state_.paused = true;
 }
-void AudioSource::UnPause() { state_.paused = false; }
+void AudioSource::UnPause() {
+    state_.paused = false;
+}
 
-bool AudioSource::isPlaying() const { return state_.phase != Phase::Stopped && !state_.paused; }
+bool AudioSource::isPlaying() const {
+    return state_.phase != Phase::Stopped && !state_.paused;
+}
 
 void AudioSource::SetTime(float seconds) {
     const double length = clip ? clip->length() : 0.0;
@@ -99,21 +107,35 @@ void AudioSource::GetSpectrumData(std::span<float> out, int channel, FFTWindow w
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 // --- AudioListener
 
-void AudioListener::SetPause(bool paused) { audio_detail::ListenerPaused() = paused; }
-bool AudioListener::pause() { return audio_detail::ListenerPaused(); }
-void AudioListener::SetVolume(float volume) { audio_detail::ListenerVolume() = Mathf::Clamp01(volume); }
-float AudioListener::volume() { return audio_detail::ListenerVolume(); }
+void AudioListener::SetPause(bool paused) {
+    audio_detail::ListenerPaused() = paused;
+}
+bool AudioListener::pause() {
+    return audio_detail::ListenerPaused();
+}
+void AudioListener::SetVolume(float volume) {
+    audio_detail::ListenerVolume() = Mathf::Clamp01(volume);
+}
+float AudioListener::volume() {
+    return audio_detail::ListenerVolume();
+}
 
 void AudioListener::OnEnable() {
     auto& list = audio_detail::Listeners();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
-void AudioListener::OnDisable() { std::erase(audio_detail::Listeners(), this); }
+void AudioListener::OnDisable() {
+    std::erase(audio_detail::Listeners(), this);
+}
 
 // --- Roll-off
 

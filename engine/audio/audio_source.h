@@ -30,7 +30,7 @@ public:
     float pitch = 1.0f;   // playback speed
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = false;   // starts when enabled
+    bool playOnAwake = false;  // starts when enabled
     bool ignoreListenerPause = false;
     int priority = 128;  // 0 most important .. 256 least
 
@@ -44,7 +44,7 @@ public:
     void Play();                    // from the start (restarts a playing source)
     void PlayDelayed(float delay);  // starts after 'delay' seconds; 0 or less starts now
     void Stop();
-    void Pause();    // this source only; UnPause resumes where it was
+    void Pause();  // this source only; UnPause resumes where it was
     void UnPause();
 
     bool isPlaying() const;
@@ -72,8 +72,8 @@ private:
     enum class Phase { Stopped, Delayed, Playing };
     struct State {
         Phase phase = Phase::Stopped;
-        bool paused = false;     // by Pause()
-        bool restart = false;    // the voice must start again from 'position'
+        bool paused = false;   // by Pause()
+        bool restart = false;  // the voice must start again from 'position'
         double delay = 0;
         double position = 0;
         uint64_t startOrder = 0;  // newer starts are more important among equals

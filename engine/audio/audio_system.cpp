@@ -62,7 +62,9 @@ AudioSystem::~AudioSystem() {
     if (installed == this) installed = nullptr;
 }
 
-AudioSystem* AudioSystem::instance() { return installed; }
+AudioSystem* AudioSystem::instance() {
+    return installed;
+}
 
 void AudioSystem::Track(AudioSource* source) {
     source->state_.startOrder = nextStartOrder_++;
@@ -142,8 +144,8 @@ void AudioSystem::Spatialise() {
         if (blend > 0) {
             Vector3 offset = toListener * (s->transform()->position() - listener.position);
             float distance = offset.magnitude();
-            gain *= Mathf::LerpUnclamped(1.0f, DistanceGain(s->rolloffMode, distance, s->minDistance, s->maxDistance),
-                                         blend);
+            gain *= Mathf::LerpUnclamped(
+                1.0f, DistanceGain(s->rolloffMode, distance, s->minDistance, s->maxDistance), blend);
             // Past 180 degrees the spread turns the sound round: 360 is heard from the opposite side.
             float spread = Mathf::Clamp(s->spread, 0.0f, 360.0f);
             Vector3 direction = offset.normalized();
@@ -166,7 +168,8 @@ void AudioSystem::ShareVoices() {
     const bool listenerPaused = audio_detail::ListenerPaused();
     ranked_.clear();
     for (auto* s : active_)
-        if (s->state_.phase == AudioSource::Phase::Playing && s->state_.gain > 0 && s->clip) ranked_.push_back(s);
+        if (s->state_.phase == AudioSource::Phase::Playing && s->state_.gain > 0 && s->clip)
+            ranked_.push_back(s);
     std::sort(ranked_.begin(), ranked_.end(), [](const AudioSource* a, const AudioSource* b) {
         if (a->priority != b->priority) return a->priority < b->priority;
         return a->state_.startOrder > b->state_.startOrder;

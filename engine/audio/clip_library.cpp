@@ -47,7 +47,8 @@ const Entry& Start(Library& lib, const std::string& path, std::launch policy) {
 std::string ClipLibrary::ResolvePath(const std::string& path) {
     std::filesystem::path p(path);
     if (p.is_absolute()) return path;
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root) return (std::filesystem::path(root) / p).string();
+    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root)
+        return (std::filesystem::path(root) / p).string();
     return path;
 }
 

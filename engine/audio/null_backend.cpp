@@ -10,7 +10,8 @@ public:
     explicit NullBackend(int voices) : voices_(voices) {}
     const char* name() const override { return "null"; }
     int voiceCount() const override { return static_cast<int>(voices_.size()); }
-    void Start(int v, const std::shared_ptr<AudioClip>& clip, double position, const VoiceParams& p) override {
+    void Start(int v, const std::shared_ptr<AudioClip>& clip, double position,
+               const VoiceParams& p) override {
         voices_[v] = {true, false, clip, position, p};
     }
     void Update(int v, const VoiceParams& p) override { voices_[v].params = p; }
@@ -28,7 +29,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeNullAudioBackend(int voices) { return std::make_unique<NullBackend>(voices); }
+std::unique_ptr<AudioBackend> MakeNullAudioBackend(int voices) {
+    return std::make_unique<NullBackend>(voices);
+}
 
 const NullVoiceState* NullBackendVoice(const AudioBackend& backend, int voice) {
     auto* null = dynamic_cast<const NullBackend*>(&backend);

@@ -58,15 +58,16 @@ public:
         }
         ALCint rate = 0;
         alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
-        Log::Infof("Audio: OpenAL on '{}' at {} Hz, {} voices", alcGetString(device_, ALC_DEVICE_SPECIFIER), rate,
-                   sources_.size());
+        Log::Infof("Audio: OpenAL on '{}' at {} Hz, {} voices", alcGetString(device_, ALC_DEVICE_SPECIFIER),
+                   rate, sources_.size());
         return true;
     }
 
     const char* name() const override { return "openal"; }
     int voiceCount() const override { return static_cast<int>(sources_.size()); }
 
-    void Start(int v, const std::shared_ptr<AudioClip>& clip, double position, const VoiceParams& p) override {
+    void Start(int v, const std::shared_ptr<AudioClip>& clip, double position,
+               const VoiceParams& p) override {
         ALuint source = sources_[v];
         alSourceStop(source);
         ALuint buffer = BufferFor(clip);
@@ -86,7 +87,8 @@ public:
         alSource3f(source, AL_POSITION, p.direction.x, p.direction.y, -p.direction.z);
         // OpenAL Soft widens a source whose radius reaches the listener: radius sin(a/2) at distance 1
         // spreads it over the angle a.
-        if (radius_) alSourcef(source, AL_SOURCE_RADIUS, std::sin(Mathf::Clamp01(p.spread) * Mathf::PI * 0.5f));
+        if (radius_)
+            alSourcef(source, AL_SOURCE_RADIUS, std::sin(Mathf::Clamp01(p.spread) * Mathf::PI * 0.5f));
     }
 
     void SetPaused(int v, bool paused) override {
@@ -127,8 +129,9 @@ private:
         ReleaseUnusedBuffers();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, clip->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip->pcm().data(),
-                     static_cast<ALsizei>(clip->pcm().size() * sizeof(int16_t)), clip->frequency());
+        alBufferData(buffer, clip->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     clip->pcm().data(), static_cast<ALsizei>(clip->pcm().size() * sizeof(int16_t)),
+                     clip->frequency());
         if (alGetError() != AL_NO_ERROR) {
             Log::Errorf("Audio: the sound device could not take the clip '{}'", clip->name());
             alDeleteBuffers(1, &buffer);

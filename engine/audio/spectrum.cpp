@@ -16,14 +16,20 @@ namespace {
 float WindowAt(FFTWindow window, int i, int n) {
     const float x = 2.0f * Mathf::PI * float(i) / float(n - 1);
     switch (window) {
-        case FFTWindow::Rectangular: return 1.0f;
-        case FFTWindow::Triangle: return 1.0f - std::fabs((2.0f * i - (n - 1)) / float(n - 1));
-        case FFTWindow::Hamming: return 0.54f - 0.46f * std::cos(x);
-        case FFTWindow::Hanning: return 0.5f - 0.5f * std::cos(x);
-        case FFTWindow::Blackman: return 0.42f - 0.5f * std::cos(x) + 0.08f * std::cos(2 * x);
+        case FFTWindow::Rectangular:
+            return 1.0f;
+        case FFTWindow::Triangle:
+            return 1.0f - std::fabs((2.0f * i - (n - 1)) / float(n - 1));
+        case FFTWindow::Hamming:
+            return 0.54f - 0.46f * std::cos(x);
+        case FFTWindow::Hanning:
+            return 0.5f - 0.5f * std::cos(x);
+        case FFTWindow::Blackman:
+            return 0.42f - 0.5f * std::cos(x) + 0.08f * std::cos(2 * x);
         case FFTWindow::BlackmanHarris:
             // The 4-term Blackman-Harris window (sidelobes below -92 dB).
-            return 0.35875f - 0.48829f * std::cos(x) + 0.14128f * std::cos(2 * x) - 0.01168f * std::cos(3 * x);
+            return 0.35875f - 0.48829f * std::cos(x) + 0.14128f * std::cos(2 * x) -
+                   0.01168f * std::cos(3 * x);
     }
     return 1.0f;
 }

@@ -27,7 +27,6 @@ void CallList::Remove(int& slot) {
     ++holes;
 }
 
-
 // =============================================================================================
 // World: ids
 
@@ -151,8 +150,9 @@ void World::QueueDestroy(Object* o, float delay) {
         return;
     }
     if (dynamic_cast<Transform*>(o)) {
-        Log::Errorf("Destroying the transform component is not permitted. Destroy the game object '{}' instead.",
-                    static_cast<Transform*>(o)->name());
+        Log::Errorf(
+            "Destroying the transform component is not permitted. Destroy the game object '{}' instead.",
+            static_cast<Transform*>(o)->name());
         return;
     }
     destroys_.push_back({o->instanceId(), delay > 0 ? time.time + delay : 0.0});
@@ -218,8 +218,10 @@ void World::FlushDestroys() {
         destroys_.erase(destroys_.begin() + static_cast<long>(i));
         Object* o = Resolve(d.id);
         if (!o) continue;
-        if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
-        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            DestroyNow(go);
+        else if (auto* c = dynamic_cast<Component*>(o))
+            DestroyComponentNow(c);
     }
     if (objectHoles_ > 0 && objectHoles_ * 4 > static_cast<int>(objects_.size())) {
         std::erase_if(objects_, [](auto& p) { return !p; });
@@ -229,7 +231,8 @@ void World::FlushDestroys() {
     auto squeeze = [](CallList& list, int slotIndex) {
         if (list.holes == 0 || list.walking) return;
         std::erase(list.items, nullptr);
-        for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->listSlots_[slotIndex] = static_cast<int>(i);
+        for (size_t i = 0; i < list.items.size(); ++i)
+            list.items[i]->listSlots_[slotIndex] = static_cast<int>(i);
         list.holes = 0;
     };
     squeeze(update_, 0);
@@ -291,9 +294,15 @@ static void Walk(CallList& list, Fn&& call) {
     --list.walking;
 }
 
-void World::RunFixedUpdates() { Walk(fixedUpdate_, [](Component* c) { c->FixedUpdate(); }); }
-void World::RunUpdates() { Walk(update_, [](Component* c) { c->Update(); }); }
-void World::RunLateUpdates() { Walk(lateUpdate_, [](Component* c) { c->LateUpdate(); }); }
+void World::RunFixedUpdates() {
+    Walk(fixedUpdate_, [](Component* c) { c->FixedUpdate(); });
+}
+void World::RunUpdates() {
+    Walk(update_, [](Component* c) { c->Update(); });
+}
+void World::RunLateUpdates() {
+    Walk(lateUpdate_, [](Component* c) { c->LateUpdate(); });
+}
 
 // =============================================================================================
 // Time
@@ -306,16 +315,36 @@ float Time::deltaTime() {
     auto& t = World::Get().time;
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledTime() { return static_cast<float>(World::Get().time.unscaledTime); }
-float Time::unscaledDeltaTime() { return World::Get().time.unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return World::Get().time.fixedDeltaTime; }
-float Time::fixedTime() { return static_cast<float>(World::Get().time.fixedTime); }
-float Time::timeScale() { return World::Get().time.timeScale; }
-int Time::frameCount() { return World::Get().time.frameCount; }
-bool Time::inFixedTimeStep() { return World::Get().time.inFixedStep; }
-float Time::maximumDeltaTime() { return World::Get().time.maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float s) { World::Get().time.maximumDeltaTime = s; }
-void Time::SetTimeScale(float scale) { World::Get().time.timeScale = scale < 0 ? 0 : scale; }
+float Time::unscaledTime() {
+    return static_cast<float>(World::Get().time.unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return World::Get().time.unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return World::Get().time.fixedDeltaTime;
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Get().time.fixedTime);
+}
+float Time::timeScale() {
+    return World::Get().time.timeScale;
+}
+int Time::frameCount() {
+    return World::Get().time.frameCount;
+}
+bool Time::inFixedTimeStep() {
+    return World::Get().time.inFixedStep;
+}
+float Time::maximumDeltaTime() {
+    return World::Get().time.maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float s) {
+    World::Get().time.maximumDeltaTime = s;
+}
+void Time::SetTimeScale(float scale) {
+    World::Get().time.timeScale = scale < 0 ? 0 : scale;
+}
 void Time::SetFixedDeltaTime(float step) {
     if (step > 0) World::Get().time.fixedDeltaTime = step;
 }
@@ -349,8 +378,12 @@ void Engine::Shutdown() {
     w.initialized = false;
 }
 
-bool Engine::initialized() { return World::Get().initialized; }
-const EngineConfig& Engine::config() { return World::Get().config; }
+bool Engine::initialized() {
+    return World::Get().initialized;
+}
+const EngineConfig& Engine::config() {
+    return World::Get().config;
+}
 
 EngineService* Engine::AddService(std::unique_ptr<EngineService> service) {
     World& w = World::Get();
@@ -360,9 +393,13 @@ EngineService* Engine::AddService(std::unique_ptr<EngineService> service) {
     return raw;
 }
 
-const std::vector<EngineService*>& Engine::Services() { return World::Get().servicePointers; }
+const std::vector<EngineService*>& Engine::Services() {
+    return World::Get().servicePointers;
+}
 
-size_t Engine::liveObjectCount() { return World::Get().AllObjects(true).size(); }
+size_t Engine::liveObjectCount() {
+    return World::Get().AllObjects(true).size();
+}
 
 void Engine::Tick(double unscaledDeltaTime) {
     World& w = World::Get();

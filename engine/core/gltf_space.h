@@ -9,11 +9,19 @@
 
 namespace tb::gltf {
 
-inline Vector3 ToWorldPoint(Vector3 p) { return {-p.x, p.y, p.z}; }
-inline Vector3 ToWorldDirection(Vector3 d) { return {-d.x, d.y, d.z}; }
-inline Vector4 ToWorldTangent(Vector4 t) { return {-t.x, t.y, t.z, -t.w}; }
+inline Vector3 ToWorldPoint(Vector3 p) {
+    return {-p.x, p.y, p.z};
+}
+inline Vector3 ToWorldDirection(Vector3 d) {
+    return {-d.x, d.y, d.z};
+}
+inline Vector4 ToWorldTangent(Vector4 t) {
+    return {-t.x, t.y, t.z, -t.w};
+}
 // Mirroring one axis negates the rotation's other two components.
-inline Quaternion ToWorldRotation(Quaternion q) { return {q.x, -q.y, -q.z, q.w}; }
+inline Quaternion ToWorldRotation(Quaternion q) {
+    return {q.x, -q.y, -q.z, q.w};
+}
 // S * M * S with S = diag(-1, 1, 1, 1): column-major, m[col*4+row].
 inline void ToWorldMatrix(float m[16]) {
     for (int col = 0; col < 4; ++col)
@@ -21,7 +29,8 @@ inline void ToWorldMatrix(float m[16]) {
             if ((col == 0) != (row == 0)) m[col * 4 + row] = -m[col * 4 + row];
 }
 // Mirroring flips handedness, so triangles must swap two corners to stay front-facing.
-template <class Index> inline void FlipWinding(Index* indices, size_t count) {
+template <class Index>
+inline void FlipWinding(Index* indices, size_t count) {
     for (size_t i = 0; i + 2 < count; i += 3) {
         Index t = indices[i + 1];
         indices[i + 1] = indices[i + 2];

@@ -13,7 +13,9 @@ namespace tb {
 // ---------------------------------------------------------------------------------------------
 // Ids
 
-Object* detail::ResolveObject(ObjectId id) { return World::Get().Resolve(id); }
+Object* detail::ResolveObject(ObjectId id) {
+    return World::Get().Resolve(id);
+}
 
 ObjectId detail::RemapForCopy(ObjectId id) {
     auto* map = World::Get().copyMap;
@@ -34,7 +36,9 @@ Object::Object(const Object& other) : name_(other.name_) {
     }
 }
 
-Object::~Object() { World::Get().Release(id_); }
+Object::~Object() {
+    World::Get().Release(id_);
+}
 
 void Object::Destroy(Object* object, float delay) {
     if (!object) return;
@@ -43,8 +47,10 @@ void Object::Destroy(Object* object, float delay) {
 
 void Object::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) World::Get().DestroyNow(go);
-    else if (auto* c = dynamic_cast<Component*>(object)) World::Get().DestroyComponentNow(c);
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        World::Get().DestroyNow(go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        World::Get().DestroyComponentNow(c);
 }
 
 void Object::DontDestroyOnLoad(Object* object) {
@@ -72,10 +78,18 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -85,8 +99,10 @@ void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
     if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
-    if (on) World::Get().EnableComponent(this);
-    else World::Get().DisableComponent(this);
+    if (on)
+        World::Get().EnableComponent(this);
+    else
+        World::Get().DisableComponent(this);
 }
 
 Component::SequenceHandle Component::StartSequence(Sequence sequence) {
@@ -103,7 +119,9 @@ void Component::StopSequence(SequenceHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllSequences() { World::Get().StopOwnedBy(this); }
+void Component::StopAllSequences() {
+    World::Get().StopOwnedBy(this);
+}
 
 Component* detail::CounterpartIn(const GameObject* copy, const Component* original) {
     if (!copy || !original) return nullptr;
@@ -169,7 +187,9 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     MarkDirty();
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+    return localToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
@@ -177,7 +197,9 @@ Quaternion Transform::rotation() const {
     return q;
 }
 
-Vector3 Transform::lossyScale() const { return localToWorldMatrix().lossyScale(); }
+Vector3 Transform::lossyScale() const {
+    return localToWorldMatrix().lossyScale();
+}
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -214,14 +236,18 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
     Quaternion r = Quaternion::AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-    else SetRotation(r * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -324,7 +350,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         if (newParent) {
             Vector3 ps = newParent->lossyScale();
-            localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z};
+            localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                           ps.z != 0 ? s.z / ps.z : s.z};
         } else {
             localScale_ = s;
         }
@@ -341,11 +368,38 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 
 namespace {
 const std::array<const char*, 32>& LayerNames() {
-    static const std::array<const char*, 32> names = {
-        "Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI", "Shark", "Props",
-        "UnderWaterProps", "NPCProp", "Terrain", "Birds", "NPC", "NPCUnderWater", "Pickup", "Bounds",
-        "SharkSensor", "Camera", "Decal", "Vehicle", "Debris", "Menu", "", "",
-        "", "", "", "", "", "", "", ""};
+    static const std::array<const char*, 32> names = {"Default",
+                                                      "TransparentFX",
+                                                      "Ignore Raycast",
+                                                      "Ground",
+                                                      "Water",
+                                                      "UI",
+                                                      "Shark",
+                                                      "Props",
+                                                      "UnderWaterProps",
+                                                      "NPCProp",
+                                                      "Terrain",
+                                                      "Birds",
+                                                      "NPC",
+                                                      "NPCUnderWater",
+                                                      "Pickup",
+                                                      "Bounds",
+                                                      "SharkSensor",
+                                                      "Camera",
+                                                      "Decal",
+                                                      "Vehicle",
+                                                      "Debris",
+                                                      "Menu",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      ""};
     return names;
 }
 }  // namespace
@@ -357,7 +411,9 @@ int Layers::NameToLayer(std::string_view name) {
     return -1;
 }
 
-const char* Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? LayerNames()[layer] : ""; }
+const char* Layers::LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? LayerNames()[layer] : "";
+}
 
 uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     uint32_t m = 0;
@@ -419,7 +475,9 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Errorf("A game object can only be in one layer. The layer needs to be in the range [0...31] ('{}')", name());
+        Log::Errorf(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31] ('{}')",
+            name());
         return;
     }
     layer_ = layer;
@@ -445,8 +503,10 @@ void GameObject::RefreshActiveInHierarchy() {
         bool now = g->live_ && g->activeSelf_ && parentActive && !g->destroyPending();
         if (now != g->activeInHierarchy_) {
             g->activeInHierarchy_ = now;
-            if (now) World::Get().OnBecameActive(g);
-            else World::Get().OnBecameInactive(g);
+            if (now)
+                World::Get().OnBecameActive(g);
+            else
+                World::Get().OnBecameInactive(g);
         }
         // Children are refreshed after the parent's own calls, in sibling order.
         auto& ch = g->transform_->children();
@@ -483,7 +543,8 @@ void CollectTree(const GameObject* root, std::vector<const GameObject*>& out) {
 }  // namespace
 
 struct WorldAccess {
-    static GameObject* Copy(const GameObject* original, Transform* parent, const Vector3* pos, const Quaternion* rot) {
+    static GameObject* Copy(const GameObject* original, Transform* parent, const Vector3* pos,
+                            const Quaternion* rot) {
         World& w = World::Get();
         std::vector<const GameObject*> tree;
         CollectTree(original, tree);
@@ -552,7 +613,8 @@ GameObject* InstantiateObject(const GameObject* original, Transform* parent) {
     return WorldAccess::Copy(original, parent, nullptr, nullptr);
 }
 
-GameObject* InstantiateObject(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* InstantiateObject(const GameObject* original, Vector3 position, Quaternion rotation,
+                              Transform* parent) {
     if (!original) return nullptr;
     return WorldAccess::Copy(original, parent, &position, &rotation);
 }

@@ -2,7 +2,8 @@
 // The object model: game objects with a transform and components, checked handles, templates and copies.
 //
 // Lifetime rules
-// - Objects live in the world until destroyed; Destroy takes effect at the end of the frame (or after a delay).
+// - Objects live in the world until destroyed; Destroy takes effect at the end of the frame (or after a
+// delay).
 // - Ref<T> is the only way to keep another object across frames: it reads as none once its target is gone.
 // - Instantiate copies an object tree with its components and their field values; Refs inside the copied
 //   tree are remapped to the copy, Refs to outside objects are kept.
@@ -187,12 +188,18 @@ constexpr uint32_t CallbackMaskOf() {
 }
 }  // namespace detail
 
-#define TB_COMPONENT(ClassName)                                                                   \
-public:                                                                                           \
-    ::tb::Component* Clone() const override { return new ClassName(*this); }                      \
-    const char* TypeName() const override { return #ClassName; }                                  \
-    uint32_t CallbackMask() const override { return ::tb::detail::CallbackMaskOf<ClassName>(); } \
-                                                                                                  \
+#define TB_COMPONENT(ClassName)                           \
+public:                                                   \
+    ::tb::Component* Clone() const override {             \
+        return new ClassName(*this);                      \
+    }                                                     \
+    const char* TypeName() const override {               \
+        return #ClassName;                                \
+    }                                                     \
+    uint32_t CallbackMask() const override {              \
+        return ::tb::detail::CallbackMaskOf<ClassName>(); \
+    }                                                     \
+                                                          \
 private:
 
 // ---------------------------------------------------------------------------------------------

@@ -69,18 +69,22 @@ T* GameObject::GetComponentInParent() const {
 }
 
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 namespace detail {
 // The component of 'copy' that stands where 'original' stands in its object.
 Component* CounterpartIn(const GameObject* copy, const Component* original);
-}
+}  // namespace detail
 
 template <class T>
 T* Instantiate(const T* original, Transform* parent) {

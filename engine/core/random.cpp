@@ -39,9 +39,15 @@ Xoshiro& Gen() {
 
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
-uint64_t Random::seed() { return Gen().seed; }
-uint64_t Random::NextU64() { return Gen().Next(); }
+void Random::InitState(uint64_t seed) {
+    Gen().Seed(seed);
+}
+uint64_t Random::seed() {
+    return Gen().seed;
+}
+uint64_t Random::NextU64() {
+    return Gen().Next();
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -66,7 +72,9 @@ Vector3 Random::onUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Vector2 Random::insideUnitCircle() {
     float a = Range(0.0f, 2.0f * Mathf::PI);

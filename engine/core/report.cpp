@@ -21,7 +21,9 @@ int RunReport::AddContributor(std::string key, std::function<std::string()> json
     return nextId++;
 }
 
-void RunReport::RemoveContributor(int id) { std::erase_if(Contributors(), [id](auto& c) { return c.id == id; }); }
+void RunReport::RemoveContributor(int id) {
+    std::erase_if(Contributors(), [id](auto& c) { return c.id == id; });
+}
 
 std::vector<RunReport::Section> RunReport::Collect() {
     std::vector<Section> out;

@@ -40,14 +40,17 @@ struct SceneLoader {
 void SceneManager::Register(SceneDefinition definition) {
     auto& l = SceneLoader::Get();
     for (auto& s : l.scenes)
-        if (s.name == definition.name || (definition.buildIndex >= 0 && s.buildIndex == definition.buildIndex)) {
+        if (s.name == definition.name ||
+            (definition.buildIndex >= 0 && s.buildIndex == definition.buildIndex)) {
             s = std::move(definition);
             return;
         }
     l.scenes.push_back(std::move(definition));
 }
 
-const std::vector<SceneDefinition>& SceneManager::Registered() { return SceneLoader::Get().scenes; }
+const std::vector<SceneDefinition>& SceneManager::Registered() {
+    return SceneLoader::Get().scenes;
+}
 
 const SceneDefinition* SceneManager::Find(std::string_view key) {
     int index = -1;
@@ -148,9 +151,13 @@ int SceneManager::activeSceneBuildIndex() {
     return l.active ? l.active->buildIndex : -1;
 }
 
-const std::string& SceneManager::activeSceneName() { return SceneLoader::Get().activeName; }
+const std::string& SceneManager::activeSceneName() {
+    return SceneLoader::Get().activeName;
+}
 
-int SceneManager::activeSceneSerial() { return SceneLoader::Get().serial; }
+int SceneManager::activeSceneSerial() {
+    return SceneLoader::Get().serial;
+}
 
 void SceneManager::Reset() {
     auto& l = SceneLoader::Get();

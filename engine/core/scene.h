@@ -49,7 +49,7 @@ public:
     // Builds the scene right away (start-up and tests); must not be called during a frame.
     static bool LoadSceneNow(std::string_view nameOrIndex);
 
-    static int activeSceneBuildIndex();       // -1 for a development scene or none
+    static int activeSceneBuildIndex();  // -1 for a development scene or none
     static const std::string& activeSceneName();
     // A number that changes with every load; objects remember the load they belong to.
     static int activeSceneSerial();

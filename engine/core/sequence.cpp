@@ -73,13 +73,27 @@ void detail::WaitAwaiter::await_suspend(Sequence::Handle h) {
     h.promise().wait = std::move(wait);
 }
 
-detail::WaitAwaiter WaitForSeconds(float seconds) { return {{WaitKind::Seconds, 0, 0, seconds, {}}}; }
-detail::WaitAwaiter WaitForSecondsRealtime(float seconds) { return {{WaitKind::Realtime, 0, 0, seconds, {}}}; }
-detail::WaitAwaiter WaitForEndOfFrame() { return {{WaitKind::EndOfFrame}}; }
-detail::WaitAwaiter WaitForFixedUpdate() { return {{WaitKind::FixedStep}}; }
-detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
-detail::WaitAwaiter WaitUntil(std::function<bool()> c) { return {{WaitKind::Until, 0, 0, 0, std::move(c)}}; }
-detail::WaitAwaiter WaitWhile(std::function<bool()> c) { return {{WaitKind::While, 0, 0, 0, std::move(c)}}; }
+detail::WaitAwaiter WaitForSeconds(float seconds) {
+    return {{WaitKind::Seconds, 0, 0, seconds, {}}};
+}
+detail::WaitAwaiter WaitForSecondsRealtime(float seconds) {
+    return {{WaitKind::Realtime, 0, 0, seconds, {}}};
+}
+detail::WaitAwaiter WaitForEndOfFrame() {
+    return {{WaitKind::EndOfFrame}};
+}
+detail::WaitAwaiter WaitForFixedUpdate() {
+    return {{WaitKind::FixedStep}};
+}
+detail::WaitAwaiter NextFrame() {
+    return {{WaitKind::NextFrame}};
+}
+detail::WaitAwaiter WaitUntil(std::function<bool()> c) {
+    return {{WaitKind::Until, 0, 0, 0, std::move(c)}};
+}
+detail::WaitAwaiter WaitWhile(std::function<bool()> c) {
+    return {{WaitKind::While, 0, 0, 0, std::move(c)}};
+}
 
 Component::SequenceHandle StartGlobalSequence(Sequence sequence) {
     if (!sequence.valid()) return {};
@@ -91,12 +105,16 @@ void StopGlobalSequence(Component::SequenceHandle& handle) {
     handle = {};
 }
 
-bool IsSequenceRunning(Component::SequenceHandle handle) { return handle && World::Get().IsRunning(handle.id); }
+bool IsSequenceRunning(Component::SequenceHandle handle) {
+    return handle && World::Get().IsRunning(handle.id);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The scheduler
 
-uint64_t World::Schedule(Sequence::Handle h, Component* owner) { return Schedule(h, owner, owner != nullptr); }
+uint64_t World::Schedule(Sequence::Handle h, Component* owner) {
+    return Schedule(h, owner, owner != nullptr);
+}
 
 uint64_t World::Schedule(Sequence::Handle h, Component* owner, bool owned) {
     uint64_t id = nextSequenceId_++;
@@ -147,20 +165,30 @@ static constexpr double kWaitSlack = 1e-6;
 
 static bool Due(const SequenceWait& w, WaitKind stage, const TimeState& t) {
     switch (w.kind) {
-        case WaitKind::FixedStep: return stage == WaitKind::FixedStep && t.fixedStepCount > w.fixedStep;
-        case WaitKind::EndOfFrame: return stage == WaitKind::EndOfFrame;
-        case WaitKind::Child: return false;
-        default: break;
+        case WaitKind::FixedStep:
+            return stage == WaitKind::FixedStep && t.fixedStepCount > w.fixedStep;
+        case WaitKind::EndOfFrame:
+            return stage == WaitKind::EndOfFrame;
+        case WaitKind::Child:
+            return false;
+        default:
+            break;
     }
     if (stage != WaitKind::NextFrame || t.frameCount <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return t.time >= w.until - kWaitSlack;
-        case WaitKind::Realtime: return t.unscaledTime >= w.until - kWaitSlack;
-        case WaitKind::Until: return !w.condition || w.condition();
-        case WaitKind::While: return !w.condition || !w.condition();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return t.time >= w.until - kWaitSlack;
+        case WaitKind::Realtime:
+            return t.unscaledTime >= w.until - kWaitSlack;
+        case WaitKind::Until:
+            return !w.condition || w.condition();
+        case WaitKind::While:
+            return !w.condition || !w.condition();
+        default:
+            return false;
     }
 }
 

@@ -24,13 +24,23 @@
 
 namespace tb {
 
-enum class WaitKind : uint8_t { None, NextFrame, Seconds, Realtime, EndOfFrame, FixedStep, Until, While, Child };
+enum class WaitKind : uint8_t {
+    None,
+    NextFrame,
+    Seconds,
+    Realtime,
+    EndOfFrame,
+    FixedStep,
+    Until,
+    While,
+    Child
+};
 
 struct SequenceWait {
     WaitKind kind = WaitKind::None;
-    int frame = 0;         // frame in which the wait began
-    int fixedStep = 0;     // fixed step count when the wait began
-    double until = 0;      // time for Seconds / Realtime
+    int frame = 0;      // frame in which the wait began
+    int fixedStep = 0;  // fixed step count when the wait began
+    double until = 0;   // time for Seconds / Realtime
     std::function<bool()> condition;
 };
 
@@ -43,7 +53,9 @@ public:
         bool done = false;
         bool stopped = false;
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

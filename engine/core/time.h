@@ -5,12 +5,12 @@ namespace tb {
 
 class Time {
 public:
-    static float time();               // scaled seconds since start
-    static float deltaTime();          // scaled frame time; the fixed step inside a fixed step
+    static float time();       // scaled seconds since start
+    static float deltaTime();  // scaled frame time; the fixed step inside a fixed step
     static float unscaledTime();
     static float unscaledDeltaTime();
-    static float fixedDeltaTime();     // default 0.02
-    static float fixedTime();          // scaled time of the current or last fixed step
+    static float fixedDeltaTime();  // default 0.02
+    static float fixedTime();       // scaled time of the current or last fixed step
     static float timeScale();
     static int frameCount();
     static double realtimeSinceStartup();  // wall clock; not deterministic, never use it for game logic

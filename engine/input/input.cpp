@@ -72,7 +72,8 @@ void ReportUnknown(std::string_view kind, std::string_view name) {
 }
 
 void ApplyTouch(DeviceState& d, const InputEvent& e) {
-    auto it = std::find_if(d.tracks.begin(), d.tracks.end(), [&](auto& t) { return t.id == e.code && !t.ended; });
+    auto it =
+        std::find_if(d.tracks.begin(), d.tracks.end(), [&](auto& t) { return t.id == e.code && !t.ended; });
     if (e.type == InputEvent::Type::TouchDown) {
         if (it != d.tracks.end()) it->ended = true;  // a lost finger-up: end the old touch first
         d.tracks.push_back({e.code, e.position, e.position});
@@ -86,14 +87,16 @@ void ApplyTouch(DeviceState& d, const InputEvent& e) {
 void SampleTouches(DeviceState& d) {
     d.touches.clear();
     for (auto& t : d.tracks) {
-        TouchPhase phase = t.began ? TouchPhase::Began
-                           : t.ended ? TouchPhase::Ended
+        TouchPhase phase = t.began                             ? TouchPhase::Began
+                           : t.ended                           ? TouchPhase::Ended
                            : (t.position != t.sampledPosition) ? TouchPhase::Moved
                                                                : TouchPhase::Stationary;
         d.touches.push_back({t.id, t.position, t.position - t.sampledPosition, phase});
         t.sampledPosition = t.position;
-        if (t.began) t.began = false;
-        else if (t.ended) t.id = -1;  // reported as ended: drop it below
+        if (t.began)
+            t.began = false;
+        else if (t.ended)
+            t.id = -1;  // reported as ended: drop it below
     }
     std::erase_if(d.tracks, [](auto& t) { return t.id == -1; });
 }
@@ -148,7 +151,9 @@ void ResizeNamed(InputState& s) {
 
 enum class Mode { Down, Held, Up };
 
-bool InMode(const ButtonLatch& l, Mode m) { return m == Mode::Down ? l.down : m == Mode::Held ? l.held : l.up; }
+bool InMode(const ButtonLatch& l, Mode m) {
+    return m == Mode::Down ? l.down : m == Mode::Held ? l.held : l.up;
+}
 
 bool OnScreenInMode(std::string_view name, Mode m) {
     return m == Mode::Down   ? OnScreenControls::ButtonDown(name)
@@ -195,20 +200,44 @@ float Input::GetAxisRaw(std::string_view name) {
     return OnScreenControls::Axis(name);
 }
 
-bool Input::GetButtonDown(std::string_view name) { return NamedButton(name, Mode::Down); }
-bool Input::GetButton(std::string_view name) { return NamedButton(name, Mode::Held); }
-bool Input::GetButtonUp(std::string_view name) { return NamedButton(name, Mode::Up); }
+bool Input::GetButtonDown(std::string_view name) {
+    return NamedButton(name, Mode::Down);
+}
+bool Input::GetButton(std::string_view name) {
+    return NamedButton(name, Mode::Held);
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return NamedButton(name, Mode::Up);
+}
 
-bool Input::GetKeyDown(KeyCode key) { return Key(key).down; }
-bool Input::GetKey(KeyCode key) { return Key(key).held; }
-bool Input::GetKeyUp(KeyCode key) { return Key(key).up; }
-bool Input::GetMouseButtonDown(int button) { return Mouse(button).down; }
-bool Input::GetMouseButton(int button) { return Mouse(button).held; }
-bool Input::GetMouseButtonUp(int button) { return Mouse(button).up; }
-Vector2 Input::mousePosition() { return State().device.mousePosition; }
-Vector2 Input::mouseDelta() { return State().device.mouseDelta; }
+bool Input::GetKeyDown(KeyCode key) {
+    return Key(key).down;
+}
+bool Input::GetKey(KeyCode key) {
+    return Key(key).held;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Key(key).up;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return Mouse(button).down;
+}
+bool Input::GetMouseButton(int button) {
+    return Mouse(button).held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return Mouse(button).up;
+}
+Vector2 Input::mousePosition() {
+    return State().device.mousePosition;
+}
+Vector2 Input::mouseDelta() {
+    return State().device.mouseDelta;
+}
 
-bool Input::gamepadConnected() { return State().device.padConnected; }
+bool Input::gamepadConnected() {
+    return State().device.padConnected;
+}
 float Input::GetGamepadAxis(GamepadAxis axis) {
     return InRange(axis, kPadAxes) ? State().device.padAxes[int(axis)] : 0.0f;
 }
@@ -216,18 +245,28 @@ bool Input::GetGamepadButton(GamepadButton button) {
     return InRange(button, kPadButtons) && State().device.pad[int(button)].held;
 }
 
-int Input::touchCount() { return static_cast<int>(State().device.touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(State().device.touches.size());
+}
 const Touch& Input::GetTouch(int index) {
     static const Touch kNone;
     auto& t = State().device.touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : kNone;
 }
-std::span<const Touch> Input::touches() { return State().device.touches; }
+std::span<const Touch> Input::touches() {
+    return State().device.touches;
+}
 
-bool Input::isMobilePlatform() { return State().mobile; }
-void Input::SetMobilePlatform(bool mobile) { State().mobile = mobile; }
+bool Input::isMobilePlatform() {
+    return State().mobile;
+}
+void Input::SetMobilePlatform(bool mobile) {
+    State().mobile = mobile;
+}
 
-const InputBindings& Input::bindings() { return State().bindings; }
+const InputBindings& Input::bindings() {
+    return State().bindings;
+}
 void Input::SetBindings(InputBindings bindings) {
     auto& s = State();
     s.bindings = std::move(bindings);
@@ -307,6 +346,8 @@ void Input::Reset() {
     ResizeNamed(s);
 }
 
-int Input::sampledFrames() { return State().device.frames; }
+int Input::sampledFrames() {
+    return State().device.frames;
+}
 
 }  // namespace tb

@@ -81,7 +81,8 @@ AxisBinding ParseAxis(const json& a, const std::string& path) {
     if (auto& pad = Member(a, "gamepad", path); !pad.is_null()) {
         auto name = Text(pad, path + ".gamepad");
         axis.gamepad = GamepadAxisFromName(name);
-        if (!axis.gamepad) throw ParseError{path + ".gamepad", fmt::format("unknown gamepad axis '{}'", name)};
+        if (!axis.gamepad)
+            throw ParseError{path + ".gamepad", fmt::format("unknown gamepad axis '{}'", name)};
     }
     axis.gamepadScale = Number(Member(a, "gamepad_scale", path), path + ".gamepad_scale", 1.0f);
     if (auto& mouse = Member(a, "mouse", path); !mouse.is_null()) {
@@ -136,10 +137,15 @@ const T* FindByName(const std::vector<T>& list, std::string_view name) {
 
 }  // namespace
 
-const AxisBinding* InputBindings::FindAxis(std::string_view name) const { return FindByName(axes, name); }
-const ButtonBinding* InputBindings::FindButton(std::string_view name) const { return FindByName(buttons, name); }
+const AxisBinding* InputBindings::FindAxis(std::string_view name) const {
+    return FindByName(axes, name);
+}
+const ButtonBinding* InputBindings::FindButton(std::string_view name) const {
+    return FindByName(buttons, name);
+}
 
-std::optional<InputBindings> ParseInputBindings(std::string_view text, std::string_view source, std::string& error) {
+std::optional<InputBindings> ParseInputBindings(std::string_view text, std::string_view source,
+                                                std::string& error) {
     auto root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = fmt::format("{}: not valid JSON", source);

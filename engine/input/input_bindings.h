@@ -5,7 +5,8 @@
 //   { "dead_zone": 0.15,
 //     "axes": [ { "name": "Horizontal", "negative": ["A", "Left"], "positive": ["D", "Right"],
 //                 "gamepad": "LeftX" },
-//               { "name": "Mouse X", "mouse": "X", "sensitivity": 0.1, "gamepad": "RightX", "gamepad_scale": 1 } ],
+//               { "name": "Mouse X", "mouse": "X", "sensitivity": 0.1, "gamepad": "RightX", "gamepad_scale":
+//               1 } ],
 //     "buttons": [ { "name": "Attack", "keys": ["E"], "mouse": [0], "gamepad": ["X", "RightTrigger"] } ] }
 // Key names are those of KeyName (letters, "0".."9", "Space", "Escape", "Up", "LeftShift"...); gamepad
 // names are GamepadButtonName / GamepadAxisName (a trigger named as a button counts as pressed past half).
@@ -25,7 +26,7 @@ struct AxisBinding {
     std::vector<KeyCode> negative, positive;
     std::optional<GamepadAxis> gamepad;
     float gamepadScale = 1.0f;
-    int mouse = -1;  // 0: horizontal motion, 1: vertical motion (y up)
+    int mouse = -1;            // 0: horizontal motion, 1: vertical motion (y up)
     float sensitivity = 0.1f;  // mouse: axis units per pixel of motion
 };
 
@@ -48,7 +49,8 @@ struct InputBindings {
 
 // Parses bindings from JSON text; on failure returns nullopt and 'error' names the source, the field
 // and what is wrong ("bindings.json: buttons[2].keys[0]: unknown key 'Spce'").
-std::optional<InputBindings> ParseInputBindings(std::string_view json, std::string_view sourceName, std::string& error);
+std::optional<InputBindings> ParseInputBindings(std::string_view json, std::string_view sourceName,
+                                                std::string& error);
 std::optional<InputBindings> LoadInputBindings(const std::string& path, std::string& error);
 const InputBindings& DefaultInputBindings();
 

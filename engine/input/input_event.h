@@ -10,15 +10,15 @@ namespace tb {
 
 struct InputEvent {
     enum class Type : uint8_t {
-        Key,          // code: KeyCode; down
-        MouseButton,  // code: 0 left, 1 right, 2 middle; down
-        MouseMove,    // position: pointer in pixels (y up from the bottom edge); delta: motion, y up
-        PadButton,    // code: GamepadButton; down
-        PadAxis,      // code: GamepadAxis; value
-        PadConnected,     // value: 1 connected, 0 the last pad went away
-        TouchDown,    // code: finger id; position
-        TouchMove,    // code: finger id; position
-        TouchUp,      // code: finger id; position
+        Key,           // code: KeyCode; down
+        MouseButton,   // code: 0 left, 1 right, 2 middle; down
+        MouseMove,     // position: pointer in pixels (y up from the bottom edge); delta: motion, y up
+        PadButton,     // code: GamepadButton; down
+        PadAxis,       // code: GamepadAxis; value
+        PadConnected,  // value: 1 connected, 0 the last pad went away
+        TouchDown,     // code: finger id; position
+        TouchMove,     // code: finger id; position
+        TouchUp,       // code: finger id; position
     };
     Type type = Type::Key;
     int code = 0;

@@ -78,7 +78,9 @@ void InputService::WriteRecorded() {
     recordOut_.flush();  // into the system's hands; no sync, so the frame never waits on the disk
 }
 
-bool InputService::replayFinished() const { return !replay_ || replayNext_ >= replay_->entries.size(); }
+bool InputService::replayFinished() const {
+    return !replay_ || replayNext_ >= replay_->entries.size();
+}
 
 bool InputService::SaveRecording(std::string& error) {
     if (!recordOut_.is_open()) return true;
@@ -101,17 +103,33 @@ void Send(const InputEvent& e) {
 }
 
 using T = InputEvent::Type;
-void Key(KeyCode key, bool down) { Send({.type = T::Key, .code = int(key), .down = down}); }
-void MouseButton(int button, bool down) { Send({.type = T::MouseButton, .code = button, .down = down}); }
+void Key(KeyCode key, bool down) {
+    Send({.type = T::Key, .code = int(key), .down = down});
+}
+void MouseButton(int button, bool down) {
+    Send({.type = T::MouseButton, .code = button, .down = down});
+}
 void MouseMove(Vector2 position, Vector2 delta) {
     Send({.type = T::MouseMove, .position = position, .delta = delta});
 }
-void PadButton(GamepadButton button, bool down) { Send({.type = T::PadButton, .code = int(button), .down = down}); }
-void PadAxis(GamepadAxis axis, float value) { Send({.type = T::PadAxis, .code = int(axis), .value = value}); }
-void PadConnected(bool connected) { Send({.type = T::PadConnected, .value = connected ? 1.0f : 0.0f}); }
-void TouchDown(int finger, Vector2 p) { Send({.type = T::TouchDown, .code = finger, .position = p}); }
-void TouchMove(int finger, Vector2 p) { Send({.type = T::TouchMove, .code = finger, .position = p}); }
-void TouchUp(int finger, Vector2 p) { Send({.type = T::TouchUp, .code = finger, .position = p}); }
+void PadButton(GamepadButton button, bool down) {
+    Send({.type = T::PadButton, .code = int(button), .down = down});
+}
+void PadAxis(GamepadAxis axis, float value) {
+    Send({.type = T::PadAxis, .code = int(axis), .value = value});
+}
+void PadConnected(bool connected) {
+    Send({.type = T::PadConnected, .value = connected ? 1.0f : 0.0f});
+}
+void TouchDown(int finger, Vector2 p) {
+    Send({.type = T::TouchDown, .code = finger, .position = p});
+}
+void TouchMove(int finger, Vector2 p) {
+    Send({.type = T::TouchMove, .code = finger, .position = p});
+}
+void TouchUp(int finger, Vector2 p) {
+    Send({.type = T::TouchUp, .code = finger, .position = p});
+}
 
 }  // namespace SimulatedInput
 

@@ -19,9 +19,9 @@
 namespace tb {
 
 struct InputServiceConfig {
-    std::string bindingsFile;  // empty: the default bindings
-    std::string replayFile;    // an input timeline to replay
-    std::string recordFile;    // where to write the run's timeline, frame by frame
+    std::string bindingsFile;     // empty: the default bindings
+    std::string replayFile;       // an input timeline to replay
+    std::string recordFile;       // where to write the run's timeline, frame by frame
     bool listenToDisplay = true;  // take keyboard, mouse, gamepad and touch events from the window
 };
 

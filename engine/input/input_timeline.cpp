@@ -107,23 +107,32 @@ InputEvent ParseEvent(const std::vector<std::string_view>& w) {
 std::string FormatEvent(const InputEvent& e) {
     auto updown = e.down ? "down" : "up";
     switch (e.type) {
-        case T::Key: return fmt::format("key {} {}", KeyName(static_cast<KeyCode>(e.code)), updown);
-        case T::MouseButton: return fmt::format("mouse {} {}", e.code, updown);
-        case T::MouseMove: return fmt::format("move {} {} {} {}", e.position.x, e.position.y, e.delta.x, e.delta.y);
+        case T::Key:
+            return fmt::format("key {} {}", KeyName(static_cast<KeyCode>(e.code)), updown);
+        case T::MouseButton:
+            return fmt::format("mouse {} {}", e.code, updown);
+        case T::MouseMove:
+            return fmt::format("move {} {} {} {}", e.position.x, e.position.y, e.delta.x, e.delta.y);
         case T::PadButton:
             return fmt::format("pad {} {}", GamepadButtonName(static_cast<GamepadButton>(e.code)), updown);
-        case T::PadAxis: return fmt::format("axis {} {}", GamepadAxisName(static_cast<GamepadAxis>(e.code)), e.value);
-        case T::PadConnected: return fmt::format("pad-connected {}", e.value != 0 ? 1 : 0);
-        case T::TouchDown: return fmt::format("touch-down {} {} {}", e.code, e.position.x, e.position.y);
-        case T::TouchMove: return fmt::format("touch-move {} {} {}", e.code, e.position.x, e.position.y);
-        case T::TouchUp: return fmt::format("touch-up {} {} {}", e.code, e.position.x, e.position.y);
+        case T::PadAxis:
+            return fmt::format("axis {} {}", GamepadAxisName(static_cast<GamepadAxis>(e.code)), e.value);
+        case T::PadConnected:
+            return fmt::format("pad-connected {}", e.value != 0 ? 1 : 0);
+        case T::TouchDown:
+            return fmt::format("touch-down {} {} {}", e.code, e.position.x, e.position.y);
+        case T::TouchMove:
+            return fmt::format("touch-move {} {} {}", e.code, e.position.x, e.position.y);
+        case T::TouchUp:
+            return fmt::format("touch-up {} {} {}", e.code, e.position.x, e.position.y);
     }
     return "?";
 }
 
 }  // namespace
 
-std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::string_view source, std::string& error) {
+std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::string_view source,
+                                                  std::string& error) {
     InputTimeline timeline;
     bool headerSeen = false;
     int lineNumber = 0;
@@ -149,8 +158,9 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
                 int frame = ParseNumber<int>(w[0], "frame");
                 if (frame < 0) throw LineError{"frame must not be negative"};
                 if (!timeline.entries.empty() && frame < timeline.entries.back().frame)
-                    throw LineError{fmt::format("frame {} comes after frame {}: events must be in frame order", frame,
-                                                timeline.entries.back().frame)};
+                    throw LineError{
+                        fmt::format("frame {} comes after frame {}: events must be in frame order", frame,
+                                    timeline.entries.back().frame)};
                 timeline.entries.push_back({frame, ParseEvent(w)});
             }
         } catch (const LineError& e) {
@@ -172,8 +182,8 @@ std::optional<InputTimeline> InputTimeline::Load(const std::string& path, std::s
 }
 
 std::string InputTimeline::HeaderText(bool mobile) {
-    return fmt::format("# Tidebite input timeline: <frame> <event> <arguments>, one event a line\n{}\n{}", kHeader,
-                       mobile ? "mobile 1\n" : "");
+    return fmt::format("# Tidebite input timeline: <frame> <event> <arguments>, one event a line\n{}\n{}",
+                       kHeader, mobile ? "mobile 1\n" : "");
 }
 
 std::string InputTimeline::EntryLine(const TimelineEntry& entry) {

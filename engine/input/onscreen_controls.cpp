@@ -38,7 +38,9 @@ bool AnyButton(std::string_view name, F&& test) {
 // --- VirtualButton
 
 VirtualButton::VirtualButton(std::string name) : name_(std::move(name)) {}
-VirtualButton::~VirtualButton() { Hide(); }
+VirtualButton::~VirtualButton() {
+    Hide();
+}
 
 void VirtualButton::Show() {
     if (shown_) return;
@@ -58,7 +60,9 @@ void VirtualButton::Hide() {
 
 VirtualJoystick::VirtualJoystick(Vector2 center, float radius, std::string horizontal, std::string vertical)
     : center_(center), radius_(radius), horizontal_(std::move(horizontal)), vertical_(std::move(vertical)) {}
-VirtualJoystick::~VirtualJoystick() { Hide(); }
+VirtualJoystick::~VirtualJoystick() {
+    Hide();
+}
 
 void VirtualJoystick::Show() {
     if (shown_) return;
@@ -101,9 +105,12 @@ void VirtualJoystick::PointerUp(int pointerId) {
 
 void VirtualJoystick::FollowTouches() {
     for (auto& t : Input::touches()) {
-        if (t.phase == TouchPhase::Began) PointerDown(t.fingerId, t.position);
-        else if (t.phase == TouchPhase::Ended) PointerUp(t.fingerId);
-        else PointerMove(t.fingerId, t.position);
+        if (t.phase == TouchPhase::Began)
+            PointerDown(t.fingerId, t.position);
+        else if (t.phase == TouchPhase::Ended)
+            PointerUp(t.fingerId);
+        else
+            PointerMove(t.fingerId, t.position);
     }
 }
 
@@ -149,7 +156,9 @@ void OnScreenControls::Sample() {
     for (auto* b : r.buttons) b->latch_.Sample();
 }
 
-void OnScreenControls::ResetSampling() { Controls().sampledFrame = -1; }
+void OnScreenControls::ResetSampling() {
+    Controls().sampledFrame = -1;
+}
 
 void OnScreenControls::Clear() {
     auto& r = Controls();
@@ -157,9 +166,17 @@ void OnScreenControls::Clear() {
     for (auto* j : std::vector(r.joysticks)) j->Hide();
 }
 
-void OnScreenControls::Add(VirtualButton* b) { AddOnce(Controls().buttons, b); }
-void OnScreenControls::Remove(VirtualButton* b) { std::erase(Controls().buttons, b); }
-void OnScreenControls::Add(VirtualJoystick* j) { AddOnce(Controls().joysticks, j); }
-void OnScreenControls::Remove(VirtualJoystick* j) { std::erase(Controls().joysticks, j); }
+void OnScreenControls::Add(VirtualButton* b) {
+    AddOnce(Controls().buttons, b);
+}
+void OnScreenControls::Remove(VirtualButton* b) {
+    std::erase(Controls().buttons, b);
+}
+void OnScreenControls::Add(VirtualJoystick* j) {
+    AddOnce(Controls().joysticks, j);
+}
+void OnScreenControls::Remove(VirtualJoystick* j) {
+    std::erase(Controls().joysticks, j);
+}
 
 }  // namespace tb

@@ -7,7 +7,10 @@ namespace tb {
 // --- OnScreenJoystick
 
 OnScreenJoystick::OnScreenJoystick(const OnScreenJoystick& o)
-    : Component(o), horizontalAxis(o.horizontalAxis), verticalAxis(o.verticalAxis), deadZone(o.deadZone),
+    : Component(o),
+      horizontalAxis(o.horizontalAxis),
+      verticalAxis(o.verticalAxis),
+      deadZone(o.deadZone),
       knob(o.knob) {}
 
 void OnScreenJoystick::OnEnable() {
@@ -59,7 +62,9 @@ void OnScreenButton::OnEnable() {
     button_->Show();
 }
 
-void OnScreenButton::OnDisable() { button_.reset(); }
+void OnScreenButton::OnDisable() {
+    button_.reset();
+}
 
 void OnScreenButton::OnPointerDown(ui::PointerEventData&) {
     if (button_) button_->Press();

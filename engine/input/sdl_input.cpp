@@ -13,36 +13,59 @@ namespace {
 
 KeyCode FromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
 // SDL numbers mouse buttons 1 left, 2 middle, 3 right; the game uses 0 left, 1 right, 2 middle.
 int FromSdlMouseButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -104,7 +127,8 @@ struct SdlInputListener::Impl {
             case SDL_KEYUP: {
                 if (ev.key.repeat) break;
                 KeyCode key = FromScancode(ev.key.keysym.scancode);
-                if (key != KeyCode::None) Send({.type = T::Key, .code = int(key), .down = ev.type == SDL_KEYDOWN});
+                if (key != KeyCode::None)
+                    Send({.type = T::Key, .code = int(key), .down = ev.type == SDL_KEYDOWN});
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -120,29 +144,36 @@ struct SdlInputListener::Impl {
                       .position = FromWindow(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y)),
                       .delta = {float(ev.motion.xrel), -float(ev.motion.yrel)}});
                 break;
-            case SDL_CONTROLLERDEVICEADDED: OpenPad(ev.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenPad(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ClosePad(ev.cdevice.which);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (ev.cbutton.button < int(GamepadButton::Count))
-                    Send({.type = T::PadButton, .code = ev.cbutton.button,
+                    Send({.type = T::PadButton,
+                          .code = ev.cbutton.button,
                           .down = ev.type == SDL_CONTROLLERBUTTONDOWN});
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (ev.caxis.axis < int(GamepadAxis::Count))
-                    Send({.type = T::PadAxis, .code = ev.caxis.axis,
+                    Send({.type = T::PadAxis,
+                          .code = ev.caxis.axis,
                           .value = FromSdlAxis(SDL_GameControllerAxis(ev.caxis.axis), ev.caxis.value)});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                Send({.type = ev.type == SDL_FINGERDOWN   ? T::TouchDown
+                Send({.type = ev.type == SDL_FINGERDOWN ? T::TouchDown
                               : ev.type == SDL_FINGERUP ? T::TouchUp
                                                         : T::TouchMove,
                       .code = static_cast<int>(ev.tfinger.fingerId),
                       .position = FromTouch(ev.tfinger.x, ev.tfinger.y)});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 };
@@ -153,7 +184,8 @@ SdlInputListener::SdlInputListener(Sink sink) : impl_(std::make_unique<Impl>()) 
     // Without a pad (or without the subsystem) the game still runs on keyboard and mouse.
     impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl_->controllers) Log::Infof("Input: no gamepad support: {}", SDL_GetError());
-    impl_->listener = Display::AddEventListener([impl = impl_.get()](const SDL_Event& e) { impl->Handle(e); });
+    impl_->listener =
+        Display::AddEventListener([impl = impl_.get()](const SDL_Event& e) { impl->Handle(e); });
 }
 
 SdlInputListener::~SdlInputListener() {

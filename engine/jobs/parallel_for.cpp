@@ -43,13 +43,16 @@ void detail::RunParallelFor(int count, int batchSize, IndexRangeFn run, void* bo
         tbb::parallel_for(
             tbb::blocked_range<int>(0, batches, 1),
             [&](const tbb::blocked_range<int>& r) {
-                for (int b = r.begin(); b < r.end(); ++b) run(body, b * batchSize, std::min(count, (b + 1) * batchSize));
+                for (int b = r.begin(); b < r.end(); ++b)
+                    run(body, b * batchSize, std::min(count, (b + 1) * batchSize));
             },
             tbb::simple_partitioner());
     });
 }
 
-void Jobs::SetWorkerCount(int workers) { RequestedWorkers() = workers < 0 ? 0 : workers; }
+void Jobs::SetWorkerCount(int workers) {
+    RequestedWorkers() = workers < 0 ? 0 : workers;
+}
 
 int Jobs::workerCount() {
     return RequestedWorkers() > 0 ? RequestedWorkers() : tbb::this_task_arena::max_concurrency();

@@ -5,11 +5,11 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 
@@ -37,8 +37,10 @@ void NavMeshSource::Append(const NavMeshSource& other) {
     for (int i : other.indices) indices.push_back(base + i);
     if (!other.areas.empty() || !areas.empty()) {
         areas.resize(before, NavArea::Ground);
-        if (other.areas.empty()) areas.resize(indices.size() / 3, NavArea::Ground);
-        else areas.insert(areas.end(), other.areas.begin(), other.areas.end());
+        if (other.areas.empty())
+            areas.resize(indices.size() / 3, NavArea::Ground);
+        else
+            areas.insert(areas.end(), other.areas.begin(), other.areas.end());
     }
     links.insert(links.end(), other.links.begin(), other.links.end());
 }
@@ -55,7 +57,9 @@ void NavMeshSource::AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, NavArea 
 void NavMeshSource::AddBox(Vector3 center, Vector3 size, float yawDegrees, NavArea area) {
     Quaternion turn = Quaternion::Euler(0, yawDegrees, 0);
     Vector3 h = size * 0.5f;
-    auto corner = [&](float sx, float sy, float sz) { return center + turn * Vector3(sx * h.x, sy * h.y, sz * h.z); };
+    auto corner = [&](float sx, float sy, float sz) {
+        return center + turn * Vector3(sx * h.x, sy * h.y, sz * h.z);
+    };
     Vector3 p[8] = {corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1),
                     corner(-1, 1, -1),  corner(1, 1, -1),  corner(1, 1, 1),  corner(-1, 1, 1)};
     AddQuad(p[4], p[5], p[6], p[7], area);  // top
@@ -87,7 +91,9 @@ bool NavMesh::Impl::FinishLoad(std::string* error) {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-const NavMeshBakeSettings& NavMesh::bakeSettings() const { return impl_->settings; }
+const NavMeshBakeSettings& NavMesh::bakeSettings() const {
+    return impl_->settings;
+}
 
 int NavMesh::tileCount() const {
     int n = 0;
@@ -101,7 +107,8 @@ int NavMesh::polygonCount() const {
     int n = 0;
     const dtNavMesh* m = impl_->mesh;
     for (int i = 0; i < m->getMaxTiles(); ++i)
-        if (const dtMeshTile* t = m->getTile(i); t && t->header) n += t->header->polyCount - t->header->offMeshConCount;
+        if (const dtMeshTile* t = m->getTile(i); t && t->header)
+            n += t->header->polyCount - t->header->offMeshConCount;
     return n;
 }
 
@@ -118,7 +125,8 @@ bool NavMesh::SamplePosition(Vector3 position, float maxDistance, NavMeshHit& hi
     const float half[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(impl_->query->findNearestPoly(&position.x, half, &filter, &ref, nearest)) || !ref) return false;
+    if (dtStatusFailed(impl_->query->findNearestPoly(&position.x, half, &filter, &ref, nearest)) || !ref)
+        return false;
     Vector3 p(nearest[0], nearest[1], nearest[2]);
     float d = Vector3::Distance(p, position);
     if (d > maxDistance) return false;
@@ -162,7 +170,7 @@ struct TileBuild {
 struct BakeInput {
     const NavMeshSource& source;
     const NavMeshBakeSettings& settings;
-    rcConfig base;  // everything but the tile's own bounds
+    rcConfig base;             // everything but the tile's own bounds
     std::vector<float> links;  // (start, end) * n
     std::vector<float> linkRadii;
     std::vector<unsigned short> linkFlags;
@@ -177,28 +185,33 @@ void MarkWater(rcCompactHeightfield& chf, float waterLevel) {
             const rcCompactCell& cell = chf.cells[x + y * chf.width];
             for (unsigned i = cell.index, end = cell.index + cell.count; i < end; ++i) {
                 float top = chf.bmin[1] + chf.spans[i].y * chf.ch;
-                if (chf.areas[i] != RC_NULL_AREA && top < waterLevel) chf.areas[i] = static_cast<unsigned char>(NavArea::Water);
+                if (chf.areas[i] != RC_NULL_AREA && top < waterLevel)
+                    chf.areas[i] = static_cast<unsigned char>(NavArea::Water);
             }
         }
 }
 
 unsigned short FlagsForArea(unsigned char area) {
     switch (static_cast<NavArea>(area)) {
-        case NavArea::Water: return kNavFlagSwim;
-        case NavArea::Link: return kNavFlagLink;
-        default: return kNavFlagWalk;
+        case NavArea::Water:
+            return kNavFlagSwim;
+        case NavArea::Link:
+            return kNavFlagLink;
+        default:
+            return kNavFlagWalk;
     }
 }
 
 // The voxelised surface lies up to a couple of cells above the ground it was made from, and Detour
 // drops a link whose start is not within the climb height of the tile's surface. Links placed on
 // the real ground are lifted into that band.
-std::vector<float> LinksOnSurface(const std::vector<float>& links, const rcPolyMeshDetail& detail, float cellHeight,
-                                  float climb) {
+std::vector<float> LinksOnSurface(const std::vector<float>& links, const rcPolyMeshDetail& detail,
+                                  float cellHeight, float climb) {
     std::vector<float> out = links;
     if (detail.nverts == 0) return out;
     float lo = 1e30f, hi = -1e30f;
-    for (int i = 0; i < detail.nverts; ++i) lo = std::min(lo, detail.verts[i * 3 + 1]), hi = std::max(hi, detail.verts[i * 3 + 1]);
+    for (int i = 0; i < detail.nverts; ++i)
+        lo = std::min(lo, detail.verts[i * 3 + 1]), hi = std::max(hi, detail.verts[i * 3 + 1]);
     const float slack = 3 * cellHeight, margin = 0.01f;
     for (size_t i = 0; i < out.size(); i += 3) {
         float& y = out[i + 1];
@@ -238,7 +251,8 @@ bool BakeTile(BakeContext& ctx, const BakeInput& in, int tx, int ty, const float
             lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
             lo[1] = std::min(lo[1], v.z), hi[1] = std::max(hi[1], v.z);
         }
-        if (hi[0] < cfg.bmin[0] || lo[0] > cfg.bmax[0] || hi[1] < cfg.bmin[2] || lo[1] > cfg.bmax[2]) continue;
+        if (hi[0] < cfg.bmin[0] || lo[0] > cfg.bmax[0] || hi[1] < cfg.bmin[2] || lo[1] > cfg.bmax[2])
+            continue;
         tris.insert(tris.end(), idx, idx + 3);
         unsigned char walkable = 0;
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, idx, 1, &walkable);
@@ -250,9 +264,10 @@ bool BakeTile(BakeContext& ctx, const BakeInput& in, int tx, int ty, const float
 
     TileBuild b;
     b.solid = rcAllocHeightfield();
-    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
-        !rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), static_cast<int>(areas.size()), *b.solid,
-                              cfg.walkableClimb)) {
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
+        !rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), static_cast<int>(areas.size()),
+                              *b.solid, cfg.walkableClimb)) {
         error = "could not rasterise the ground: " + ctx.lastError;
         return false;
     }
@@ -273,7 +288,8 @@ bool BakeTile(BakeContext& ctx, const BakeInput& in, int tx, int ty, const float
         return false;
     }
     b.contours = rcAllocContourSet();
-    if (!b.contours || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours)) {
+    if (!b.contours ||
+        !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours)) {
         error = "could not trace the region outlines: " + ctx.lastError;
         return false;
     }
@@ -281,7 +297,8 @@ bool BakeTile(BakeContext& ctx, const BakeInput& in, int tx, int ty, const float
     b.pmesh = rcAllocPolyMesh();
     b.dmesh = rcAllocPolyMeshDetail();
     if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.contours, cfg.maxVertsPerPoly, *b.pmesh) || !b.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh)) {
+        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *b.dmesh)) {
         error = "could not build the polygons: " + ctx.lastError;
         return false;
     }
@@ -337,14 +354,16 @@ bool BakeTile(BakeContext& ctx, const BakeInput& in, int tx, int ty, const float
 
 std::string CheckSource(const NavMeshSource& s, const NavMeshBakeSettings& st) {
     if (s.indices.empty()) return "the ground has no triangles";
-    if (s.indices.size() % 3 != 0) return fmt::format("{} indices is not a whole number of triangles", s.indices.size());
+    if (s.indices.size() % 3 != 0)
+        return fmt::format("{} indices is not a whole number of triangles", s.indices.size());
     if (!s.areas.empty() && s.areas.size() != s.indices.size() / 3)
         return fmt::format("{} areas for {} triangles", s.areas.size(), s.indices.size() / 3);
     for (int i : s.indices)
         if (i < 0 || i >= static_cast<int>(s.vertices.size()))
             return fmt::format("index {} is outside the {} vertices", i, s.vertices.size());
     for (const Vector3& v : s.vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return "a vertex is not a finite number";
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return "a vertex is not a finite number";
     if (!(st.cellSize > 0) || !(st.cellHeight > 0) || !(st.agentHeight > 0) || !(st.agentRadius >= 0) ||
         st.tileSize < 16)
         return "the bake settings need positive cell sizes and agent height, and a tile size of at least 16";
@@ -353,7 +372,8 @@ std::string CheckSource(const NavMeshSource& s, const NavMeshBakeSettings& st) {
 
 }  // namespace
 
-std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMeshBakeSettings& st, std::string* error) {
+std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMeshBakeSettings& st,
+                                       std::string* error) {
     std::string why = CheckSource(source, st);
     auto fail = [&](std::string reason) -> std::unique_ptr<NavMesh> {
         if (error) *error = std::move(reason);
@@ -396,7 +416,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     rcCalcGridSize(bmin, bmax, c.cs, &gw, &gh);
     const int tw = (gw + c.tileSize - 1) / c.tileSize, th = (gh + c.tileSize - 1) / c.tileSize;
     const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), 14);
-    if (tw * th > (1 << tileBits)) return fail(fmt::format("{} x {} tiles is too many; use a larger tile size", tw, th));
+    if (tw * th > (1 << tileBits))
+        return fail(fmt::format("{} x {} tiles is too many; use a larger tile size", tw, th));
 
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
     mesh->impl_->settings = st;
@@ -406,7 +427,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
     mesh->impl_->mesh = dtAllocNavMesh();
-    if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&params))) return fail("could not make the navigation mesh");
+    if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&params)))
+        return fail("could not make the navigation mesh");
 
     BakeContext ctx;
     int added = 0;
@@ -459,13 +481,14 @@ uint32_t Fnv1a(const uint8_t* data, size_t size) {
 // The size Detour's own packing gives a tile with these counts (see dtCreateNavMeshData).
 size_t ExpectedTileSize(const dtMeshHeader& h) {
     auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
-    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
-        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
+    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
         return 0;
     return align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * size_t(h.vertCount)) +
            align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount)) +
-           align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) + align(sizeof(float) * 3 * size_t(h.detailVertCount)) +
-           align(4 * size_t(h.detailTriCount)) + align(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+           align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+           align(sizeof(float) * 3 * size_t(h.detailVertCount)) + align(4 * size_t(h.detailTriCount)) +
+           align(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
            align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
 }
 
@@ -506,21 +529,24 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
     if (std::memcmp(h.magic, kMagic, sizeof(kMagic)) != 0) return fail("not a navigation mesh file");
     if (h.version != kFileVersion)
         return fail(fmt::format("version {} (this build reads {}); bake it again", h.version, kFileVersion));
-    if (Fnv1a(bytes.data() + sizeof(h), bytes.size() - sizeof(h)) != h.checksum) return fail("damaged (checksum mismatch)");
+    if (Fnv1a(bytes.data() + sizeof(h), bytes.size() - sizeof(h)) != h.checksum)
+        return fail("damaged (checksum mismatch)");
     if (h.params.maxTiles <= 0 || h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
         return fail(fmt::format("{} tiles for room for {}", h.tileCount, h.params.maxTiles));
 
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
     mesh->impl_->settings = h.settings;
     mesh->impl_->mesh = dtAllocNavMesh();
-    if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&h.params))) return fail("bad mesh parameters");
+    if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&h.params)))
+        return fail("bad mesh parameters");
     size_t at = sizeof(h);
     for (uint32_t i = 0; i < h.tileCount; ++i) {
         uint32_t size = 0;
         if (bytes.size() - at < sizeof(size)) return fail(fmt::format("truncated before tile {}", i));
         std::memcpy(&size, bytes.data() + at, sizeof(size));
         at += sizeof(size);
-        if (size < sizeof(dtMeshHeader) || bytes.size() - at < size) return fail(fmt::format("tile {} is truncated", i));
+        if (size < sizeof(dtMeshHeader) || bytes.size() - at < size)
+            return fail(fmt::format("tile {} is truncated", i));
         dtMeshHeader th;
         std::memcpy(&th, bytes.data() + at, sizeof(th));
         if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION || ExpectedTileSize(th) != size)
@@ -529,7 +555,8 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
         if (!data) return fail("out of memory");
         std::memcpy(data, bytes.data() + at, size);
         at += size;
-        if (dtStatusFailed(mesh->impl_->mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+        if (dtStatusFailed(
+                mesh->impl_->mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             return fail(fmt::format("tile {} does not fit the mesh (duplicate or out of range)", i));
         }

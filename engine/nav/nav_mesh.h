@@ -24,15 +24,15 @@ enum class NavArea : uint8_t {
 struct NavOffMeshLink {
     Vector3 start;
     Vector3 end;
-    float radius = 0.5f;       // how far from 'start' and 'end' the link snaps to the mesh
+    float radius = 0.5f;  // how far from 'start' and 'end' the link snaps to the mesh
     bool bidirectional = true;
 };
 
 // The ground to bake: a triangle soup in world space with the area of each triangle.
 struct NavMeshSource {
     std::vector<Vector3> vertices;
-    std::vector<int> indices;     // three per triangle
-    std::vector<NavArea> areas;   // one per triangle; empty means every triangle is Ground
+    std::vector<int> indices;    // three per triangle
+    std::vector<NavArea> areas;  // one per triangle; empty means every triangle is Ground
     std::vector<NavOffMeshLink> links;
 
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c, NavArea area = NavArea::Ground);
@@ -47,8 +47,8 @@ struct NavMeshSource {
 };
 
 struct NavMeshBakeSettings {
-    float cellSize = 0.3f;      // horizontal voxel size, metres
-    float cellHeight = 0.2f;    // vertical voxel size, metres
+    float cellSize = 0.3f;    // horizontal voxel size, metres
+    float cellHeight = 0.2f;  // vertical voxel size, metres
     float agentHeight = 2.0f;
     float agentRadius = 0.5f;
     float agentMaxClimb = 0.4f;
@@ -79,7 +79,8 @@ public:
                                          std::string* error = nullptr);
     // Reads a baked file; nullptr with "file: reason" in 'error' for a missing, truncated or damaged file.
     static std::unique_ptr<NavMesh> Load(const std::string& path, std::string* error = nullptr);
-    static std::unique_ptr<NavMesh> FromBytes(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static std::unique_ptr<NavMesh> FromBytes(const std::vector<uint8_t>& bytes,
+                                              std::string* error = nullptr);
 
     // Writes through a temporary file and a rename, so a failed save never leaves half a mesh behind.
     bool Save(const std::string& path, std::string* error = nullptr) const;
@@ -89,7 +90,7 @@ public:
     bool SamplePosition(Vector3 position, float maxDistance, NavMeshHit& hit) const;
 
     int tileCount() const;
-    int polygonCount() const;        // walkable polygons, off-mesh links not counted
+    int polygonCount() const;  // walkable polygons, off-mesh links not counted
     int offMeshLinkCount() const;
     const NavMeshBakeSettings& bakeSettings() const;
 

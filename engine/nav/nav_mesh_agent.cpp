@@ -6,12 +6,16 @@
 namespace tb {
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
-    : Component(other), updateRotation(other.updateRotation), settings_(other.settings_), destination_(other.destination_) {}
+    : Component(other),
+      updateRotation(other.updateRotation),
+      settings_(other.settings_),
+      destination_(other.destination_) {}
 
 void NavMeshAgent::OnEnable() {
     service_ = NavigationService::Get();
     if (!service_) {
-        if (!warnedIdle_) Log::Errorf("NavMeshAgent on '{}': the engine has no navigation service", gameObject()->name());
+        if (!warnedIdle_)
+            Log::Errorf("NavMeshAgent on '{}': the engine has no navigation service", gameObject()->name());
         warnedIdle_ = true;
         return;
     }
@@ -29,17 +33,28 @@ void NavMeshAgent::Change(T Settings::*field, T value) {
     if (service_) service_->PushSettings(this);
 }
 
-void NavMeshAgent::SetSpeed(float v) { Change(&Settings::speed, v); }
-void NavMeshAgent::SetAcceleration(float v) { Change(&Settings::acceleration, v); }
-void NavMeshAgent::SetRadius(float v) { Change(&Settings::radius, v); }
-void NavMeshAgent::SetHeight(float v) { Change(&Settings::height, v); }
-void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType q) { Change(&Settings::avoidance, q); }
+void NavMeshAgent::SetSpeed(float v) {
+    Change(&Settings::speed, v);
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    Change(&Settings::acceleration, v);
+}
+void NavMeshAgent::SetRadius(float v) {
+    Change(&Settings::radius, v);
+}
+void NavMeshAgent::SetHeight(float v) {
+    Change(&Settings::height, v);
+}
+void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType q) {
+    Change(&Settings::avoidance, q);
+}
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!service_ || crowdIndex_ < 0) {
         if (!warnedIdle_)
-            Log::Errorf("NavMeshAgent on '{}': SetDestination needs an enabled agent placed on a navigation mesh",
-                        gameObject()->name());
+            Log::Errorf(
+                "NavMeshAgent on '{}': SetDestination needs an enabled agent placed on a navigation mesh",
+                gameObject()->name());
         warnedIdle_ = true;
         return false;
     }
@@ -48,10 +63,18 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     return true;
 }
 
-bool NavMeshAgent::hasPath() const { return service_ && service_->HasPath(this); }
-bool NavMeshAgent::pathPending() const { return service_ && service_->PathPending(this); }
-Vector3 NavMeshAgent::velocity() const { return service_ ? service_->Velocity(this) : Vector3{}; }
-bool NavMeshAgent::isOnOffMeshLink() const { return service_ && service_->OnOffMeshLink(this); }
+bool NavMeshAgent::hasPath() const {
+    return service_ && service_->HasPath(this);
+}
+bool NavMeshAgent::pathPending() const {
+    return service_ && service_->PathPending(this);
+}
+Vector3 NavMeshAgent::velocity() const {
+    return service_ ? service_->Velocity(this) : Vector3{};
+}
+bool NavMeshAgent::isOnOffMeshLink() const {
+    return service_ && service_->OnOffMeshLink(this);
+}
 
 float NavMeshAgent::remainingDistance() const {
     if (!service_) return 0;

@@ -86,7 +86,7 @@ private:
     bool stopped_ = false;  // within the stopping distance: the crowd no longer steers it
     bool warnedIdle_ = false;
     Vector3 lastWritten_;
-    Vector3 pathEnd_;  // where a stopped agent's path ended
+    Vector3 pathEnd_;       // where a stopped agent's path ended
     Vector3 linkVelocity_;  // measured while the crowd carries it over a link
     mutable float cachedRemaining_ = 0;
     mutable uint32_t cachedFrame_ = 0;

@@ -9,7 +9,12 @@
 namespace tb {
 
 // Polygon flags; a query filter lets an agent through polygons that carry any of its flags.
-enum NavPolyFlags : unsigned short { kNavFlagWalk = 1, kNavFlagSwim = 2, kNavFlagLink = 4, kNavFlagAll = 0xffff };
+enum NavPolyFlags : unsigned short {
+    kNavFlagWalk = 1,
+    kNavFlagSwim = 2,
+    kNavFlagLink = 4,
+    kNavFlagAll = 0xffff
+};
 
 struct NavMesh::Impl {
     dtNavMesh* mesh = nullptr;

@@ -52,7 +52,9 @@ dtCrowdAgentParams ParamsFor(const NavMeshAgent& a) {
     return p;
 }
 
-Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
+Vector3 ToVector(const float* v) {
+    return {v[0], v[1], v[2]};
+}
 
 bool Pending(const dtCrowdAgent& ag) {
     return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -72,7 +74,8 @@ float PolylineLength(Vector3 from, const float* points, int count) {
 
 }  // namespace
 
-NavigationService::NavigationService(NavigationConfig config) : config_(config), impl_(std::make_unique<Impl>()) {}
+NavigationService::NavigationService(NavigationConfig config)
+    : config_(config), impl_(std::make_unique<Impl>()) {}
 NavigationService::~NavigationService() = default;
 
 bool NavigationService::LoadNavMesh(const std::string& path) {
@@ -151,7 +154,8 @@ bool NavigationService::Place(NavMeshAgent* agent, Vector3 position) {
     dtCrowdAgentParams params = ParamsFor(*agent);
     int index = impl_->crowd->addAgent(nearest, &params);
     if (index < 0) {
-        Log::Errorf("NavMeshAgent on '{}': the crowd is full ({} agents)", agent->gameObject()->name(), config_.maxAgents);
+        Log::Errorf("NavMeshAgent on '{}': the crowd is full ({} agents)", agent->gameObject()->name(),
+                    config_.maxAgents);
         return false;
     }
     agent->crowdIndex_ = index;
@@ -181,8 +185,8 @@ bool NavigationService::SetDestination(NavMeshAgent* agent, Vector3 target) {
     if (agent->crowdIndex_ < 0) return false;
     dtPolyRef ref = 0;
     float nearest[3];
-    impl_->crowd->getNavMeshQuery()->findNearestPoly(&target.x, &config_.searchExtents.x, impl_->crowd->getFilter(0), &ref,
-                                                    nearest);
+    impl_->crowd->getNavMeshQuery()->findNearestPoly(&target.x, &config_.searchExtents.x,
+                                                     impl_->crowd->getFilter(0), &ref, nearest);
     if (!ref || !impl_->crowd->requestMoveTarget(agent->crowdIndex_, ref, nearest)) return false;
     agent->stopped_ = false;
     agent->cachedFrame_ = 0;
@@ -202,7 +206,8 @@ bool NavigationService::PathPending(const NavMeshAgent* agent) const {
 
 bool NavigationService::HasPath(const NavMeshAgent* agent) const {
     if (agent->crowdIndex_ < 0) return false;
-    return agent->stopped_ || impl_->crowd->getAgent(agent->crowdIndex_)->targetState == DT_CROWDAGENT_TARGET_VALID;
+    return agent->stopped_ ||
+           impl_->crowd->getAgent(agent->crowdIndex_)->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 float NavigationService::RemainingDistance(const NavMeshAgent* agent) const {
@@ -217,8 +222,8 @@ float NavigationService::RemainingDistance(const NavMeshAgent* agent) const {
         return PolylineLength(pos, ag.cornerVerts, ag.ncorners);
     int count = 0;
     impl_->crowd->getNavMeshQuery()->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(),
-                                                     ag.corridor.getPathCount(), impl_->corners, impl_->cornerFlags,
-                                                     nullptr, &count, Impl::kMaxCorners);
+                                                      ag.corridor.getPathCount(), impl_->corners,
+                                                      impl_->cornerFlags, nullptr, &count, Impl::kMaxCorners);
     if (count == 0) return Vector3::Distance(pos, ToVector(ag.corridor.getTarget()));
     return PolylineLength(pos, impl_->corners, count);
 }
@@ -230,7 +235,8 @@ Vector3 NavigationService::Velocity(const NavMeshAgent* agent) const {
 }
 
 bool NavigationService::OnOffMeshLink(const NavMeshAgent* agent) const {
-    return agent->crowdIndex_ >= 0 && impl_->crowd->getAgent(agent->crowdIndex_)->state == DT_CROWDAGENT_STATE_OFFMESH;
+    return agent->crowdIndex_ >= 0 &&
+           impl_->crowd->getAgent(agent->crowdIndex_)->state == DT_CROWDAGENT_STATE_OFFMESH;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,8 +280,8 @@ void NavigationService::UpdateAgents(float dt) {
         }
         // Detour has no stopping distance: once inside it the agent lets go of the crowd's steering
         // and coasts to a halt, keeping its destination.
-        if (a->settings_.stoppingDistance > 0 && !a->stopped_ && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
-            ag.state == DT_CROWDAGENT_STATE_WALKING) {
+        if (a->settings_.stoppingDistance > 0 && !a->stopped_ &&
+            ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.state == DT_CROWDAGENT_STATE_WALKING) {
             float left = RemainingDistance(a);
             a->cachedRemaining_ = left;  // the game's own query this frame reuses it
             a->cachedFrame_ = frame_;

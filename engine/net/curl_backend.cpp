@@ -57,7 +57,8 @@ public:
             curl_easy_cleanup(easy);
             t->request->Finish(RequestResult::ConnectionError, 0, {}, "Request aborted (shutting down)");
         }
-        for (auto& r : incoming_) r->Finish(RequestResult::ConnectionError, 0, {}, "Request aborted (shutting down)");
+        for (auto& r : incoming_)
+            r->Finish(RequestResult::ConnectionError, 0, {}, "Request aborted (shutting down)");
         curl_multi_cleanup(multi_);
         curl_global_cleanup();
     }
@@ -76,8 +77,10 @@ public:
         if (getifaddrs(&list) != 0) return Reachability::NotReachable;
         bool found = false;
         for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
-            bool up = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
-            bool hasAddress = i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6);
+            bool up =
+                (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
+            bool hasAddress =
+                i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6);
             found = up && hasAddress;
         }
         freeifaddrs(list);
@@ -169,7 +172,8 @@ private:
         auto& request = *t.request;
         if (code == CURLE_OK) {
             if (status >= 400)
-                request.Finish(RequestResult::ProtocolError, status, std::move(t.body), WebRequest::StatusError(status));
+                request.Finish(RequestResult::ProtocolError, status, std::move(t.body),
+                               WebRequest::StatusError(status));
             else
                 request.Finish(RequestResult::Success, status, std::move(t.body), {});
             return;
@@ -194,6 +198,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NetBackend> MakeCurlBackend() { return std::make_unique<CurlBackend>(); }
+std::unique_ptr<NetBackend> MakeCurlBackend() {
+    return std::make_unique<CurlBackend>();
+}
 
 }  // namespace tb::net

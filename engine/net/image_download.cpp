@@ -10,8 +10,12 @@ struct ImageRequest::Decoded {
     std::vector<uint8_t> pixels;
 };
 
-int ImageRequest::width() const { return succeeded() ? decoded_->width : 0; }
-int ImageRequest::height() const { return succeeded() ? decoded_->height : 0; }
+int ImageRequest::width() const {
+    return succeeded() ? decoded_->width : 0;
+}
+int ImageRequest::height() const {
+    return succeeded() ? decoded_->height : 0;
+}
 
 const std::vector<uint8_t>& ImageRequest::pixels() const {
     static const std::vector<uint8_t> none;
@@ -20,7 +24,8 @@ const std::vector<uint8_t>& ImageRequest::pixels() const {
 
 TexturePtr ImageRequest::texture() {
     if (!texture_ && succeeded())
-        texture_ = Texture::FromPixels(decoded_->width, decoded_->height, decoded_->pixels, false, request_->url());
+        texture_ =
+            Texture::FromPixels(decoded_->width, decoded_->height, decoded_->pixels, false, request_->url());
     return texture_;
 }
 
@@ -32,16 +37,19 @@ std::shared_ptr<ImageRequest> GetImage(std::string url, ImageOptions options) {
         int size = static_cast<int>(body.size());
         int w = 0, h = 0, channels = 0;
         if (!stbi_info_from_memory(bytes, size, &w, &h, &channels)) {
-            error = fmt::format("Not an image ({})", stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
+            error = fmt::format("Not an image ({})",
+                                stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
             return false;
         }
         if (w > options.maxWidth || h > options.maxHeight) {
-            error = fmt::format("Image of {}x{} is larger than the {}x{} allowed", w, h, options.maxWidth, options.maxHeight);
+            error = fmt::format("Image of {}x{} is larger than the {}x{} allowed", w, h, options.maxWidth,
+                                options.maxHeight);
             return false;
         }
         stbi_uc* data = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4);
         if (!data) {
-            error = fmt::format("Image cannot be decoded ({})", stbi_failure_reason() ? stbi_failure_reason() : "corrupt");
+            error = fmt::format("Image cannot be decoded ({})",
+                                stbi_failure_reason() ? stbi_failure_reason() : "corrupt");
             return false;
         }
         decoded->width = w;

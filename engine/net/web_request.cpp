@@ -25,10 +25,16 @@ void WebRequest::Finish(RequestResult result, long status, std::string body, std
 }
 
 std::string WebRequest::StatusError(long status) {
-    static const std::pair<long, const char*> kReasons[] = {
-        {400, "Bad Request"}, {401, "Unauthorized"},          {403, "Forbidden"},   {404, "Not Found"},
-        {408, "Request Timeout"}, {429, "Too Many Requests"}, {500, "Internal Server Error"},
-        {502, "Bad Gateway"},  {503, "Service Unavailable"},  {504, "Gateway Timeout"}};
+    static const std::pair<long, const char*> kReasons[] = {{400, "Bad Request"},
+                                                            {401, "Unauthorized"},
+                                                            {403, "Forbidden"},
+                                                            {404, "Not Found"},
+                                                            {408, "Request Timeout"},
+                                                            {429, "Too Many Requests"},
+                                                            {500, "Internal Server Error"},
+                                                            {502, "Bad Gateway"},
+                                                            {503, "Service Unavailable"},
+                                                            {504, "Gateway Timeout"}};
     for (auto& [code, reason] : kReasons)
         if (code == status) return fmt::format("HTTP/1.1 {} {}", status, reason);
     return fmt::format("HTTP/1.1 {}", status);
@@ -39,10 +45,12 @@ void NullNetBackend::Start(WebRequestPtr request) {
     for (auto& [url, response] : responses_) {
         if (url != request->url()) continue;
         if (response.body.size() > request->options().maxBodyBytes) {
-            request->Finish(RequestResult::ConnectionError, response.status, {},
-                            fmt::format("Response body is larger than {} bytes", request->options().maxBodyBytes));
+            request->Finish(
+                RequestResult::ConnectionError, response.status, {},
+                fmt::format("Response body is larger than {} bytes", request->options().maxBodyBytes));
         } else if (response.status >= 400) {
-            request->Finish(RequestResult::ProtocolError, response.status, response.body, WebRequest::StatusError(response.status));
+            request->Finish(RequestResult::ProtocolError, response.status, response.body,
+                            WebRequest::StatusError(response.status));
         } else {
             request->Finish(RequestResult::Success, response.status, response.body, {});
         }
@@ -58,7 +66,9 @@ std::unique_ptr<NetBackend>& Installed() {
 }
 }  // namespace
 
-void InstallBackend(std::unique_ptr<NetBackend> backend) { Installed() = std::move(backend); }
+void InstallBackend(std::unique_ptr<NetBackend> backend) {
+    Installed() = std::move(backend);
+}
 
 NetBackend& Backend() {
     auto& b = Installed();
@@ -72,6 +82,8 @@ WebRequestPtr Get(std::string url, RequestOptions options) {
     return request;
 }
 
-Reachability GetReachability() { return Backend().reachability(); }
+Reachability GetReachability() {
+    return Backend().reachability();
+}
 
 }  // namespace tb::net

@@ -91,7 +91,9 @@ public:
         long status = 200;
         std::string body;
     };
-    void Respond(std::string url, Response response) { responses_.emplace_back(std::move(url), std::move(response)); }
+    void Respond(std::string url, Response response) {
+        responses_.emplace_back(std::move(url), std::move(response));
+    }
     void SetReachability(Reachability r) { reachability_ = r; }
     const std::vector<std::string>& opened() const { return opened_; }
     int requestCount() const { return requests_; }

@@ -9,7 +9,9 @@ namespace tb::detail {
 
 namespace {
 
-btTransform PoseOf(const Transform* t) { return btTransform(ToBt(t->rotation()), ToBt(t->position())); }
+btTransform PoseOf(const Transform* t) {
+    return btTransform(ToBt(t->rotation()), ToBt(t->position()));
+}
 
 int DepthOf(const Transform* t) {
     int depth = 0;
@@ -139,7 +141,7 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
     btTransform bodyPose = PoseOf(bodyT);
     struct Part {
         std::unique_ptr<btCollisionShape> shape;
-        btTransform local;  // in the body object's frame (rotated, unscaled)
+        btTransform local;   // in the body object's frame (rotated, unscaled)
         btTransform offset;  // the shape inside its collider's frame
         float volume;
     };
@@ -154,7 +156,8 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
             c->childIndex = -1;
             continue;
         }
-        btTransform local = (ct == bodyT ? btTransform::getIdentity() : bodyPose.inverse() * PoseOf(ct)) * offset;
+        btTransform local =
+            (ct == bodyT ? btTransform::getIdentity() : bodyPose.inverse() * PoseOf(ct)) * offset;
         float volume = ShapeVolume(*shape);
         parts.push_back({std::move(shape), local, offset, volume});
         kept.push_back(c);
@@ -196,7 +199,9 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& r) {
         r.childShapes.push_back(std::move(parts[i].shape));
         r.colliders[i]->childIndex = static_cast<int>(i);
         const Transform* ct = r.colliders[i]->transform();
-        if (ct != bodyT) r.childPlacements.push_back({static_cast<int>(i), parts[i].local * parts[i].offset.inverse(), parts[i].offset});
+        if (ct != bodyT)
+            r.childPlacements.push_back(
+                {static_cast<int>(i), parts[i].local * parts[i].offset.inverse(), parts[i].offset});
     }
     r.shape = std::move(compound);
     r.compound = true;
@@ -207,8 +212,9 @@ void PhysicsWorld::ConfigureObject(BodyRecord& r) {
     Collider* first = r.colliders.empty() ? nullptr : r.colliders[0];
     o.setFriction(first ? first->friction() : 0.6f);
     o.setRestitution(first ? first->bounciness() : 0.0f);
-    int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                          btCollisionObject::CF_STATIC_OBJECT);
+    int flags = o.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                  btCollisionObject::CF_STATIC_OBJECT);
     if (r.kind == BodyRecord::Kind::Body) {
         const Rigidbody& rb = *r.rigidbody;
         r.kinematic = rb.isKinematic();
@@ -234,8 +240,10 @@ void PhysicsWorld::ConfigureObject(BodyRecord& r) {
         o.setDamping(0, 0);  // drag is applied per step by PushPoses
         o.setSleepingThresholds(kLinearSleep, kAngularSleep);
         uint32_t c = rb.constraints();
-        o.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-        o.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+        o.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
+                                    c & kFreezePositionZ ? 0 : 1));
+        o.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
+                                     c & kFreezeRotationZ ? 0 : 1));
         o.updateInertiaTensor();
         // Bullet only filters impulses through the factors; frozen axes must not keep old motion either.
         o.setLinearVelocity(o.getLinearVelocity() * o.getLinearFactor());
@@ -254,7 +262,8 @@ void PhysicsWorld::ConfigureObject(BodyRecord& r) {
         // Kinematic so it is tested against everything, including sleeping and static objects.
         r.kinematic = true;
         o.setMassProps(0, btVector3(0, 0, 0));
-        o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT |
+                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         o.setMassProps(0, btVector3(0, 0, 0));

@@ -77,8 +77,8 @@ private:
 public:
     // Physics-internal bookkeeping.
     detail::PhysicsLink<detail::BodyRecord> link;
-    int childIndex = -1;    // position inside its body's compound shape
-    uint64_t serial = 0;    // order of enabling: sorts events and query results
+    int childIndex = -1;  // position inside its body's compound shape
+    uint64_t serial = 0;  // order of enabling: sorts events and query results
 };
 
 class BoxCollider final : public Collider {
@@ -142,8 +142,8 @@ private:
     bool convex_ = false;
 };
 
-// A regular grid of heights. Sample (i, j) sits at local (i * size.x / (width - 1), height, j * size.z / (depth - 1)):
-// the grid starts at the object's origin and spreads along +x and +z, like a terrain tile.
+// A regular grid of heights. Sample (i, j) sits at local (i * size.x / (width - 1), height, j * size.z /
+// (depth - 1)): the grid starts at the object's origin and spreads along +x and +z, like a terrain tile.
 struct HeightField {
     int width = 0;               // samples along x (at least 2)
     int depth = 0;               // samples along z (at least 2)

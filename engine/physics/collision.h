@@ -15,7 +15,7 @@ class Transform;
 
 struct ContactPoint {
     Vector3 point;
-    Vector3 normal;       // points from the other collider towards this one
+    Vector3 normal;        // points from the other collider towards this one
     float separation = 0;  // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;

@@ -46,10 +46,18 @@ btRigidBody* ReadyBody(const Rigidbody* rb) {
 // =============================================================================================
 // Colliders
 
-Collider::~Collider() { Leave(this); }
-void Collider::OnEnable() { Join(this); }
-void Collider::OnDisable() { Leave(this); }
-void Collider::ShapeChanged() { Changed(this); }
+Collider::~Collider() {
+    Leave(this);
+}
+void Collider::OnEnable() {
+    Join(this);
+}
+void Collider::OnDisable() {
+    Leave(this);
+}
+void Collider::ShapeChanged() {
+    Changed(this);
+}
 void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
@@ -85,8 +93,8 @@ Bounds Collider::bounds() const {
     btVector3 lo, hi;
     if (r->compound && childIndex >= 0) {
         auto* compound = static_cast<btCompoundShape*>(r->shape.get());
-        compound->getChildShape(childIndex)->getAabb(r->object->getWorldTransform() * compound->getChildTransform(childIndex),
-                                                     lo, hi);
+        compound->getChildShape(childIndex)
+            ->getAabb(r->object->getWorldTransform() * compound->getChildTransform(childIndex), lo, hi);
     } else {
         r->object->getCollisionShape()->getAabb(r->object->getWorldTransform(), lo, hi);
     }
@@ -130,9 +138,10 @@ void TerrainCollider::SetHeightField(std::shared_ptr<const HeightField> field) {
     if (field && (field->width < 2 || field->depth < 2 ||
                   field->heights.size() != static_cast<size_t>(field->width) * field->depth ||
                   field->size.x <= 0 || field->size.y <= 0)) {
-        Log::Error(fmt::format("TerrainCollider '{}': height field of {}x{} samples holds {} heights; it needs at "
-                               "least 2x2, one height per sample and a positive size",
-                               name(), field->width, field->depth, field->heights.size()));
+        Log::Error(
+            fmt::format("TerrainCollider '{}': height field of {}x{} samples holds {} heights; it needs at "
+                        "least 2x2, one height per sample and a positive size",
+                        name(), field->width, field->depth, field->heights.size()));
         field = nullptr;
     }
     field_ = std::move(field);
@@ -142,9 +151,15 @@ void TerrainCollider::SetHeightField(std::shared_ptr<const HeightField> field) {
 // =============================================================================================
 // Rigidbody
 
-Rigidbody::~Rigidbody() { Leave(this); }
-void Rigidbody::OnEnable() { Join(this); }
-void Rigidbody::OnDisable() { Leave(this); }
+Rigidbody::~Rigidbody() {
+    Leave(this);
+}
+void Rigidbody::OnEnable() {
+    Join(this);
+}
+void Rigidbody::OnDisable() {
+    Leave(this);
+}
 
 void Rigidbody::SetMass(float kg) {
     kg = std::max(kg, 1e-7f);
@@ -216,7 +231,8 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     }
 }
 Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
-    if (auto* b = BodyOf(this)) return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
+    if (auto* b = BodyOf(this))
+        return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
     return velocity_ + Vector3::Cross(angularVelocity_, worldPoint - worldCenterOfMass());
 }
 
@@ -237,13 +253,23 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     b->activate();
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor()); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor());
+            break;
     }
 }
-void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) { AddForce(transform()->rotation() * localForce, mode); }
+void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) {
+    AddForce(transform()->rotation() * localForce, mode);
+}
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
     auto* b = ReadyBody(this);
@@ -252,10 +278,18 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
     btVector3 offset = ToBt(worldPoint) - b->getCenterOfMassPosition();
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, offset); break;
-        case ForceMode::Acceleration: b->applyForce(f * mass_, offset); break;
-        case ForceMode::Impulse: b->applyImpulse(f, offset); break;
-        case ForceMode::VelocityChange: b->applyImpulse(f * mass_, offset); break;
+        case ForceMode::Force:
+            b->applyForce(f, offset);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(f * mass_, offset);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(f, offset);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(f * mass_, offset);
+            break;
     }
 }
 
@@ -264,14 +298,23 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (!b || isKinematic_) return;
     b->activate();
     btVector3 t = ToBt(torque);
-    // Mass-free modes scale by the inertia, so they change the angular velocity by exactly t (per step or once).
+    // Mass-free modes scale by the inertia, so they change the angular velocity by exactly t (per step or
+    // once).
     const btMatrix3x3& basis = b->getWorldTransform().getBasis();
     btVector3 inertiaScaled = basis * ((t * basis) * b->getLocalInertia());
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Acceleration: b->applyTorque(inertiaScaled); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            b->applyTorque(inertiaScaled);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
+            break;
     }
 }
 void Rigidbody::AddRelativeTorque(Vector3 localTorque, ForceMode mode) {
@@ -313,10 +356,18 @@ void Rigidbody::WakeUp() {
 // =============================================================================================
 // Joints
 
-Joint::~Joint() { Leave(this); }
-void Joint::OnEnable() { Join(this); }
-void Joint::OnDisable() { Leave(this); }
-void Joint::Changed() { tb::Changed(this); }
+Joint::~Joint() {
+    Leave(this);
+}
+void Joint::OnEnable() {
+    Join(this);
+}
+void Joint::OnDisable() {
+    Leave(this);
+}
+void Joint::Changed() {
+    tb::Changed(this);
+}
 void Joint::SetConnectedBody(Rigidbody* body) {
     if (body == connectedBody_.get()) return;
     connectedBody_ = body;
@@ -336,7 +387,8 @@ Vector3 Joint::connectedAnchor() const {
     return other ? other->transform()->InverseTransformPoint(world) : world;
 }
 void Joint::SetConnectedAnchor(Vector3 localOnConnected) {
-    if (!autoConnectedAnchor_ && localOnConnected == connectedAnchor_) return;  // restored every step by some callers
+    if (!autoConnectedAnchor_ && localOnConnected == connectedAnchor_)
+        return;  // restored every step by some callers
     autoConnectedAnchor_ = false;
     connectedAnchor_ = localOnConnected;
     Changed();
@@ -364,7 +416,9 @@ void ConfigurableJoint::SetConfiguredInWorldSpace(bool on) {
     Changed();
 }
 
-GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+    return collider ? collider->gameObject() : nullptr;
+}
 
 }  // namespace tb
 
@@ -373,8 +427,8 @@ namespace tb {
 namespace {
 
 // The body's point nearest to 'centre' within 'radius', and its distance; false when none is that close.
-bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 centre, float radius, btVector3& point,
-                        float& distance) {
+bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 centre, float radius,
+                        btVector3& point, float& distance) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -387,7 +441,8 @@ bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 cent
                                  const btCollisionObjectWrapper*, int, int) override {
             if (cp.getDistance() < separation) {
                 separation = cp.getDistance();
-                point = w0->getCollisionObject() == body ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+                point =
+                    w0->getCollisionObject() == body ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
             }
             return 0;
         }
@@ -402,7 +457,8 @@ bool NearestPointWithin(btCollisionWorld& world, btRigidBody& body, Vector3 cent
 
 }  // namespace
 
-void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     auto* w = PhysicsWorld::active();
     if (!ReadyBody(this) || !w || isKinematic_) return;
     auto* r = link.record;

@@ -14,9 +14,13 @@ namespace {
 // resting contacts do not flicker between begin and end.
 constexpr float kKeepTouching = 0.01f;
 
-Vector3 RecordVelocity(const BodyRecord* r) { return r->isDynamic() ? FromBt(r->preStepVelocity) : FromBt(r->object->getLinearVelocity()); }
+Vector3 RecordVelocity(const BodyRecord* r) {
+    return r->isDynamic() ? FromBt(r->preStepVelocity) : FromBt(r->object->getLinearVelocity());
+}
 
-Collider* Resolve(ObjectId id) { return static_cast<Collider*>(ResolveObject(id)); }
+Collider* Resolve(ObjectId id) {
+    return static_cast<Collider*>(ResolveObject(id));
+}
 
 enum class Phase { Enter, Stay, Exit };
 
@@ -35,7 +39,9 @@ void ForListeners(Collider* self, Fn&& fn) {
 
 }  // namespace
 
-void PhysicsWorld::InitEvents() { events_ = std::make_unique<ContactEvents>(); }
+void PhysicsWorld::InitEvents() {
+    events_ = std::make_unique<ContactEvents>();
+}
 void PhysicsWorld::ClearEvents() {
     events_->previous.clear();
     events_->current.clear();
@@ -91,7 +97,8 @@ void PhysicsWorld::CollectContacts() {
             pair.firstPoint = static_cast<int>(e.points.size());
             if (!pair.trigger)
                 for (size_t k = i; k < end; ++k)
-                    e.points.push_back({FromBt(e.raw[k].point), FromBt(e.raw[k].normalOnA), e.raw[k].distance, first.a, first.b});
+                    e.points.push_back({FromBt(e.raw[k].point), FromBt(e.raw[k].normalOnA), e.raw[k].distance,
+                                        first.a, first.b});
             pair.pointCount = static_cast<int>(e.points.size()) - pair.firstPoint;
             e.current.push_back(pair);
         }
@@ -110,9 +117,12 @@ void PhysicsWorld::DeliverEvents() {
             if (!self || !other) return;  // a destroyed collider hears nothing and is reported to no one
             if (ids.trigger) {
                 ForListeners(self, [&](Component& c) {
-                    if (phase == Phase::Enter) c.OnTriggerEnter(other);
-                    else if (phase == Phase::Stay) c.OnTriggerStay(other);
-                    else c.OnTriggerExit(other);
+                    if (phase == Phase::Enter)
+                        c.OnTriggerEnter(other);
+                    else if (phase == Phase::Stay)
+                        c.OnTriggerStay(other);
+                    else
+                        c.OnTriggerExit(other);
                 });
                 continue;
             }
@@ -133,9 +143,12 @@ void PhysicsWorld::DeliverEvents() {
                     col.contacts.push_back(cp);
                 }
             ForListeners(self, [&](Component& c) {
-                if (phase == Phase::Enter) c.OnCollisionEnter(col);
-                else if (phase == Phase::Stay) c.OnCollisionStay(col);
-                else c.OnCollisionExit(col);
+                if (phase == Phase::Enter)
+                    c.OnCollisionEnter(col);
+                else if (phase == Phase::Stay)
+                    c.OnCollisionStay(col);
+                else
+                    c.OnCollisionExit(col);
             });
         }
     };

@@ -19,22 +19,34 @@ btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
     Vector3 x = axis.normalized();
     if (x == Vector3::zero()) x = Vector3::right();
     Vector3 z = Vector3::Cross(x, secondary).normalized();
-    if (z == Vector3::zero()) z = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
+    if (z == Vector3::zero())
+        z = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
     Vector3 y = Vector3::Cross(z, x);
     return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
 }
 
-void SetLimit(btGeneric6DofSpring2Constraint& c, int axis, ConfigurableJointMotion motion, float lo, float hi) {
+void SetLimit(btGeneric6DofSpring2Constraint& c, int axis, ConfigurableJointMotion motion, float lo,
+              float hi) {
     switch (motion) {
-        case ConfigurableJointMotion::Locked: c.setLimit(axis, 0, 0); break;
-        case ConfigurableJointMotion::Limited: c.setLimit(axis, std::min(lo, hi), std::max(lo, hi)); break;
-        case ConfigurableJointMotion::Free: c.setLimit(axis, 1, -1); break;  // lower above upper: free
+        case ConfigurableJointMotion::Locked:
+            c.setLimit(axis, 0, 0);
+            break;
+        case ConfigurableJointMotion::Limited:
+            c.setLimit(axis, std::min(lo, hi), std::max(lo, hi));
+            break;
+        case ConfigurableJointMotion::Free:
+            c.setLimit(axis, 1, -1);
+            break;  // lower above upper: free
     }
 }
 
-btRigidBody& BodyOrWorld(BodyRecord* r) { return r ? *r->object : btTypedConstraint::getFixedBody(); }
+btRigidBody& BodyOrWorld(BodyRecord* r) {
+    return r ? *r->object : btTypedConstraint::getFixedBody();
+}
 
-btTransform ObjectPoseOrIdentity(const BodyRecord* r) { return r ? r->ObjectPose() : btTransform::getIdentity(); }
+btTransform ObjectPoseOrIdentity(const BodyRecord* r) {
+    return r ? r->ObjectPose() : btTransform::getIdentity();
+}
 
 float InverseEffectiveMass(const btRigidBody& b, const btVector3& r, const btVector3& n) {
     if (b.getInvMass() == 0) return 0;
@@ -63,7 +75,8 @@ void PhysicsWorld::UpdateJoints(float dt) {
             DropConstraint(j);
             continue;
         }
-        if (j.dirty || !j.built || own != j.own || connected != j.connected || own->generation != j.ownGeneration ||
+        if (j.dirty || !j.built || own != j.own || connected != j.connected ||
+            own->generation != j.ownGeneration ||
             (connected && connected->generation != j.connectedGeneration))
             BuildJoint(j, own, connected);
         if (j.constraint)
@@ -89,15 +102,17 @@ void PhysicsWorld::BuildJoint(JointRecord& j, BodyRecord* own, BodyRecord* conne
     btVector3 anchor = ToBt(Vector3::Scale(joint.anchor(), own->scale));
     if (joint.autoConfigureConnectedAnchor() && !(j.hasRest && j.restConnected == joint.connectedBody())) {
         btVector3 onConnected = connectedPose.inverse() * (ownPose * anchor);
-        j.builtConnectedAnchor = Vector3(onConnected.x() / connectedScale.x, onConnected.y() / connectedScale.y,
-                                         onConnected.z() / connectedScale.z);
+        j.builtConnectedAnchor =
+            Vector3(onConnected.x() / connectedScale.x, onConnected.y() / connectedScale.y,
+                    onConnected.z() / connectedScale.z);
     } else if (!joint.autoConfigureConnectedAnchor()) {
         j.builtConnectedAnchor = joint.connectedAnchor();
     }
     btVector3 connectedAnchor = ToBt(Vector3::Scale(j.builtConnectedAnchor, connectedScale));
     j.builtAnchor = joint.anchor();
     btVector3 pivotOwn = own->shapeOffset.inverse() * anchor;
-    btVector3 pivotConnected = connected ? connected->shapeOffset.inverse() * connectedAnchor : connectedAnchor;
+    btVector3 pivotConnected =
+        connected ? connected->shapeOffset.inverse() * connectedAnchor : connectedAnchor;
     j.pivotOwn = pivotOwn;
     j.pivotConnected = pivotConnected;
     j.built = true;
@@ -112,7 +127,8 @@ void PhysicsWorld::BuildJoint(JointRecord& j, BodyRecord* own, BodyRecord* conne
         secondary = toLocal * secondary;
     }
     // The drives' zero is the pose at the first build; rebuilding (a rescale) keeps it.
-    if (!j.hasRest || j.restAxis != axis || j.restSecondary != secondary || j.restConnected != joint.connectedBody()) {
+    if (!j.hasRest || j.restAxis != axis || j.restSecondary != secondary ||
+        j.restConnected != joint.connectedBody()) {
         j.hasRest = true;
         j.restAxis = axis;
         j.restSecondary = secondary;
@@ -124,8 +140,8 @@ void PhysicsWorld::BuildJoint(JointRecord& j, BodyRecord* own, BodyRecord* conne
     btTransform frameConnected(j.restRelative * basis, pivotConnected);
 
     // A is the connected body (or the world), B this joint's body: the angles read B relative to A.
-    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(BodyOrWorld(connected), *own->object, frameConnected,
-                                                              frameOwn, RO_XYZ);
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(BodyOrWorld(connected), *own->object,
+                                                              frameConnected, frameOwn, RO_XYZ);
     world_->addConstraint(c.get(), true);
     j.constraint = std::move(c);
 }
@@ -137,13 +153,15 @@ void PhysicsWorld::DriveJoint(JointRecord& j, float dt) {
     SetLimit(c, 1, cj.yMotion, -cj.linearLimit, cj.linearLimit);
     SetLimit(c, 2, cj.zMotion, -cj.linearLimit, cj.linearLimit);
     for (int i = 0; i < 3; ++i) c.setParam(BT_CONSTRAINT_STOP_ERP, kPivotErp, i);
-    SetLimit(c, 3, cj.angularXMotion, cj.lowAngularXLimit * Mathf::Deg2Rad, cj.highAngularXLimit * Mathf::Deg2Rad);
+    SetLimit(c, 3, cj.angularXMotion, cj.lowAngularXLimit * Mathf::Deg2Rad,
+             cj.highAngularXLimit * Mathf::Deg2Rad);
     SetLimit(c, 4, cj.angularYMotion, -cj.angularYLimit * Mathf::Deg2Rad, cj.angularYLimit * Mathf::Deg2Rad);
     SetLimit(c, 5, cj.angularZMotion, -cj.angularZLimit * Mathf::Deg2Rad, cj.angularZLimit * Mathf::Deg2Rad);
 
     // The body should sit at inverse(targetRotation) relative to its rest pose, in the joint frame.
     btVector3 angles;
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation))), angles);
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
+        btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation))), angles);
     c.calculateTransforms();
     const btRigidBody& a = c.getRigidBodyA();
     const btRigidBody& b = c.getRigidBodyB();
@@ -160,7 +178,8 @@ void PhysicsWorld::DriveJoint(JointRecord& j, float dt) {
         // An implicit spring-damper through the servo: ERP and CFM chosen so the solver's impulse is the
         // backward-Euler one for stiffness k and damping d (stable for any stiffness at this step).
         btVector3 axis = c.getAxis(i);
-        float inverseMass = axis.dot(a.getInvInertiaTensorWorld() * axis) + axis.dot(b.getInvInertiaTensorWorld() * axis);
+        float inverseMass =
+            axis.dot(a.getInvInertiaTensorWorld() * axis) + axis.dot(b.getInvInertiaTensorWorld() * axis);
         float stiffDamp = dt * k + d;
         float erp = k > 0 ? dt * k / stiffDamp : 0.0f;
         float cfm = inverseMass > 0 ? std::min(0.9f, 1.0f / (dt * stiffDamp * inverseMass)) : 0.9f;

@@ -59,13 +59,14 @@ public:
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
     // The nearest hit along the ray within maxDistance. A ray starting inside a collider does not hit it.
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-                        uint32_t layerMask = kDefaultRaycastLayers,
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Mathf::Infinity, uint32_t layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
-                                              uint32_t layerMask = kDefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+        uint32_t layerMask = kDefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // A sphere swept along direction. Colliders the sphere already overlaps at the origin are not
     // reported (test them with OverlapSphere); colliders beyond them are.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
@@ -73,10 +74,12 @@ public:
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Colliders touching the sphere or the capsule (the segment p0-p1 grown by radius), in the order they
     // were enabled.
-    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, uint32_t layerMask = kAllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static std::vector<Collider*> OverlapCapsule(Vector3 p0, Vector3 p1, float radius, uint32_t layerMask = kAllLayers,
-                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        Vector3 centre, float radius, uint32_t layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapCapsule(
+        Vector3 p0, Vector3 p1, float radius, uint32_t layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // The same without allocating: fills 'results' and returns how many were found (at most its size).
     static int OverlapSphereNonAlloc(Vector3 centre, float radius, std::span<Collider*> results,
                                      uint32_t layerMask = kAllLayers,

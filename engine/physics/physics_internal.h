@@ -2,8 +2,8 @@
 // Physics-internal: the Bullet side of bodies, colliders and joints. Only engine/physics sources
 // include this header.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +13,18 @@
 
 namespace tb::detail {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // One Bullet collision object: a Rigidbody with its colliders, or one static or trigger collider.
 struct BodyRecord {
@@ -49,7 +57,7 @@ struct BodyRecord {
     Vector3 scale{1, 1, 1};
     uint32_t transformVersion = ~0u;
     int layer = -1;
-    int depth = 0;          // hierarchy depth, for parent-first write-back
+    int depth = 0;            // hierarchy depth, for parent-first write-back
     uint32_t generation = 0;  // bumps on every rebuild, so joints know to rebuild too
     bool dirty = true;
     bool inWorld = false;
@@ -61,7 +69,8 @@ struct BodyRecord {
 
     Collider* ColliderAt(int childIndex) const {
         if (!compound) return colliders.empty() ? nullptr : colliders[0];
-        return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex] : nullptr;
+        return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex]
+                                                                                  : nullptr;
     }
     bool isDynamic() const { return kind == Kind::Body && !kinematic; }
     // The object's pose from the collision object's.
@@ -202,6 +211,8 @@ float ShapeVolume(const btCollisionShape& shape);
 // Queries and events share the layer and trigger test.
 bool PassesFilter(const btCollisionObject* o, uint32_t mask, bool hitTriggers);
 bool IsTrigger(const btCollisionObject* o);
-inline BodyRecord* RecordOf(const btCollisionObject* o) { return static_cast<BodyRecord*>(o->getUserPointer()); }
+inline BodyRecord* RecordOf(const btCollisionObject* o) {
+    return static_cast<BodyRecord*>(o->getUserPointer());
+}
 
 }  // namespace tb::detail

@@ -11,7 +11,9 @@ namespace {
 
 PhysicsWorld* gActive = nullptr;
 
-bool HasBody(const BodyRecord& r) { return r.kind == BodyRecord::Kind::Body || r.routedBody; }
+bool HasBody(const BodyRecord& r) {
+    return r.kind == BodyRecord::Kind::Body || r.routedBody;
+}
 
 // Contacts need a moving body on one side; trigger reports need a body (moving or kinematic) on one side.
 bool PairMayInteract(const BodyRecord& a, const BodyRecord& b) {
@@ -30,7 +32,8 @@ struct LayerFilter final : btOverlapFilterCallback {
     const PhysicsWorld* world;
     explicit LayerFilter(const PhysicsWorld* w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
         auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
@@ -53,14 +56,17 @@ btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject*
 
 }  // namespace
 
-PhysicsWorld* PhysicsWorld::active() { return gActive; }
+PhysicsWorld* PhysicsWorld::active() {
+    return gActive;
+}
 
 PhysicsWorld::PhysicsWorld(const PhysicsConfig& config) : gravity_(config.gravity) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
     filter_ = std::make_unique<LayerFilter>(this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(ToBt(gravity_));
@@ -139,8 +145,12 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         }
 }
 
-int PhysicsWorld::solverIterations() const { return world_->getSolverInfo().m_numIterations; }
-void PhysicsWorld::SetSolverIterations(int n) { world_->getSolverInfo().m_numIterations = std::max(n, 1); }
+int PhysicsWorld::solverIterations() const {
+    return world_->getSolverInfo().m_numIterations;
+}
+void PhysicsWorld::SetSolverIterations(int n) {
+    world_->getSolverInfo().m_numIterations = std::max(n, 1);
+}
 
 // =============================================================================================
 // Registration

@@ -10,7 +10,9 @@ namespace tb {
 
 namespace detail {
 
-bool IsTrigger(const btCollisionObject* o) { return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE; }
+bool IsTrigger(const btCollisionObject* o) {
+    return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+}
 
 bool PassesFilter(const btCollisionObject* o, uint32_t mask, bool hitTriggers) {
     int layer = o->getUserIndex();
@@ -28,7 +30,8 @@ using namespace detail;
 constexpr float kFarthest = 1e5f;
 
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers
+                                                   : q == QueryTriggerInteraction::Collide;
 }
 
 Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
@@ -36,16 +39,20 @@ Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
     return r ? r->ColliderAt(childIndex) : nullptr;
 }
 
-int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : 0;
+}
 
-void FillHit(RaycastHit& hit, const btCollisionObject* o, int childIndex, const btVector3& point, const btVector3& normal,
-             float distance) {
+void FillHit(RaycastHit& hit, const btCollisionObject* o, int childIndex, const btVector3& point,
+             const btVector3& normal, float distance) {
     hit.collider = ColliderOf(o, childIndex);
     hit.point = FromBt(point);
     hit.normal = FromBt(normal).normalized();
     hit.distance = distance;
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
-    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : hit.collider ? hit.collider->transform() : nullptr;
+    hit.transform = hit.rigidbody  ? hit.rigidbody->transform()
+                    : hit.collider ? hit.collider->transform()
+                                   : nullptr;
 }
 
 PhysicsWorld* ReadyWorld() {
@@ -76,13 +83,15 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         BodyRecord* r = RecordOf(other);
         Collider* c = r ? r->ColliderAt(firstIsQuery ? index1 : index0) : nullptr;
         if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-        if (objects && std::find(objects->begin(), objects->end(), other) == objects->end()) objects->push_back(other);
+        if (objects && std::find(objects->begin(), objects->end(), other) == objects->end())
+            objects->push_back(other);
         return 0;
     }
 };
 
-void Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, QueryTriggerInteraction triggers,
-             std::vector<Collider*>& out, std::vector<const btCollisionObject*>* objects = nullptr) {
+void Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask,
+             QueryTriggerInteraction triggers, std::vector<Collider*>& out,
+             std::vector<const btCollisionObject*>* objects = nullptr) {
     out.clear();
     PhysicsWorld* w = ReadyWorld();
     if (!w) return;
@@ -92,9 +101,8 @@ void Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, Qu
     OverlapCallback cb(&query, mask, HitTriggers(triggers), out);
     cb.objects = objects;
     w->world().contactTest(&query, cb);
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) {
-        return a->serial < b->serial;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->serial < b->serial; });
 }
 
 // The capsule around segment p0-p1 (a sphere when the ends meet), on the stack.
@@ -107,7 +115,8 @@ struct CapsuleBetween {
         : capsule(radius, (p1 - p0).magnitude()), sphere(radius), isSphere((p1 - p0).magnitude() < 1e-5f) {
         pose.setIdentity();
         pose.setOrigin(ToBt((p0 + p1) * 0.5f));
-        if (!isSphere) pose.setRotation(ToBt(Quaternion::FromToRotation(Vector3::up(), (p1 - p0).normalized())));
+        if (!isSphere)
+            pose.setRotation(ToBt(Quaternion::FromToRotation(Vector3::up(), (p1 - p0).normalized())));
     }
     btCollisionShape& shape() { return isSphere ? static_cast<btCollisionShape&>(sphere) : capsule; }
 };
@@ -123,7 +132,8 @@ int CopyOut(const std::vector<Collider*>& found, std::span<Collider*> results) {
 namespace {
 
 // A ray's ends, or false when there is nothing to cast.
-bool RayEnds(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to, float& reach) {
+bool RayEnds(Vector3 origin, Vector3 direction, float maxDistance, btVector3& from, btVector3& to,
+             float& reach) {
     Vector3 dir = direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0)) return false;
     reach = std::min(maxDistance, kFarthest);
@@ -146,16 +156,18 @@ struct FilteredRay : Base {
         return PassesFilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
     // The hit's normal in world axes, or false for a far side.
-    bool FacingNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, btVector3& normal) const {
-        normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    bool FacingNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
+                      btVector3& normal) const {
+        normal = normalInWorld ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return normal.dot(along) <= 0;
     }
 };
 
 }  // namespace
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
     hit = {};
     PhysicsWorld* w = ReadyWorld();
     btVector3 from, to;
@@ -174,12 +186,13 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     Callback cb(layerMask, HitTriggers(triggers), from, to, from, to);
     w->world().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    FillHit(hit, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
+    FillHit(hit, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * reach);
     return hit.collider != nullptr;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                            QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     PhysicsWorld* w = ReadyWorld();
     btVector3 from, to;
@@ -193,8 +206,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
             btVector3 normal;
             if (!FacingNormal(r, normalInWorld, normal)) return m_closestHitFraction;
             RaycastHit hit;
-            FillHit(hit, r.m_collisionObject, ChildIndex(r.m_localShapeInfo), start + along * r.m_hitFraction, normal,
-                    r.m_hitFraction);
+            FillHit(hit, r.m_collisionObject, ChildIndex(r.m_localShapeInfo), start + along * r.m_hitFraction,
+                    normal, r.m_hitFraction);
             if (hit.collider) out->push_back(hit);
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;  // keep looking
@@ -205,7 +218,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
     cb.out = &hits;
     w->world().rayTest(from, to, cb);
     for (auto& h : hits) h.distance *= reach;
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
@@ -221,14 +235,16 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     // What the sphere overlaps where it starts is not a hit (see the header).
     std::vector<Collider*> found;
     std::vector<const btCollisionObject*> startInside;
-    Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), layerMask, triggers, found, &startInside);
+    Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), layerMask, triggers, found,
+            &startInside);
 
     struct Callback final : btCollisionWorld::ClosestConvexResultCallback {
         uint32_t mask;
         bool triggers;
         const std::vector<const btCollisionObject*>& skip;
         int child = 0;
-        Callback(const btVector3& a, const btVector3& b, uint32_t m, bool t, const std::vector<const btCollisionObject*>& s)
+        Callback(const btVector3& a, const btVector3& b, uint32_t m, bool t,
+                 const std::vector<const btCollisionObject*>& s)
             : ClosestConvexResultCallback(a, b), mask(m), triggers(t), skip(s) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -244,7 +260,8 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     w->world().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                btTransform(btQuaternion::getIdentity(), to), cb, 0.0f);
     if (!cb.hasHit()) return false;
-    FillHit(hit, cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
+    FillHit(hit, cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * reach);
     return hit.collider != nullptr;
 }
 
@@ -266,8 +283,8 @@ std::vector<Collider*> Physics::OverlapCapsule(Vector3 p0, Vector3 p1, float rad
     return found;
 }
 
-int Physics::OverlapSphereNonAlloc(Vector3 centre, float radius, std::span<Collider*> results, uint32_t layerMask,
-                                   QueryTriggerInteraction triggers) {
+int Physics::OverlapSphereNonAlloc(Vector3 centre, float radius, std::span<Collider*> results,
+                                   uint32_t layerMask, QueryTriggerInteraction triggers) {
     thread_local std::vector<Collider*> found;
     found.clear();
     if (radius > 0) {

@@ -11,7 +11,9 @@ namespace tb::detail {
 
 namespace {
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 std::unique_ptr<btCollisionShape> CapsuleShape(const CapsuleCollider& c, Vector3 scale) {
     int axis = c.direction();
@@ -29,8 +31,8 @@ std::unique_ptr<btCollisionShape> MeshShape(const MeshCollider& c, Vector3 scale
     if (!mesh || mesh->vertices.empty()) return nullptr;
     if (c.convex() || owner.kind == BodyRecord::Kind::Body || owner.kind == BodyRecord::Kind::Trigger) {
         // Moving bodies and triggers need a closed volume: the hull of the vertices.
-        auto hull = std::make_unique<btConvexHullShape>(&mesh->vertices[0].x, static_cast<int>(mesh->vertices.size()),
-                                                        static_cast<int>(sizeof(Vector3)));
+        auto hull = std::make_unique<btConvexHullShape>(
+            &mesh->vertices[0].x, static_cast<int>(mesh->vertices.size()), static_cast<int>(sizeof(Vector3)));
         hull->setLocalScaling(ToBt(scale));
         hull->optimizeConvexHull();
         return hull;
@@ -54,13 +56,15 @@ std::unique_ptr<btCollisionShape> TerrainShape(const TerrainCollider& c, Vector3
     if (!f) return nullptr;
     auto [lo, hi] = std::minmax_element(f->heights.begin(), f->heights.end());
     float minH = *lo, maxH = std::max(*hi, *lo + 1e-4f);
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(f->width, f->depth, f->heights.data(), minH, maxH, 1, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(f->width, f->depth, f->heights.data(), minH,
+                                                             maxH, 1, false);
     float stepX = f->size.x / static_cast<float>(f->width - 1);
     float stepZ = f->size.y / static_cast<float>(f->depth - 1);
     shape->setLocalScaling(btVector3(stepX * scale.x, scale.y, stepZ * scale.z));
     // Bullet centres the field on its bounding box; ours starts at the object's origin.
-    offset.setOrigin(offset.getOrigin() +
-                     btVector3(0.5f * f->size.x * scale.x, 0.5f * (minH + maxH) * scale.y, 0.5f * f->size.y * scale.z));
+    offset.setOrigin(offset.getOrigin() + btVector3(0.5f * f->size.x * scale.x,
+                                                    0.5f * (minH + maxH) * scale.y,
+                                                    0.5f * f->size.y * scale.z));
     owner.keepAlive.push_back(f);
     return shape;
 }
@@ -74,7 +78,8 @@ bool BuildShape(const Collider& c, Vector3 scale, BodyRecord& owner, std::unique
     switch (c.kind()) {
         case Collider::Kind::Box: {
             Vector3 half = Vector3::Scale(static_cast<const BoxCollider&>(c).size(), scale) * 0.5f;
-            out = std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+            out = std::make_unique<btBoxShape>(
+                btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
             break;
         }
         case Collider::Kind::Sphere: {
@@ -82,8 +87,12 @@ bool BuildShape(const Collider& c, Vector3 scale, BodyRecord& owner, std::unique
             out = std::make_unique<btSphereShape>(static_cast<const SphereCollider&>(c).radius() * s);
             break;
         }
-        case Collider::Kind::Capsule: out = CapsuleShape(static_cast<const CapsuleCollider&>(c), scale); break;
-        case Collider::Kind::Mesh: out = MeshShape(static_cast<const MeshCollider&>(c), scale, owner); break;
+        case Collider::Kind::Capsule:
+            out = CapsuleShape(static_cast<const CapsuleCollider&>(c), scale);
+            break;
+        case Collider::Kind::Mesh:
+            out = MeshShape(static_cast<const MeshCollider&>(c), scale, owner);
+            break;
         case Collider::Kind::Terrain:
             out = TerrainShape(static_cast<const TerrainCollider&>(c), scale, owner, offset);
             break;

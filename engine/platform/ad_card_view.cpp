@@ -69,9 +69,12 @@ std::string MessageFor(const AdCard& card) {
 
 }  // namespace
 
-AdCardView::AdCardView(std::function<void()> onCloseRequested) : onCloseRequested_(std::move(onCloseRequested)) {}
+AdCardView::AdCardView(std::function<void()> onCloseRequested)
+    : onCloseRequested_(std::move(onCloseRequested)) {}
 
-AdCardView::~AdCardView() { Close(); }
+AdCardView::~AdCardView() {
+    Close();
+}
 
 void AdCardView::Build() {
     GameObject* root = GameObject::Create("AdCard");
@@ -87,9 +90,10 @@ void AdCardView::Build() {
     GameObject* card = Node(root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {680, 420});
     Panel(card, Color::white());
     Label(Node(card->transform(), "Title", {0.5f, 1}, {0, -70}, {600, 90}), "TIDEBITE", 72, kInk, "display");
-    Label(Node(card->transform(), "Tagline", {0.5f, 1}, {0, -150}, {600, 50}), "Fifty missions. One hungry shark.", 30,
-          kSea, "body");
-    message_ = Label(Node(card->transform(), "Message", {0.5f, 0}, {0, 120}, {600, 50}), "", 28, kInk, "body");
+    Label(Node(card->transform(), "Tagline", {0.5f, 1}, {0, -150}, {600, 50}),
+          "Fifty missions. One hungry shark.", 30, kSea, "body");
+    message_ =
+        Label(Node(card->transform(), "Message", {0.5f, 0}, {0, 120}, {600, 50}), "", 28, kInk, "body");
 
     GameObject* track = Node(card->transform(), "Track", {0.5f, 0}, {0, 48}, {560, 28});
     Panel(track, kTrack);
@@ -123,7 +127,8 @@ void AdCardView::Open(const AdCard& card) {
 void AdCardView::Update(const AdCard& card) {
     if (!root_) return;
     if (Image* bar = progress_)
-        RectOf(bar->gameObject())->anchorMax.x = card.duration > 0 ? Mathf::Clamp01(card.elapsed / card.duration) : 1;
+        RectOf(bar->gameObject())->anchorMax.x =
+            card.duration > 0 ? Mathf::Clamp01(card.elapsed / card.duration) : 1;
     if (Text* m = message_) m->text = MessageFor(card);
     bool closable = card.closable();
     if (Button* b = close_) {
@@ -137,8 +142,12 @@ void AdCardView::Update(const AdCard& card) {
         label->text = closable ? "X" : fmt::format("{}", int(std::ceil(card.closableAfter - card.elapsed)));
 }
 
-ui::Button* AdCardView::closeButton() const { return close_; }
-ui::Text* AdCardView::message() const { return message_; }
+ui::Button* AdCardView::closeButton() const {
+    return close_;
+}
+ui::Text* AdCardView::message() const {
+    return message_;
+}
 float AdCardView::progress() const {
     Image* bar = progress_;
     return bar ? RectOf(bar->gameObject())->anchorMax.x : 0;

@@ -16,7 +16,8 @@ public:
 
     void Load() override {
         if (!owner_ || state_ != State::Idle) return;
-        if (!owner_->initialized_) return Fail(&AdObject::onLoadFailed, {kNotInitialised, "not initialised yet"});
+        if (!owner_->initialized_)
+            return Fail(&AdObject::onLoadFailed, {kNotInitialised, "not initialised yet"});
         state_ = State::Loading;
         auto self = shared_from_this();
         owner_->Post(owner_->settings_.loadSeconds, [self] {
@@ -98,7 +99,6 @@ private:
     friend class HouseAdMediation;
 };
 
-
 HouseAdMediation::HouseAdMediation(AdSettings settings, std::shared_ptr<AdCardPresenter> presenter)
     : settings_(std::move(settings)), presenter_(std::move(presenter)) {}
 
@@ -113,7 +113,9 @@ std::string HouseAdMediation::ValidateIntegration() {
     return "in-house ads: integration complete (no network, no tracking)";
 }
 
-std::string HouseAdMediation::Version() const { return kVersion; }
+std::string HouseAdMediation::Version() const {
+    return kVersion;
+}
 
 void HouseAdMediation::Initialize(std::string_view applicationKey) {
     if (initialized_ || initializing_) return;
@@ -122,7 +124,8 @@ void HouseAdMediation::Initialize(std::string_view applicationKey) {
     Post(kInitialisationSeconds, [this, keyGiven] {
         initializing_ = false;
         if (settings_.behaviour == AdBehaviour::FailInitialisation) {
-            if (onInitFailed) onInitFailed({kInitialisationDisabled, "advertisements are switched off in the ad settings"});
+            if (onInitFailed)
+                onInitFailed({kInitialisationDisabled, "advertisements are switched off in the ad settings"});
         } else if (!keyGiven) {
             if (onInitFailed) onInitFailed({kBadApplicationKey, "no application key"});
         } else {
@@ -148,7 +151,8 @@ std::shared_ptr<AdObject> HouseAdMediation::CreateInterstitialAd(std::string_vie
 
 bool HouseAdMediation::IsPlacementCapped(std::string_view placement) const {
     auto& capped = settings_.cappedPlacements;
-    return std::any_of(capped.begin(), capped.end(), [&](const std::string& p) { return p == "*" || p == placement; });
+    return std::any_of(capped.begin(), capped.end(),
+                       [&](const std::string& p) { return p == "*" || p == placement; });
 }
 
 void HouseAdMediation::Post(float delay, std::function<void()> event) {
@@ -164,7 +168,8 @@ void HouseAdMediation::Pump(float unscaledDt) {
     }
     // Deliver in posting order; handlers may post more, which are delivered too once due.
     for (;;) {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due <= clock_; });
+        auto it =
+            std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due <= clock_; });
         if (it == pending_.end()) break;
         auto event = std::move(it->event);
         pending_.erase(it);
@@ -176,7 +181,9 @@ void HouseAdMediation::RequestClose() {
     if (showing_ && card_.closable()) FinishCard(card_.watchedToEnd());
 }
 
-const AdCard* HouseAdMediation::card() const { return showing_ ? &card_ : nullptr; }
+const AdCard* HouseAdMediation::card() const {
+    return showing_ ? &card_ : nullptr;
+}
 
 void HouseAdMediation::FinishCard(bool watchedToEnd) {
     auto ad = std::move(showing_);
@@ -192,7 +199,11 @@ std::shared_ptr<AdMediation>& Installed() {
 }
 }  // namespace
 
-void Install(std::shared_ptr<AdMediation> mediation) { Installed() = std::move(mediation); }
-AdMediation* Current() { return Installed().get(); }
+void Install(std::shared_ptr<AdMediation> mediation) {
+    Installed() = std::move(mediation);
+}
+AdMediation* Current() {
+    return Installed().get();
+}
 
 }  // namespace tb::ads

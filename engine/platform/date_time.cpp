@@ -11,8 +11,12 @@
 namespace tb {
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t FloorMod(int64_t a, int64_t b) {
+    return a - FloorDiv(a, b) * b;
+}
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -76,7 +80,8 @@ std::optional<DateTime> ParseIso(std::string_view text) {
     Reader r{text};
     int y, mo, d, h = 0, mi = 0, sec = 0;
     int64_t fraction = 0;
-    if (!r.Digits(4, y) || !r.Take('-') || !r.Digits(2, mo) || !r.Take('-') || !r.Digits(2, d)) return std::nullopt;
+    if (!r.Digits(4, y) || !r.Take('-') || !r.Digits(2, mo) || !r.Take('-') || !r.Digits(2, d))
+        return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo)) return std::nullopt;
     std::optional<int> offsetMinutes;
     if (r.Take('T') || r.Take(' ')) {
@@ -121,12 +126,13 @@ std::optional<DateTime> ParseCulture(std::string_view text) {
     for (auto& date : dateFormats) {
         for (const char* time : timeFormats) {
             std::string format = date + " " + time;
-            struct tm tm{};
+            struct tm tm {};
             const char* end = strptime_l(s.c_str(), format.c_str(), &tm, user);
             if (!end) continue;
             while (*end == ' ') ++end;
             if (*end) continue;
-            result = DateTime::Local(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+            result = DateTime::Local(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                     tm.tm_sec);
             break;
         }
         if (result) break;
@@ -137,9 +143,12 @@ std::optional<DateTime> ParseCulture(std::string_view text) {
 
 }  // namespace
 
-TimeSpan TimeSpan::FromUnits(double value, int64_t unit) { return TimeSpan(int64_t(std::llround(value * double(unit)))); }
+TimeSpan TimeSpan::FromUnits(double value, int64_t unit) {
+    return TimeSpan(int64_t(std::llround(value * double(unit))));
+}
 
-DateTime DateTime::Local(int year, int month, int day, int hour, int minute, int second, int64_t subSecondTicks) {
+DateTime DateTime::Local(int year, int month, int day, int hour, int minute, int second,
+                         int64_t subSecondTicks) {
     int64_t y = year + FloorDiv(month - 1, 12);
     int m = int(FloorMod(month - 1, 12)) + 1;
     int64_t days = DaysFromCivil(y, m, 1) + day - 1;
@@ -149,32 +158,50 @@ DateTime DateTime::Local(int year, int month, int day, int hour, int minute, int
 
 DateTime DateTime::FromUnixTime(int64_t seconds, int64_t subSecondTicks) {
     time_t t = static_cast<time_t>(seconds);
-    struct tm local{};
+    struct tm local {};
     localtime_r(&t, &local);
-    return Local(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                 subSecondTicks);
+    return Local(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                 local.tm_sec, subSecondTicks);
 }
 
 DateTime DateTime::Now() {
     if (FrozenNow()) return *FrozenNow();
-    struct timespec ts{};
+    struct timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
     return FromUnixTime(ts.tv_sec, ts.tv_nsec / 100);
 }
 
-DateTime DateTime::Today() { return Now().Date(); }
+DateTime DateTime::Today() {
+    return Now().Date();
+}
 
-int DateTime::year() const { return int(CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).year); }
-int DateTime::month() const { return CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).month; }
-int DateTime::day() const { return CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).day; }
-int DateTime::hour() const { return int(FloorMod(wall_, TimeSpan::kTicksPerDay) / TimeSpan::kTicksPerHour); }
-int DateTime::minute() const { return int(FloorMod(wall_, TimeSpan::kTicksPerHour) / TimeSpan::kTicksPerMinute); }
-int DateTime::second() const { return int(FloorMod(wall_, TimeSpan::kTicksPerMinute) / TimeSpan::kTicksPerSecond); }
-int64_t DateTime::subSecondTicks() const { return FloorMod(wall_, TimeSpan::kTicksPerSecond); }
-DateTime DateTime::Date() const { return FromWallTicks(FloorDiv(wall_, TimeSpan::kTicksPerDay) * TimeSpan::kTicksPerDay); }
+int DateTime::year() const {
+    return int(CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).year);
+}
+int DateTime::month() const {
+    return CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).month;
+}
+int DateTime::day() const {
+    return CivilFromDays(FloorDiv(wall_, TimeSpan::kTicksPerDay)).day;
+}
+int DateTime::hour() const {
+    return int(FloorMod(wall_, TimeSpan::kTicksPerDay) / TimeSpan::kTicksPerHour);
+}
+int DateTime::minute() const {
+    return int(FloorMod(wall_, TimeSpan::kTicksPerHour) / TimeSpan::kTicksPerMinute);
+}
+int DateTime::second() const {
+    return int(FloorMod(wall_, TimeSpan::kTicksPerMinute) / TimeSpan::kTicksPerSecond);
+}
+int64_t DateTime::subSecondTicks() const {
+    return FloorMod(wall_, TimeSpan::kTicksPerSecond);
+}
+DateTime DateTime::Date() const {
+    return FromWallTicks(FloorDiv(wall_, TimeSpan::kTicksPerDay) * TimeSpan::kTicksPerDay);
+}
 
 int DateTime::UtcOffsetMinutes() const {
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = year() - 1900;
     tm.tm_mon = month() - 1;
     tm.tm_mday = day();
@@ -183,20 +210,22 @@ int DateTime::UtcOffsetMinutes() const {
     tm.tm_sec = second();
     tm.tm_isdst = -1;
     time_t t = mktime(&tm);
-    struct tm local{};
+    struct tm local {};
     localtime_r(&t, &local);
     return int(local.tm_gmtoff / 60);
 }
 
 std::string DateTime::ToStoredText() const {
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year(), month(), day(), hour(), minute(), second());
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year(), month(), day(), hour(), minute(),
+                       second());
 }
 
 std::string DateTime::ToRoundTrip() const {
     int offset = UtcOffsetMinutes();
     int magnitude = offset < 0 ? -offset : offset;
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}{}{:02}:{:02}", year(), month(), day(), hour(),
-                       minute(), second(), subSecondTicks(), offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}{}{:02}:{:02}", year(), month(), day(),
+                       hour(), minute(), second(), subSecondTicks(), offset < 0 ? '-' : '+', magnitude / 60,
+                       magnitude % 60);
 }
 
 std::optional<DateTime> DateTime::ParseStoredText(std::string_view text) {
@@ -204,14 +233,22 @@ std::optional<DateTime> DateTime::ParseStoredText(std::string_view text) {
     return ParseCulture(text);
 }
 
-std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) { return ParseIso(text); }
+std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) {
+    return ParseIso(text);
+}
 
 int DaysBetween(DateTime a, DateTime b) {
     return int((b.Date() - a.Date()).ticks() / TimeSpan::kTicksPerDay);
 }
 
-void Clock::Freeze(DateTime now) { FrozenNow() = now; }
-void Clock::Unfreeze() { FrozenNow().reset(); }
-bool Clock::frozen() { return FrozenNow().has_value(); }
+void Clock::Freeze(DateTime now) {
+    FrozenNow() = now;
+}
+void Clock::Unfreeze() {
+    FrozenNow().reset();
+}
+bool Clock::frozen() {
+    return FrozenNow().has_value();
+}
 
 }  // namespace tb

@@ -48,15 +48,15 @@ void ReadJsonField(const nlohmann::json& j, const char* name, T& out) {
 
 #define TB_JSON_READ_FIELD(field) ::tb::detail::ReadJsonField(nlohmann_json_j, #field, nlohmann_json_t.field);
 
-#define TB_JSON_RECORD(Type, ...)                                                                     \
-    inline void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {               \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                      \
-    }                                                                                                 \
-    inline void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) {             \
-        if (!nlohmann_json_j.is_object())                                                             \
-            throw std::invalid_argument(std::string("expected an object, got ") +                      \
-                                        nlohmann_json_j.type_name());                                 \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TB_JSON_READ_FIELD, __VA_ARGS__))                    \
+#define TB_JSON_RECORD(Type, ...)                                                         \
+    inline void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))          \
+    }                                                                                     \
+    inline void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) { \
+        if (!nlohmann_json_j.is_object())                                                 \
+            throw std::invalid_argument(std::string("expected an object, got ") +         \
+                                        nlohmann_json_j.type_name());                     \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TB_JSON_READ_FIELD, __VA_ARGS__))        \
     }
 
 namespace tb {

@@ -21,7 +21,9 @@ const std::string& GroupSeparator() {
     return separator;
 }
 
-std::string FormatGrouped(int64_t value) { return FormatGrouped(value, GroupSeparator()); }
+std::string FormatGrouped(int64_t value) {
+    return FormatGrouped(value, GroupSeparator());
+}
 
 std::string FormatGrouped(int64_t value, std::string_view separator) {
     std::string digits = fmt::format("{}", value);

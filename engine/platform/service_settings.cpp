@@ -117,8 +117,9 @@ bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
     else if (behaviour == "no_fill")
         a.behaviour = AdBehaviour::NoFill;
     else if (error.empty())
-        error = fmt::format("{}: field 'behaviour' must be \"normal\", \"fail_init\" or \"no_fill\", not \"{}\"", path,
-                            behaviour);
+        error =
+            fmt::format("{}: field 'behaviour' must be \"normal\", \"fail_init\" or \"no_fill\", not \"{}\"",
+                        path, behaviour);
     r.TextList("capped_placements", a.cappedPlacements);
     r.Positive("load_seconds", a.loadSeconds);
     r.Positive("rewarded_seconds", a.rewardedSeconds);
@@ -139,28 +140,38 @@ ServiceSettings& Installed() {
 bool ServiceSettings::Load(const std::string& folder, ServiceSettings& out, std::string& error) {
     ServiceSettings s;
     error.clear();
-    if (!LoadApp(folder, s.app, error) || !LoadEndpoints(folder, s.endpoints, error) || !LoadAds(folder, s.ads, error))
+    if (!LoadApp(folder, s.app, error) || !LoadEndpoints(folder, s.endpoints, error) ||
+        !LoadAds(folder, s.ads, error))
         return false;
     out = std::move(s);
     return true;
 }
 
-const ServiceSettings& ServiceSettings::Current() { return Installed(); }
-void ServiceSettings::Install(ServiceSettings settings) { Installed() = std::move(settings); }
+const ServiceSettings& ServiceSettings::Current() {
+    return Installed();
+}
+void ServiceSettings::Install(ServiceSettings settings) {
+    Installed() = std::move(settings);
+}
 
 std::string FindContentFolder() {
     if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root) return std::string(root) + "/content";
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
             if (fs::is_directory(dir / "content" / "config")) return (dir / "content").string();
     }
     return "content";
 }
 
-const std::string& AppInfo::identifier() { return ServiceSettings::Current().app.identifier; }
-const std::string& AppInfo::version() { return ServiceSettings::Current().app.version; }
+const std::string& AppInfo::identifier() {
+    return ServiceSettings::Current().app.identifier;
+}
+const std::string& AppInfo::version() {
+    return ServiceSettings::Current().app.version;
+}
 bool AppInfo::IsAppInstalled(const std::string& id) {
     auto& list = ServiceSettings::Current().app.installedApps;
     return !id.empty() && std::find(list.begin(), list.end(), id) != list.end();

@@ -9,8 +9,8 @@
 namespace tb {
 
 struct AppSettings {
-    std::string identifier;              // package identifier, e.g. "com.example.game"
-    std::string version;                 // version text shown to servers
+    std::string identifier;                  // package identifier, e.g. "com.example.game"
+    std::string version;                     // version text shown to servers
     std::vector<std::string> installedApps;  // desktop answer of the installed-app query
 };
 
@@ -18,13 +18,13 @@ struct EndpointSettings {
     std::string connectivityPrimary;   // answers 204
     std::string connectivityFallback;  // answers 204, used after repeated failures
     std::string adblockProbe;
-    std::string notice;                // the notice board's request address
+    std::string notice;  // the notice board's request address
 };
 
 enum class AdBehaviour { Normal, FailInitialisation, NoFill };
 
 struct AdSettings {
-    std::string applicationKey;     // passed at initialisation
+    std::string applicationKey;  // passed at initialisation
     std::string applicationKeyIos;
     std::string rewardedAdUnitId, rewardedAdUnitIdIos;
     std::string interstitialAdUnitId, interstitialAdUnitIdIos;

@@ -25,8 +25,8 @@ struct VideoClip::Loader {
     void Decode(const std::string& folder) {
         std::ifstream meta(folder + "/clip.json");
         auto json = nlohmann::json::parse(meta, nullptr, false);
-        if (!meta || json.is_discarded() || !json.is_object() || !json.contains("fps") || !json["fps"].is_number() ||
-            json["fps"].get<double>() <= 0) {
+        if (!meta || json.is_discarded() || !json.is_object() || !json.contains("fps") ||
+            !json["fps"].is_number() || json["fps"].get<double>() <= 0) {
             error = folder + "/clip.json: field 'fps' must be a number above 0";
             return;
         }
@@ -39,7 +39,8 @@ struct VideoClip::Loader {
         if (files.empty()) error = folder + ": no PNG frames";
         for (auto& file : files) {
             std::ifstream in(file, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
             Frame f;
             std::string why;
             if (!Texture::DecodePNG(bytes, f.rgba, f.width, f.height, why)) {
@@ -76,16 +77,30 @@ std::shared_ptr<VideoClip> VideoClip::FromFrames(std::vector<Frame> frames, floa
 
 VideoClip::~VideoClip() = default;
 
-bool VideoClip::ready() const { return loader_->done.load(std::memory_order_acquire); }
-const std::string& VideoClip::error() const { return loader_->error; }
-float VideoClip::fps() const { return ready() ? loader_->fps : 0; }
-int VideoClip::frameCount() const { return ready() ? static_cast<int>(loader_->frames.size()) : 0; }
-double VideoClip::length() const { return frameCount() > 0 ? frameCount() / double(loader_->fps) : 0; }
-const VideoClip::Frame& VideoClip::frame(int index) const { return loader_->frames.at(static_cast<size_t>(index)); }
+bool VideoClip::ready() const {
+    return loader_->done.load(std::memory_order_acquire);
+}
+const std::string& VideoClip::error() const {
+    return loader_->error;
+}
+float VideoClip::fps() const {
+    return ready() ? loader_->fps : 0;
+}
+int VideoClip::frameCount() const {
+    return ready() ? static_cast<int>(loader_->frames.size()) : 0;
+}
+double VideoClip::length() const {
+    return frameCount() > 0 ? frameCount() / double(loader_->fps) : 0;
+}
+const VideoClip::Frame& VideoClip::frame(int index) const {
+    return loader_->frames.at(static_cast<size_t>(index));
+}
 
 // ---------------------------------------------------------------------------------------------
 
-void VideoPlayer::Play() { playing_ = true; }
+void VideoPlayer::Play() {
+    playing_ = true;
+}
 
 void VideoPlayer::Stop() {
     playing_ = false;
@@ -93,7 +108,9 @@ void VideoPlayer::Stop() {
     frame_ = -1;
 }
 
-void VideoPlayer::Pause() { playing_ = false; }
+void VideoPlayer::Pause() {
+    playing_ = false;
+}
 
 void VideoPlayer::Update() {
     if (!playing_ || !clip || !clip->ready()) return;

@@ -26,7 +26,8 @@ public:
     // Starts decoding the clip in 'folder'; returns at once.
     static std::shared_ptr<VideoClip> LoadAsync(const std::string& folder);
     // A clip from frames already in memory (tests, generated previews).
-    static std::shared_ptr<VideoClip> FromFrames(std::vector<Frame> frames, float fps, std::string name = "clip");
+    static std::shared_ptr<VideoClip> FromFrames(std::vector<Frame> frames, float fps,
+                                                 std::string name = "clip");
     ~VideoClip();
 
     // True once decoding has finished, successfully or not (then error() says why and there are no frames).
@@ -57,7 +58,7 @@ public:
     TexturePtr targetTexture;
 
     void Play();
-    void Stop();   // back to the start; the texture keeps its last frame
+    void Stop();  // back to the start; the texture keeps its last frame
     void Pause();
     bool isPlaying() const { return playing_; }
     double time() const { return time_; }

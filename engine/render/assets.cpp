@@ -21,7 +21,8 @@ Cache& C() {
 
 // Loads outside the lock so a slow file never blocks other lookups; the first result stored wins.
 template <class T, class Load>
-std::shared_ptr<T> Get(std::unordered_map<std::string, std::shared_ptr<T>>& map, const std::string& path, Load load) {
+std::shared_ptr<T> Get(std::unordered_map<std::string, std::shared_ptr<T>>& map, const std::string& path,
+                       Load load) {
     const std::string key = RenderAssets::Resolve(path);
     {
         std::lock_guard lock(C().mutex);
@@ -39,7 +40,8 @@ std::shared_ptr<T> Get(std::unordered_map<std::string, std::shared_ptr<T>>& map,
 std::string RenderAssets::Resolve(const std::string& path) {
     std::filesystem::path p(path);
     if (p.is_absolute()) return path;
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root) return (std::filesystem::path(root) / p).string();
+    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root)
+        return (std::filesystem::path(root) / p).string();
     return path;
 }
 

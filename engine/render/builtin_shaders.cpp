@@ -318,8 +318,9 @@ highp float LinearDepth(vec2 uv) {
 
 // Ambient occlusion: twelve depth samples on a rotated spiral around each pixel; a sample closer to
 // the camera than the pixel (within the radius) occludes it.
-const std::string kAmbientOcclusionFragment = "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
-                                               kDepthFunctions + R"(
+const std::string kAmbientOcclusionFragment =
+    "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
+    kDepthFunctions + R"(
 uniform float _Intensity;
 uniform float _Radius;
 out vec4 o_color;
@@ -353,8 +354,9 @@ void main() {
 
 // Bokeh depth of field: a thin-lens circle of confusion per pixel and a golden-angle disc gather in
 // which each sample counts only if its own disc reaches this pixel.
-const std::string kDepthOfFieldFragment = "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
-                                           kDepthFunctions + R"(
+const std::string kDepthOfFieldFragment =
+    "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D _MainTex;\n" +
+    kDepthFunctions + R"(
 uniform vec4 _Lens;  // f-number, focus distance (m), focal length (m), largest radius (px at 720 lines)
 out vec4 o_color;
 float CocPixels(float depth) {
@@ -507,14 +509,15 @@ void RegisterBuiltinShaders() {
     Shader::Create("Hidden/AmbientOcclusion", kFullScreenVertex, kAmbientOcclusionFragment, fullScreen);
     Shader::Create("Hidden/DepthOfField", kFullScreenVertex, kDepthOfFieldFragment, fullScreen);
     Shader::Create("Hidden/FXAA", kFullScreenVertex, kFxaaFragment, fullScreen);
-    auto shrink = Shader::Create("Hidden/Mobile Bloom Shrink", kFullScreenVertex, kBloomShrinkFragment, fullScreen);
+    auto shrink =
+        Shader::Create("Hidden/Mobile Bloom Shrink", kFullScreenVertex, kBloomShrinkFragment, fullScreen);
     shrink->SetDefault("threshold", ShaderValue::Of(0.5f));
     shrink->SetDefault("pullup", ShaderValue::Of(2.0f));
     Shader::Create("Hidden/Mobile Blur", kFullScreenVertex, kMobileBlurFragment, fullScreen);
     Shader::Create("Hidden/Mobile Bloom Blend", kFullScreenVertex, kBloomBlendFragment, fullScreen)
         ->SetDefault("intensity", ShaderValue::Of(1.0f));
-    auto grading = Shader::Create("Hidden/BRINE Utilities/GE", kFullScreenVertex, kGradingFragment, fullScreen,
-                                  {"ACES_ON", "Saturation_ON", "Vignette_ON"});
+    auto grading = Shader::Create("Hidden/BRINE Utilities/GE", kFullScreenVertex, kGradingFragment,
+                                  fullScreen, {"ACES_ON", "Saturation_ON", "Vignette_ON"});
     grading->SetDefault("_Color", ShaderValue::Of(Vector4(0, 0, 0, 1)));
     grading->SetDefault("_Exposure", ShaderValue::Of(1.0f));
     grading->SetDefault("_Contrast", ShaderValue::Of(1.0f));

@@ -38,7 +38,9 @@ Camera::Camera(const Camera& other)
       view_(other.view_),
       projection_(other.projection_) {}  // callbacks belong to their owners, who register again
 
-Camera::~Camera() { Camera::OnDisable(); }
+Camera::~Camera() {
+    Camera::OnDisable();
+}
 
 void Camera::OnEnable() {
     auto& r = Registry();
@@ -51,12 +53,15 @@ void Camera::OnDisable() {
     auto& r = Registry();
     if (registrySlot_ < 0) return;
     r.erase(r.begin() + registrySlot_);
-    for (size_t i = static_cast<size_t>(registrySlot_); i < r.size(); ++i) r[i]->registrySlot_ = static_cast<int>(i);
+    for (size_t i = static_cast<size_t>(registrySlot_); i < r.size(); ++i)
+        r[i]->registrySlot_ = static_cast<int>(i);
     registrySlot_ = -1;
     if (render::CurrentCamera() == this) render::SetCurrentCamera(nullptr);
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Registry();
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry())
@@ -64,7 +69,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-Camera* Camera::current() { return render::CurrentCamera(); }
+Camera* Camera::current() {
+    return render::CurrentCamera();
+}
 
 int Camera::pixelWidth() const {
     if (targetTexture) return targetTexture->width();
@@ -155,7 +162,9 @@ void Camera::ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& directio
     direction = (farPoint - nearPoint).normalized();
 }
 
-void Camera::Render() { render::RenderCamera(*this); }
+void Camera::Render() {
+    render::RenderCamera(*this);
+}
 
 int Camera::AddPreRenderCallback(CameraCallback fn, Component* owner) {
     int id = gNextCallbackId++;

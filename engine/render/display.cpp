@@ -1,7 +1,7 @@
 #include "engine/render/display.h"
 
-#include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <utility>
@@ -45,8 +45,8 @@ bool Display::Open(const DisplayConfig& config) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!config.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                config.height, flags);
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                config.width, config.height, flags);
     if (!s.window) {
         Log::Errorf("Display: the window could not be created: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -63,7 +63,8 @@ bool Display::Open(const DisplayConfig& config) {
     SDL_GL_MakeCurrent(s.window, s.context);
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
     s.quit = false;
-    Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(), config.offscreen ? ", offscreen" : "");
+    Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(),
+               config.offscreen ? ", offscreen" : "");
     return true;
 }
 
@@ -77,8 +78,12 @@ void Display::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool Display::isOpen() { return State().window != nullptr; }
-bool Display::offscreen() { return State().config.offscreen; }
+bool Display::isOpen() {
+    return State().window != nullptr;
+}
+bool Display::offscreen() {
+    return State().config.offscreen;
+}
 
 int Display::width() {
     auto& s = State();
@@ -106,10 +111,13 @@ void Display::SetSize(int w, int h) {
 void Display::SetFullScreen(bool on) {
     auto& s = State();
     s.config.fullscreen = on;
-    if (s.window && !s.config.offscreen) SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (s.window && !s.config.offscreen)
+        SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool Display::fullScreen() { return State().config.fullscreen; }
+bool Display::fullScreen() {
+    return State().config.fullscreen;
+}
 
 void Display::PumpEvents() {
     auto& s = State();
@@ -127,9 +135,13 @@ int Display::AddEventListener(EventListener listener) {
     return s.nextListener++;
 }
 
-void Display::RemoveEventListener(int id) { std::erase_if(State().listeners, [id](auto& p) { return p.first == id; }); }
+void Display::RemoveEventListener(int id) {
+    std::erase_if(State().listeners, [id](auto& p) { return p.first == id; });
+}
 
-bool Display::quitRequested() { return State().quit; }
+bool Display::quitRequested() {
+    return State().quit;
+}
 
 void Display::Present() {
     auto& s = State();

@@ -28,7 +28,7 @@ public:
     static bool isOpen();
     static bool offscreen();
 
-    static int width();   // drawable size in pixels
+    static int width();  // drawable size in pixels
     static int height();
     static void SetSize(int width, int height);
     static void SetFullScreen(bool on);

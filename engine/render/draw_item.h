@@ -16,8 +16,8 @@ struct DrawItem {
     Matrix4x4 model;
     Renderer* renderer = nullptr;
     bool castShadows = true;
-    float depth = 0;     // distance along the view, for sorting transparent draws
-    uint64_t key = 0;    // sort and batch key for opaque draws
+    float depth = 0;   // distance along the view, for sorting transparent draws
+    uint64_t key = 0;  // sort and batch key for opaque draws
 };
 
 }  // namespace tb

@@ -68,7 +68,8 @@ std::vector<uint8_t> ReadFrame(int& width, int& height) {
     return Display::ReadPixels(width, height);
 }
 
-bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         error = "no image to write";
         return false;

@@ -21,6 +21,7 @@ void RemoveCaptureHook(int id);
 std::vector<uint8_t> ReadFrame(int& width, int& height);
 
 // Writes tightly packed RGBA rows (top row first) as a PNG. False with 'error' set on failure.
-bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error);
 
 }  // namespace tb::render

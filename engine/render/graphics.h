@@ -10,7 +10,7 @@
 namespace tb {
 
 struct RenderStats {
-    int drawCalls = 0;        // every glDraw* of the frame, shadows included
+    int drawCalls = 0;  // every glDraw* of the frame, shadows included
     int shadowDrawCalls = 0;
     int triangles = 0;
     int cameras = 0;

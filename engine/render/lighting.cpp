@@ -16,13 +16,17 @@ std::vector<Light*>& Lights() {
 
 }  // namespace
 
-Light::~Light() { Light::OnDisable(); }
+Light::~Light() {
+    Light::OnDisable();
+}
 
 void Light::OnEnable() {
     if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
 }
 
-void Light::OnDisable() { std::erase(Lights(), this); }
+void Light::OnDisable() {
+    std::erase(Lights(), this);
+}
 
 Light* Light::sun() {
     if (Light* s = RenderSettings::sun.get(); s && s->isActiveAndEnabled()) return s;
@@ -51,26 +55,42 @@ void RenderSettings::Reset() {
     PublishFog();
 }
 
-int QualitySettings::skinWeights() { return skinWeights_; }
+int QualitySettings::skinWeights() {
+    return skinWeights_;
+}
 
-void QualitySettings::SetSkinWeights(int weights) { skinWeights_ = weights <= 1 ? 1 : (weights <= 2 ? 2 : 4); }
+void QualitySettings::SetSkinWeights(int weights) {
+    skinWeights_ = weights <= 1 ? 1 : (weights <= 2 ? 2 : 4);
+}
 
-int QualitySettings::masterTextureLimit() { return textureLimit_; }
+int QualitySettings::masterTextureLimit() {
+    return textureLimit_;
+}
 
-void QualitySettings::SetMasterTextureLimit(int levels) { textureLimit_ = std::clamp(levels, 0, 8); }
+void QualitySettings::SetMasterTextureLimit(int levels) {
+    textureLimit_ = std::clamp(levels, 0, 8);
+}
 
 int QualitySettings::shadowMapSize() {
     switch (shadowResolution) {
-        case ShadowResolution::Low: return 512;
-        case ShadowResolution::Medium: return 1024;
-        case ShadowResolution::High: return 2048;
-        case ShadowResolution::VeryHigh: return 4096;
+        case ShadowResolution::Low:
+            return 512;
+        case ShadowResolution::Medium:
+            return 1024;
+        case ShadowResolution::High:
+            return 2048;
+        case ShadowResolution::VeryHigh:
+            return 4096;
     }
     return 1024;
 }
 
-int Screen::width() { return Display::width(); }
-int Screen::height() { return Display::height(); }
+int Screen::width() {
+    return Display::width();
+}
+int Screen::height() {
+    return Display::height();
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     Display::SetFullScreen(fullScreen);
@@ -86,9 +106,17 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     SetRenderScale(1.0f);
 }
 
-bool Screen::fullScreen() { return Display::fullScreen(); }
-void Screen::SetFullScreen(bool on) { Display::SetFullScreen(on); }
-float Screen::renderScale() { return renderScale_; }
-void Screen::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+bool Screen::fullScreen() {
+    return Display::fullScreen();
+}
+void Screen::SetFullScreen(bool on) {
+    Display::SetFullScreen(on);
+}
+float Screen::renderScale() {
+    return renderScale_;
+}
+void Screen::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.25f, 1.0f);
+}
 
 }  // namespace tb

@@ -25,7 +25,9 @@ std::unordered_map<std::string, MaterialPtr>& Named() {
 
 }  // namespace
 
-void Material::Register(std::string name, std::shared_ptr<Material> material) { Named()[std::move(name)] = std::move(material); }
+void Material::Register(std::string name, std::shared_ptr<Material> material) {
+    Named()[std::move(name)] = std::move(material);
+}
 
 std::shared_ptr<Material> Material::Find(std::string_view name) {
     auto& named = Named();
@@ -48,7 +50,9 @@ std::shared_ptr<Material> Material::Create(std::string_view shaderName, std::str
     return std::make_shared<Material>(std::move(shader), std::move(name));
 }
 
-std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Material>(*this); }
+std::shared_ptr<Material> Material::Clone() const {
+    return std::make_shared<Material>(*this);
+}
 
 void Material::SetShader(ShaderPtr shader) {
     if (!shader) return;
@@ -56,8 +60,12 @@ void Material::SetShader(ShaderPtr shader) {
     RefreshKeywordBits();
 }
 
-void Material::SetFloat(std::string_view name, float value) { values_[std::string(name)] = ShaderValue::Of(value); }
-void Material::SetVector(std::string_view name, Vector4 value) { values_[std::string(name)] = ShaderValue::Of(value); }
+void Material::SetFloat(std::string_view name, float value) {
+    values_[std::string(name)] = ShaderValue::Of(value);
+}
+void Material::SetVector(std::string_view name, Vector4 value) {
+    values_[std::string(name)] = ShaderValue::Of(value);
+}
 void Material::SetMatrix(std::string_view name, const Matrix4x4& value) {
     values_[std::string(name)] = ShaderValue::Of(value);
 }
@@ -88,7 +96,9 @@ TexturePtr Material::GetTexture(std::string_view name) const {
     return v ? v->texture : nullptr;
 }
 
-bool Material::HasProperty(std::string_view name) const { return FindValue(values_, name) != nullptr; }
+bool Material::HasProperty(std::string_view name) const {
+    return FindValue(values_, name) != nullptr;
+}
 
 Vector2 Material::mainTextureOffset() const {
     Vector4 st = GetVector("_MainTex_ST");

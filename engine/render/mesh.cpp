@@ -24,11 +24,15 @@ static_assert(sizeof(PackedVertex) == 60);
 
 const std::vector<uint32_t> kNoIndices;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
-Mesh::Mesh(std::string name) : name_(std::move(name)) { subMeshes_.resize(1); }
+Mesh::Mesh(std::string name) : name_(std::move(name)) {
+    subMeshes_.resize(1);
+}
 
 Mesh::~Mesh() {
     if (!Display::isOpen()) return;
@@ -53,11 +57,21 @@ void Mesh::SetVertices(std::span<const Vector3> v) {
     RecalculateBounds();
     Touch();
 }
-void Mesh::SetNormals(std::span<const Vector3> n) { normals_.assign(n.begin(), n.end()), Touch(); }
-void Mesh::SetTangents(std::span<const Vector4> t) { tangents_.assign(t.begin(), t.end()), Touch(); }
-void Mesh::SetUVs(std::span<const Vector2> uv) { uv_.assign(uv.begin(), uv.end()), Touch(); }
-void Mesh::SetUV2s(std::span<const Vector2> uv) { uv2_.assign(uv.begin(), uv.end()), Touch(); }
-void Mesh::SetColors(std::span<const Color> c) { colors_.assign(c.begin(), c.end()), Touch(); }
+void Mesh::SetNormals(std::span<const Vector3> n) {
+    normals_.assign(n.begin(), n.end()), Touch();
+}
+void Mesh::SetTangents(std::span<const Vector4> t) {
+    tangents_.assign(t.begin(), t.end()), Touch();
+}
+void Mesh::SetUVs(std::span<const Vector2> uv) {
+    uv_.assign(uv.begin(), uv.end()), Touch();
+}
+void Mesh::SetUV2s(std::span<const Vector2> uv) {
+    uv2_.assign(uv.begin(), uv.end()), Touch();
+}
+void Mesh::SetColors(std::span<const Color> c) {
+    colors_.assign(c.begin(), c.end()), Touch();
+}
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<size_t>(std::max(1, count)));
@@ -72,7 +86,8 @@ const std::vector<uint32_t>& Mesh::GetTriangles(int subMesh) const {
 bool Mesh::SetTriangles(std::span<const uint32_t> indices, int subMesh) {
     if (subMesh < 0) return false;
     if (indices.size() % 3 != 0) {
-        Log::Errorf("Mesh '{}': sub-mesh {} has {} indices, not a multiple of 3", name_, subMesh, indices.size());
+        Log::Errorf("Mesh '{}': sub-mesh {} has {} indices, not a multiple of 3", name_, subMesh,
+                    indices.size());
         return false;
     }
     for (uint32_t i : indices)
@@ -138,7 +153,8 @@ bool Mesh::Validate() const {
     if (bad(normals_.size()) || bad(tangents_.size()) || bad(uv_.size()) || bad(uv2_.size()) ||
         bad(colors_.size())) {
         if (!invalidLogged_)
-            Log::Errorf("Mesh '{}': a vertex stream's length differs from its {} positions; not drawn", name_, n);
+            Log::Errorf("Mesh '{}': a vertex stream's length differs from its {} positions; not drawn", name_,
+                        n);
         invalidLogged_ = true;
         return false;
     }
@@ -167,9 +183,11 @@ bool Mesh::BindForDraw() const {
             Vector2 uv = uv_.empty() ? Vector2() : uv_[i];
             Vector2 uv2 = uv2_.empty() ? uv : uv2_[i];
             Color c = colors_.empty() ? Color::white() : colors_[i];
-            std::memcpy(p.position, &pos, 12), std::memcpy(p.normal, &nor, 12), std::memcpy(p.tangent, &tan, 16);
+            std::memcpy(p.position, &pos, 12), std::memcpy(p.normal, &nor, 12),
+                std::memcpy(p.tangent, &tan, 16);
             std::memcpy(p.uv, &uv, 8), std::memcpy(p.uv2, &uv2, 8);
-            p.color[0] = ToByte(c.r), p.color[1] = ToByte(c.g), p.color[2] = ToByte(c.b), p.color[3] = ToByte(c.a);
+            p.color[0] = ToByte(c.r), p.color[1] = ToByte(c.g), p.color[2] = ToByte(c.b),
+            p.color[3] = ToByte(c.a);
         }
         const GLenum usage = dynamic_ ? GL_STREAM_DRAW : GL_STATIC_DRAW;
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -187,12 +205,13 @@ bool Mesh::BindForDraw() const {
             GLboolean normalized;
             size_t offset;
         };
-        const Stream streams[] = {{Attrib::Position, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, position)},
-                                  {Attrib::Normal, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, normal)},
-                                  {Attrib::Tangent, 4, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, tangent)},
-                                  {Attrib::UV, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv)},
-                                  {Attrib::UV2, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv2)},
-                                  {Attrib::Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PackedVertex, color)}};
+        const Stream streams[] = {
+            {Attrib::Position, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, position)},
+            {Attrib::Normal, 3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, normal)},
+            {Attrib::Tangent, 4, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, tangent)},
+            {Attrib::UV, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv)},
+            {Attrib::UV2, 2, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, uv2)},
+            {Attrib::Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PackedVertex, color)}};
         for (const Stream& st : streams) {
             glEnableVertexAttribArray(st.slot);
             glVertexAttribPointer(st.slot, st.size, st.type, st.normalized, sizeof(PackedVertex),
@@ -202,7 +221,8 @@ bool Mesh::BindForDraw() const {
         // All sub-meshes share one index buffer.
         size_t total = 0;
         subMeshOffsets_.resize(subMeshes_.size());
-        for (size_t s = 0; s < subMeshes_.size(); ++s) subMeshOffsets_[s] = total, total += subMeshes_[s].size();
+        for (size_t s = 0; s < subMeshes_.size(); ++s)
+            subMeshOffsets_[s] = total, total += subMeshes_[s].size();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         const size_t bytes = total * sizeof(uint32_t);
         if (bytes != iboBytes_) {

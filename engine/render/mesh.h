@@ -111,7 +111,7 @@ using MeshPtr = std::shared_ptr<Mesh>;
 // Handy shapes for scenes and tests (unit size, centred on the origin, outward faces).
 namespace Primitives {
 MeshPtr Cube();
-MeshPtr Quad();                                // in the xy plane facing -z (towards a default camera)
+MeshPtr Quad();                                  // in the xy plane facing -z (towards a default camera)
 MeshPtr Plane(float size = 10, int cells = 10);  // xz plane facing up
 MeshPtr Sphere(int segments = 24, int rings = 16);
 }  // namespace Primitives

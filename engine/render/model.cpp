@@ -27,7 +27,8 @@ namespace {
 
 // Reads an accessor as floats, 'width' components per element (normalised integers become 0..1,
 // plain integers keep their value). Sparse values are applied over the base. False when malformed.
-bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<float>& out, std::string& error) {
+bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<float>& out,
+                  std::string& error) {
     if (index < 0 || index >= static_cast<int>(m.accessors.size())) {
         error = fmt::format("accessor {} does not exist", index);
         return false;
@@ -45,19 +46,34 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<fl
     }
     auto decode = [&](const unsigned char* p, int type, bool normalized) -> float {
         switch (type) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : *p;
+            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                float f;
+                std::memcpy(&f, p, 4);
+                return f;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return normalized ? *p / 255.0f : *p;
             case TINYGLTF_COMPONENT_TYPE_BYTE: {
                 auto v = static_cast<float>(*reinterpret_cast<const int8_t*>(p));
                 return normalized ? std::max(v / 127.0f, -1.0f) : v;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); return normalized ? v / 65535.0f : v; }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                return normalized ? v / 65535.0f : v;
+            }
             case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                int16_t v; std::memcpy(&v, p, 2);
+                int16_t v;
+                std::memcpy(&v, p, 2);
                 return normalized ? std::max(v / 32767.0f, -1.0f) : v;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t v; std::memcpy(&v, p, 4); return static_cast<float>(v); }
-            default: return 0.0f;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                return static_cast<float>(v);
+            }
+            default:
+                return 0.0f;
         }
     };
     out.assign(a.count * static_cast<size_t>(width), 0.0f);
@@ -83,7 +99,8 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<fl
         for (size_t i = 0; i < a.count; ++i)
             for (int c = 0; c < width; ++c)
                 out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] =
-                    decode(&buffer[start + i * stride + static_cast<size_t>(c * compSize)], a.componentType, a.normalized);
+                    decode(&buffer[start + i * stride + static_cast<size_t>(c * compSize)], a.componentType,
+                           a.normalized);
     }
     if (a.sparse.isSparse) {
         const auto& sp = a.sparse;
@@ -96,11 +113,14 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<fl
             p = &b[v.byteOffset + offset];
             return true;
         };
-        const int idxSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(sp.indices.componentType));
+        const int idxSize =
+            tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(sp.indices.componentType));
         const unsigned char *idx = nullptr, *val = nullptr;
         const size_t n = static_cast<size_t>(sp.count);
-        if (idxSize <= 0 || !bytesOf(sp.indices.bufferView, static_cast<size_t>(sp.indices.byteOffset), n * idxSize, idx) ||
-            !bytesOf(sp.values.bufferView, static_cast<size_t>(sp.values.byteOffset), n * compSize * width, val)) {
+        if (idxSize <= 0 ||
+            !bytesOf(sp.indices.bufferView, static_cast<size_t>(sp.indices.byteOffset), n * idxSize, idx) ||
+            !bytesOf(sp.values.bufferView, static_cast<size_t>(sp.values.byteOffset), n * compSize * width,
+                     val)) {
             error = fmt::format("accessor {} has broken sparse data", index);
             return false;
         }
@@ -111,7 +131,8 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<fl
                 return false;
             }
             for (int c = 0; c < width; ++c)
-                out[target * width + c] = decode(val + (i * width + c) * compSize, a.componentType, a.normalized);
+                out[target * width + c] =
+                    decode(val + (i * width + c) * compSize, a.componentType, a.normalized);
         }
     }
     return true;
@@ -140,7 +161,8 @@ TexturePtr MakeTexture(const tinygltf::Model& m, const tinygltf::Image& image, c
     return Texture::FromPixels(image.width, image.height, rgba, true, name);
 }
 
-MaterialPtr MakeMaterial(const tinygltf::Model& m, const tinygltf::Material& src, const std::vector<TexturePtr>& textures) {
+MaterialPtr MakeMaterial(const tinygltf::Model& m, const tinygltf::Material& src,
+                         const std::vector<TexturePtr>& textures) {
     const bool unlit = src.extensions.count("KHR_materials_unlit") > 0;
     const bool blend = src.alphaMode == "BLEND";
     const char* shader = unlit ? (blend ? "Tidebite/Unlit Transparent" : "Tidebite/Unlit")
@@ -148,12 +170,14 @@ MaterialPtr MakeMaterial(const tinygltf::Model& m, const tinygltf::Material& src
     auto mat = Material::Create(shader, src.name);
     const auto& pbr = src.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
-        mat->SetColor(Color(static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
-                            static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])));
+        mat->SetColor(
+            Color(static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
+                  static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])));
     int tex = pbr.baseColorTexture.index;
     if (tex >= 0 && tex < static_cast<int>(m.textures.size())) {
         int source = m.textures[static_cast<size_t>(tex)].source;
-        if (source >= 0 && source < static_cast<int>(textures.size()) && textures[static_cast<size_t>(source)])
+        if (source >= 0 && source < static_cast<int>(textures.size()) &&
+            textures[static_cast<size_t>(source)])
             mat->SetMainTexture(textures[static_cast<size_t>(source)]);
     }
     if (src.emissiveFactor.size() == 3)
@@ -178,7 +202,8 @@ struct MeshBuild {
     std::vector<BlendShape> shapes;
 };
 
-bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, MeshBuild& b, std::string& error) {
+bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, MeshBuild& b,
+                     std::string& error) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES) {
         error = "only triangle lists are supported";
         return false;
@@ -191,7 +216,8 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
     }
     if (!ReadAccessor(m, pos, 3, f, error)) return false;
     const size_t base = b.positions.size(), n = f.size() / 3;
-    for (size_t i = 0; i < n; ++i) b.positions.push_back(gltf::ToWorldPoint({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
+    for (size_t i = 0; i < n; ++i)
+        b.positions.push_back(gltf::ToWorldPoint({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
 
     // Optional streams: missing ones are filled so every primitive lines up.
     auto stream = [&](const char* attr, int width, auto&& emit, auto&& fill) -> bool {
@@ -208,23 +234,46 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
         for (size_t i = 0; i < n; ++i) emit(&f[i * static_cast<size_t>(width)]);
         return true;
     };
-    bool ok = stream("NORMAL", 3, [&](const float* v) { b.normals.push_back(gltf::ToWorldDirection({v[0], v[1], v[2]})); },
-                     [&] { b.normals.push_back(Vector3::up()); }) &&
-              stream("TANGENT", 4, [&](const float* v) { b.tangents.push_back(gltf::ToWorldTangent({v[0], v[1], v[2], v[3]})); },
-                     [&] { b.tangents.push_back({1, 0, 0, 1}); }) &&
+    bool ok = stream(
+                  "NORMAL", 3,
+                  [&](const float* v) {
+                      b.normals.push_back(gltf::ToWorldDirection({v[0], v[1], v[2]}));
+                  },
+                  [&] { b.normals.push_back(Vector3::up()); }) &&
+              stream(
+                  "TANGENT", 4,
+                  [&](const float* v) {
+                      b.tangents.push_back(gltf::ToWorldTangent({v[0], v[1], v[2], v[3]}));
+                  },
+                  [&] {
+                      b.tangents.push_back({1, 0, 0, 1});
+                  }) &&
               // glTF's uv origin is the image's top-left; ours is the bottom-left.
-              stream("TEXCOORD_0", 2, [&](const float* v) { b.uvs.push_back({v[0], 1.0f - v[1]}); },
-                     [&] { b.uvs.push_back({}); }) &&
-              stream("TEXCOORD_1", 2, [&](const float* v) { b.uv2s.push_back({v[0], 1.0f - v[1]}); },
-                     [&] { b.uv2s.push_back({}); });
+              stream(
+                  "TEXCOORD_0", 2,
+                  [&](const float* v) {
+                      b.uvs.push_back({v[0], 1.0f - v[1]});
+                  },
+                  [&] { b.uvs.push_back({}); }) &&
+              stream(
+                  "TEXCOORD_1", 2,
+                  [&](const float* v) {
+                      b.uv2s.push_back({v[0], 1.0f - v[1]});
+                  },
+                  [&] { b.uv2s.push_back({}); });
     if (!ok) return false;
     {
         int acc = AttributeOf(p, "COLOR_0");
-        int width = acc >= 0 ? tinygltf::GetNumComponentsInType(static_cast<uint32_t>(m.accessors[static_cast<size_t>(acc)].type)) : 4;
+        int width = acc >= 0 ? tinygltf::GetNumComponentsInType(
+                                   static_cast<uint32_t>(m.accessors[static_cast<size_t>(acc)].type))
+                             : 4;
         if (width != 3 && width != 4) width = 4;
-        ok = stream("COLOR_0", width,
-                    [&](const float* v) { b.colors.push_back({v[0], v[1], v[2], width == 4 ? v[3] : 1.0f}); },
-                    [&] { b.colors.push_back(Color::white()); });
+        ok = stream(
+            "COLOR_0", width,
+            [&](const float* v) {
+                b.colors.push_back({v[0], v[1], v[2], width == 4 ? v[3] : 1.0f});
+            },
+            [&] { b.colors.push_back(Color::white()); });
         if (!ok) return false;
     }
     // Skin weights, heaviest first.
@@ -263,13 +312,15 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
             if (it != p.targets[t].end()) {
                 if (!ReadAccessor(m, it->second, 3, f, error)) return false;
                 for (size_t i = 0; i < n && i * 3 + 2 < f.size(); ++i)
-                    shape.deltaVertices.push_back(gltf::ToWorldDirection({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
+                    shape.deltaVertices.push_back(
+                        gltf::ToWorldDirection({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             }
             it = p.targets[t].find("NORMAL");
             if (it != p.targets[t].end()) {
                 if (!ReadAccessor(m, it->second, 3, f, error)) return false;
                 for (size_t i = 0; i < n && i * 3 + 2 < f.size(); ++i)
-                    shape.deltaNormals.push_back(gltf::ToWorldDirection({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
+                    shape.deltaNormals.push_back(
+                        gltf::ToWorldDirection({f[i * 3], f[i * 3 + 1], f[i * 3 + 2]}));
             }
         }
         shape.deltaVertices.resize(base + n, Vector3::zero());
@@ -324,13 +375,15 @@ bool BuildMeshes(const tinygltf::Model& m, Model& out, std::string& error) {
         target->SetUV2s(b.uv2s);
         target->SetColors(b.colors);
         target->SetSubMeshCount(static_cast<int>(b.subMeshes.size()));
-        for (size_t s = 0; s < b.subMeshes.size(); ++s) target->SetTriangles(b.subMeshes[s], static_cast<int>(s));
+        for (size_t s = 0; s < b.subMeshes.size(); ++s)
+            target->SetTriangles(b.subMeshes[s], static_cast<int>(s));
         target->boneWeights = std::move(b.weights);
         // Shape names live in the mesh's extras as "targetNames" by common exporter convention.
         std::vector<std::string> names;
         if (src.extras.Has("targetNames")) {
             const auto& list = src.extras.Get("targetNames");
-            for (size_t i = 0; i < list.ArrayLen(); ++i) names.push_back(list.Get(static_cast<int>(i)).Get<std::string>());
+            for (size_t i = 0; i < list.ArrayLen(); ++i)
+                names.push_back(list.Get(static_cast<int>(i)).Get<std::string>());
         }
         for (size_t t = 0; t < b.shapes.size(); ++t) {
             b.shapes[t].name = t < names.size() ? names[t] : fmt::format("shape{}", t);
@@ -352,7 +405,8 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
         n.name = src.name.empty() ? fmt::format("node{}", i) : src.name;
         n.mesh = src.mesh >= 0 && src.mesh < static_cast<int>(out.meshes.size()) ? src.mesh : -1;
         n.skin = src.skin >= 0 && src.skin < static_cast<int>(m.skins.size()) ? src.skin : -1;
-        n.hidden = src.extras.Has("hidden") && src.extras.Get("hidden").IsBool() && src.extras.Get("hidden").Get<bool>();
+        n.hidden = src.extras.Has("hidden") && src.extras.Get("hidden").IsBool() &&
+                   src.extras.Get("hidden").Get<bool>();
         if (src.matrix.size() == 16) {
             float mm[16];
             for (int k = 0; k < 16; ++k) mm[k] = static_cast<float>(src.matrix[static_cast<size_t>(k)]);
@@ -370,7 +424,8 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
             if (src.rotation.size() == 4)
                 n.localRotation = gltf::ToWorldRotation(
                     Quaternion(static_cast<float>(src.rotation[0]), static_cast<float>(src.rotation[1]),
-                               static_cast<float>(src.rotation[2]), static_cast<float>(src.rotation[3])).normalized());
+                               static_cast<float>(src.rotation[2]), static_cast<float>(src.rotation[3]))
+                        .normalized());
             if (src.scale.size() == 3)
                 n.localScale = {static_cast<float>(src.scale[0]), static_cast<float>(src.scale[1]),
                                 static_cast<float>(src.scale[2])};
@@ -380,7 +435,8 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
                 error = fmt::format("node '{}' has a child {} that does not exist", n.name, c);
                 return false;
             }
-            if (out.nodes[static_cast<size_t>(c)].parent >= 0 && out.nodes[static_cast<size_t>(c)].parent != i) {
+            if (out.nodes[static_cast<size_t>(c)].parent >= 0 &&
+                out.nodes[static_cast<size_t>(c)].parent != i) {
                 error = fmt::format("node {} has two parents", c);
                 return false;
             }
@@ -391,7 +447,8 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
     // A cycle would make every node in it a child: walk up from each node with a step limit.
     for (int i = 0; i < count; ++i) {
         int steps = 0;
-        for (int p = out.nodes[static_cast<size_t>(i)].parent; p >= 0; p = out.nodes[static_cast<size_t>(p)].parent)
+        for (int p = out.nodes[static_cast<size_t>(i)].parent; p >= 0;
+             p = out.nodes[static_cast<size_t>(p)].parent)
             if (++steps > count) {
                 error = "the node hierarchy has a cycle";
                 return false;
@@ -436,9 +493,10 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
         }
         for (auto& bw : mesh.boneWeights)
             for (int k = 0; k < 4; ++k)
-                if (bw.weight[k] > 0 && (bw.boneIndex[k] < 0 || bw.boneIndex[k] >= static_cast<int>(s.joints.size()))) {
-                    error = fmt::format("mesh '{}' is weighted to bone {} of a {}-joint skin", mesh.name(), bw.boneIndex[k],
-                                        s.joints.size());
+                if (bw.weight[k] > 0 &&
+                    (bw.boneIndex[k] < 0 || bw.boneIndex[k] >= static_cast<int>(s.joints.size()))) {
+                    error = fmt::format("mesh '{}' is weighted to bone {} of a {}-joint skin", mesh.name(),
+                                        bw.boneIndex[k], s.joints.size());
                     return false;
                 }
     }
@@ -460,7 +518,9 @@ std::shared_ptr<Model> Model::LoadFromMemory(std::span<const uint8_t> glb, const
     auto model = std::make_shared<Model>();
     model->name_ = name;
     for (size_t i = 0; i < m.images.size(); ++i) {
-        auto t = MakeTexture(m, m.images[i], fmt::format("{}#{}", name, m.images[i].name.empty() ? std::to_string(i) : m.images[i].name));
+        auto t = MakeTexture(
+            m, m.images[i],
+            fmt::format("{}#{}", name, m.images[i].name.empty() ? std::to_string(i) : m.images[i].name));
         if (!t) Log::Warningf("Model '{}': image {} could not be used", name, i);
         model->textures.push_back(std::move(t));
     }
@@ -490,7 +550,8 @@ int Model::FindNode(std::string_view name) const {
 
 GameObject* Model::CreateTemplate() const {
     std::string rootName = name_;
-    if (auto slash = rootName.find_last_of('/'); slash != std::string::npos) rootName = rootName.substr(slash + 1);
+    if (auto slash = rootName.find_last_of('/'); slash != std::string::npos)
+        rootName = rootName.substr(slash + 1);
     if (auto dot = rootName.rfind(".glb"); dot != std::string::npos) rootName.resize(dot);
     GameObject* root = GameObject::CreateTemplate(rootName);
     std::vector<GameObject*> objects(nodes.size(), nullptr);
@@ -518,11 +579,17 @@ GameObject* Model::CreateTemplate() const {
             smr->SetSharedMaterials(mm.materials);
             if (n.skin >= 0) {
                 const ModelSkin& skin = skins[static_cast<size_t>(n.skin)];
-                for (int j : skin.joints) smr->bones.emplace_back(objects[static_cast<size_t>(j)] ? objects[static_cast<size_t>(j)]->transform() : nullptr);
-                int rootJoint = skin.skeleton >= 0 ? skin.skeleton : (skin.joints.empty() ? -1 : skin.joints[0]);
-                if (rootJoint >= 0 && objects[static_cast<size_t>(rootJoint)]) smr->rootBone = objects[static_cast<size_t>(rootJoint)]->transform();
+                for (int j : skin.joints)
+                    smr->bones.emplace_back(objects[static_cast<size_t>(j)]
+                                                ? objects[static_cast<size_t>(j)]->transform()
+                                                : nullptr);
+                int rootJoint =
+                    skin.skeleton >= 0 ? skin.skeleton : (skin.joints.empty() ? -1 : skin.joints[0]);
+                if (rootJoint >= 0 && objects[static_cast<size_t>(rootJoint)])
+                    smr->rootBone = objects[static_cast<size_t>(rootJoint)]->transform();
             }
-            for (size_t w = 0; w < mm.defaultWeights.size(); ++w) smr->SetBlendShapeWeight(static_cast<int>(w), mm.defaultWeights[w]);
+            for (size_t w = 0; w < mm.defaultWeights.size(); ++w)
+                smr->SetBlendShapeWeight(static_cast<int>(w), mm.defaultWeights[w]);
         } else {
             go->AddComponent<MeshFilter>()->sharedMesh = mm.mesh;
             go->AddComponent<MeshRenderer>()->SetSharedMaterials(mm.materials);

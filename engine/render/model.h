@@ -27,8 +27,8 @@ struct ModelNode {
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::one();
-    int mesh = -1;  // index into meshes
-    int skin = -1;  // index into skins
+    int mesh = -1;        // index into meshes
+    int skin = -1;        // index into skins
     bool hidden = false;  // extras.hidden: shipped switched off (variants, other detail levels)
 };
 

@@ -83,7 +83,8 @@ void RunOverlayPasses(int width, int height) {
 
 int overlayPassCount() {
     auto& s = State();
-    return static_cast<int>(std::count_if(s.passes.begin(), s.passes.end(), [](const Pass& p) { return !p.removed; }));
+    return static_cast<int>(
+        std::count_if(s.passes.begin(), s.passes.end(), [](const Pass& p) { return !p.removed; }));
 }
 
 }  // namespace tb::render

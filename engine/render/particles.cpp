@@ -62,7 +62,9 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { Renderer::OnEnable(); }
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+}
 
 void ParticleSystem::Update() {
     if (!playing_ || paused_) return;
@@ -99,7 +101,9 @@ void ParticleSystem::Pause() {
     if (playing_) paused_ = true;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Spawn(count);
@@ -135,7 +139,8 @@ void ParticleSystem::Spawn(int count) {
                 break;
             }
             case ParticleShape::Box:
-                pos += Vector3::Scale(Vector3(Random01() - 0.5f, Random01() - 0.5f, Random01() - 0.5f), shapeBoxSize);
+                pos += Vector3::Scale(Vector3(Random01() - 0.5f, Random01() - 0.5f, Random01() - 0.5f),
+                                      shapeBoxSize);
                 break;
         }
         Particle p;
@@ -146,7 +151,8 @@ void ParticleSystem::Spawn(int count) {
             p.position = toWorld.MultiplyPoint3x4(pos);
             p.velocity = toWorld.MultiplyVector(p.velocity);
         }
-        p.startLifetime = std::max(0.001f, Mathf::LerpUnclamped(startLifetimeMin, startLifetimeMax, Random01()));
+        p.startLifetime =
+            std::max(0.001f, Mathf::LerpUnclamped(startLifetimeMin, startLifetimeMax, Random01()));
         p.remainingLifetime = p.startLifetime;
         p.startSize = p.size = Mathf::LerpUnclamped(startSizeMin, startSizeMax, Random01());
         p.startColor = p.color = Color::Lerp(startColorA, startColorB, Random01());
@@ -167,7 +173,8 @@ void ParticleSystem::Step(float dt) {
             int n = static_cast<int>(emitAccumulator_);
             emitAccumulator_ -= static_cast<float>(n);
             Spawn(n);
-            while (nextBurst_ < static_cast<int>(bursts.size()) && bursts[static_cast<size_t>(nextBurst_)].time <= time_) {
+            while (nextBurst_ < static_cast<int>(bursts.size()) &&
+                   bursts[static_cast<size_t>(nextBurst_)].time <= time_) {
                 Spawn(bursts[static_cast<size_t>(nextBurst_)].count);
                 ++nextBurst_;
             }
@@ -193,7 +200,8 @@ void ParticleSystem::Step(float dt) {
         p.position += p.velocity * dt;
         float t = 1.0f - Mathf::Clamp01(p.remainingLifetime / p.startLifetime);
         if (sizeCurve) p.size = p.startSize * sizeOverLifetime.Evaluate(t);
-        if (colorOverLifetime) p.color = p.startColor * Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        if (colorOverLifetime)
+            p.color = p.startColor * Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
     if (!emitting_ && particles_.empty()) playing_ = false;
@@ -205,8 +213,9 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& particles) {
-    particles_.assign(particles.begin(), particles.begin() + std::min<std::ptrdiff_t>(
-                                                                  static_cast<std::ptrdiff_t>(particles.size()), maxParticles));
+    particles_.assign(particles.begin(),
+                      particles.begin() + std::min<std::ptrdiff_t>(
+                                              static_cast<std::ptrdiff_t>(particles.size()), maxParticles));
     std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
 }
 
@@ -238,7 +247,8 @@ void ParticleSystem::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
     const bool local = simulationSpace == ParticleSpace::Local;
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const size_t n = particles_.size();
-    quadPositions_.resize(n * 4), quadUVs_.resize(n * 4), quadColors_.resize(n * 4), quadIndices_.resize(n * 6);
+    quadPositions_.resize(n * 4), quadUVs_.resize(n * 4), quadColors_.resize(n * 4),
+        quadIndices_.resize(n * 6);
     // Far particles first so alpha blending layers them correctly.
     auto& order = order_;
     order.resize(n);
@@ -256,7 +266,8 @@ void ParticleSystem::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
         size_t v = k * 4;
         quadPositions_[v + 0] = c - r - u, quadPositions_[v + 1] = c - r + u;
         quadPositions_[v + 2] = c + r + u, quadPositions_[v + 3] = c + r - u;
-        quadUVs_[v + 0] = {0, 0}, quadUVs_[v + 1] = {0, 1}, quadUVs_[v + 2] = {1, 1}, quadUVs_[v + 3] = {1, 0};
+        quadUVs_[v + 0] = {0, 0}, quadUVs_[v + 1] = {0, 1}, quadUVs_[v + 2] = {1, 1},
+                     quadUVs_[v + 3] = {1, 0};
         for (int j = 0; j < 4; ++j) quadColors_[v + static_cast<size_t>(j)] = p.color;
         uint32_t b = static_cast<uint32_t>(v);
         uint32_t* idx = &quadIndices_[k * 6];

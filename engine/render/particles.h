@@ -62,9 +62,9 @@ public:
     float rateOverTime = 10.0f;
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
-    Vector3 shapePosition;        // emitter centre in local space
-    float shapeRadius = 1.0f;     // sphere and cone base
-    float shapeAngle = 25.0f;     // cone half-angle, degrees; cones emit along local +Z
+    Vector3 shapePosition;     // emitter centre in local space
+    float shapeRadius = 1.0f;  // sphere and cone base
+    float shapeAngle = 25.0f;  // cone half-angle, degrees; cones emit along local +Z
     Vector3 shapeBoxSize{1, 1, 1};
     bool emitFromShell = false;
     // Optional over-lifetime shaping (t = 0 at birth, 1 at death); empty curves leave values as born.

@@ -36,7 +36,8 @@ struct Frustum {
     }
     bool Intersects(const Bounds& b) const {
         for (auto& p : planes) {
-            float r = b.extents.x * std::fabs(p.n.x) + b.extents.y * std::fabs(p.n.y) + b.extents.z * std::fabs(p.n.z);
+            float r = b.extents.x * std::fabs(p.n.x) + b.extents.y * std::fabs(p.n.y) +
+                      b.extents.z * std::fabs(p.n.z);
             if (Vector3::Dot(p.n, b.center) + p.d + r < 0) return false;
         }
         return true;
@@ -100,7 +101,8 @@ void ApplyState(const ShaderState& st) {
             glDisable(GL_BLEND);
         } else {
             glEnable(GL_BLEND);
-            if (st.blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (st.blend == BlendMode::Alpha)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             if (st.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             if (st.blend == BlendMode::Premultiplied) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
@@ -128,7 +130,8 @@ void UploadInstances(const std::vector<DrawItem>& items, Scratch& sc) {
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     size_t bytes = sc.instances.size() * sizeof(float);
     // Orphan the old storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, s.instanceBytes)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, s.instanceBytes)), nullptr,
+                 GL_STREAM_DRAW);
     s.instanceBytes = std::max(bytes, s.instanceBytes);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sc.instances.data());
 }
@@ -173,7 +176,8 @@ void DrawBatch(const std::vector<DrawItem>& items, size_t begin, size_t end, boo
     if (count == 0) return;
     BindInstances(begin);
     const int instances = static_cast<int>(end - begin);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset), instances);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset),
+                            instances);
     s.building.drawCalls += 1;
     if (shadowPass) s.building.shadowDrawCalls += 1;
     s.building.triangles += count / 3 * instances;
@@ -212,7 +216,8 @@ bool EnsureShadowTarget(int size) {
     if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo), glDeleteTextures(1, &s.shadowDepth);
     glGenTextures(1, &s.shadowDepth);
     glBindTexture(GL_TEXTURE_2D, s.shadowDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &s.shadowFbo);
@@ -291,7 +296,8 @@ void RenderShadowMap(const Camera& camera, Light& sun) {
 
     if (!s.shadowProgram) {
         s.shadowProgram = CompileProgram("sun shadow", kShadowVertex, kShadowFragment);
-        s.shadowViewProjLoc = s.shadowProgram ? glGetUniformLocation(s.shadowProgram, "tb_LightViewProj") : -1;
+        s.shadowViewProjLoc =
+            s.shadowProgram ? glGetUniformLocation(s.shadowProgram, "tb_LightViewProj") : -1;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glViewport(0, 0, size, size);
@@ -314,8 +320,8 @@ void RenderShadowMap(const Camera& camera, Light& sun) {
     Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     Shader::SetGlobalMatrix("tb_ShadowMatrix", bias * lightViewProj);
     const bool soft = sun.shadows == LightShadows::Soft && QualitySettings::shadows == ShadowQuality::All;
-    Shader::SetGlobalVector("tb_ShadowParams", {sun.shadowStrength, 1.0f / static_cast<float>(size), 1.0f,
-                                                soft ? 1.0f : 0.0f});
+    Shader::SetGlobalVector("tb_ShadowParams",
+                            {sun.shadowStrength, 1.0f / static_cast<float>(size), 1.0f, soft ? 1.0f : 0.0f});
     Shader::SetGlobalVector("tb_ShadowRange", {center.x, center.y, center.z, radius});
     Shader::SetGlobalVector("tb_ShadowBias", {sun.shadowBias, 0, 0, 0});
     Shader::SetGlobalTexture("tb_ShadowMap", s.shadowTexture);
@@ -394,8 +400,11 @@ void Clear(const Camera& camera) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 }
 
@@ -457,18 +466,24 @@ void PublishCamera(const Camera& camera, int width, int height) {
     Shader::SetGlobalMatrix("tb_ViewProj", viewProj);
     Shader::SetGlobalMatrix("tb_InvViewProj", viewProj.inverse());
     Shader::SetGlobalVector("tb_CameraPos", {camera.transform()->position(), 1});
-    Shader::SetGlobalVector("tb_ScreenParams", {static_cast<float>(width), static_cast<float>(height),
-                                                1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)});
+    Shader::SetGlobalVector("tb_ScreenParams",
+                            {static_cast<float>(width), static_cast<float>(height),
+                             1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)});
     Shader::SetGlobalVector("tb_ClipPlanes", {camera.nearClipPlane, camera.farClipPlane, 0, 0});
-    Shader::SetGlobalVector("tb_Time", {Time::time() / 20.0f, Time::time(), Time::time() * 2.0f, Time::time() * 3.0f});
+    Shader::SetGlobalVector("tb_Time",
+                            {Time::time() / 20.0f, Time::time(), Time::time() * 2.0f, Time::time() * 3.0f});
 }
 
 }  // namespace
 
 namespace render {
 
-Camera* CurrentCamera() { return S().current; }
-void SetCurrentCamera(Camera* camera) { S().current = camera; }
+Camera* CurrentCamera() {
+    return S().current;
+}
+void SetCurrentCamera(Camera* camera) {
+    S().current = camera;
+}
 
 RenderTexture* FinalTarget(bool& isScreen) {
     auto& s = S();
@@ -590,9 +605,10 @@ void Graphics::Blit(const TexturePtr& source, RenderTexture* destination, Materi
     ApplyState(m->shader()->state());
     glDisable(GL_DEPTH_TEST);
     if (source)
-        Shader::SetGlobalVector("_MainTex_TexelSize",
-                                {1.0f / static_cast<float>(source->width()), 1.0f / static_cast<float>(source->height()),
-                                 static_cast<float>(source->width()), static_cast<float>(source->height())});
+        Shader::SetGlobalVector(
+            "_MainTex_TexelSize",
+            {1.0f / static_cast<float>(source->width()), 1.0f / static_cast<float>(source->height()),
+             static_cast<float>(source->width()), static_cast<float>(source->height())});
     auto& s = S();
     if (!s.emptyVao) glGenVertexArrays(1, &s.emptyVao);
     glUseProgram(program->gl);
@@ -614,7 +630,8 @@ void Graphics::Blit(const TexturePtr& source, RenderTexture* destination, Materi
 void Graphics::RenderCameras() {
     S().building = {};
     std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
     for (auto& ref : refs)
         if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) c->Render();
@@ -622,6 +639,8 @@ void Graphics::RenderCameras() {
     S().stats = S().building;
 }
 
-const RenderStats& Graphics::stats() { return S().stats; }
+const RenderStats& Graphics::stats() {
+    return S().stats;
+}
 
 }  // namespace tb

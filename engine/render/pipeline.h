@@ -4,7 +4,7 @@
 namespace tb {
 class Camera;
 class RenderTexture;
-}
+}  // namespace tb
 
 namespace tb::render {
 

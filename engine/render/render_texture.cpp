@@ -27,7 +27,10 @@ std::vector<PooledTexture>& Pool() {
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, std::string name)
-    : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits), name_(std::move(name)) {
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      depthBits_(depthBits),
+      name_(std::move(name)) {
     color_ = Texture::WrapExternal(0, width_, height_, name_);
 }
 
@@ -111,8 +114,8 @@ bool RenderTexture::Create() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gActive = nullptr;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Errorf("RenderTexture '{}' ({}x{}, depth {}): the framebuffer is incomplete (0x{:x})", name_, width_,
-                    height_, depthBits_, status);
+        Log::Errorf("RenderTexture '{}' ({}x{}, depth {}): the framebuffer is incomplete (0x{:x})", name_,
+                    width_, height_, depthBits_, status);
         Release();
         return false;
     }
@@ -136,7 +139,9 @@ void RenderTexture::SetActive(RenderTexture* target) {
     gActive = nullptr;
 }
 
-RenderTexture* RenderTexture::active() { return gActive; }
+RenderTexture* RenderTexture::active() {
+    return gActive;
+}
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits, bool sampleDepth) {
     width = std::max(1, width), height = std::max(1, height);

@@ -23,7 +23,8 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     out.center = m.MultiplyPoint3x4(local.center);
     Vector3 e = local.extents;
     for (int row = 0; row < 3; ++row)
-        out.extents[row] = std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y + std::fabs(m(row, 2)) * e.z;
+        out.extents[row] =
+            std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y + std::fabs(m(row, 2)) * e.z;
     return out;
 }
 
@@ -57,7 +58,9 @@ Renderer::Renderer(const Renderer& other)
 }
 
 // Never leave a dangling entry behind, whatever path removed the component.
-Renderer::~Renderer() { Renderer::OnDisable(); }
+Renderer::~Renderer() {
+    Renderer::OnDisable();
+}
 
 void Renderer::OnEnable() {
     if (registrySlot_ >= 0) return;
@@ -76,7 +79,9 @@ void Renderer::OnDisable() {
     registrySlot_ = -1;
 }
 
-const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+const std::vector<Renderer*>& Renderer::all() {
+    return Registry();
+}
 
 const MaterialPtr& Renderer::sharedMaterial() const {
     static const MaterialPtr none;
@@ -132,15 +137,20 @@ void Renderer::RunWillRender(Camera& camera) {
     }
 }
 
-void Renderer::MarkVisible(int frame) { visibleFrame_ = frame; }
+void Renderer::MarkVisible(int frame) {
+    visibleFrame_ = frame;
+}
 
-bool Renderer::isVisible() const { return visibleFrame_ >= 0 && visibleFrame_ >= Time::frameCount() - 1; }
+bool Renderer::isVisible() const {
+    return visibleFrame_ >= 0 && visibleFrame_ >= Time::frameCount() - 1;
+}
 
 void Renderer::AppendMeshDraws(const Mesh& mesh, const Matrix4x4& model, std::vector<DrawItem>& out) {
     const int subMeshes = mesh.subMeshCount();
     for (int i = 0; i < subMeshes; ++i) {
         Material* m = nullptr;
-        if (!materials_.empty()) m = materials_[std::min(static_cast<size_t>(i), materials_.size() - 1)].get();
+        if (!materials_.empty())
+            m = materials_[std::min(static_cast<size_t>(i), materials_.size() - 1)].get();
         if (!m) m = FallbackMaterial().get();
         DrawItem d;
         d.mesh = &mesh;
@@ -153,9 +163,9 @@ void Renderer::AppendMeshDraws(const Mesh& mesh, const Matrix4x4& model, std::ve
     }
 }
 
-void Renderer::AppendStreamedDraw(Mesh& mesh, const std::vector<Vector3>& positions, const std::vector<Vector2>& uvs,
-                                  const std::vector<Color>& colors, const std::vector<uint32_t>& indices,
-                                  std::vector<DrawItem>& out) {
+void Renderer::AppendStreamedDraw(Mesh& mesh, const std::vector<Vector3>& positions,
+                                  const std::vector<Vector2>& uvs, const std::vector<Color>& colors,
+                                  const std::vector<uint32_t>& indices, std::vector<DrawItem>& out) {
     mesh.SetVertices(positions);
     mesh.SetUVs(uvs);
     mesh.SetColors(colors);
@@ -202,7 +212,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     int count = sharedMesh ? sharedMesh->blendShapeCount() : 0;
     if (index < 0 || index >= count) {
         if (!warnedIndex_)
-            Log::Errorf("SkinnedMeshRenderer '{}': blend shape {} does not exist ({} shapes)", name(), index, count);
+            Log::Errorf("SkinnedMeshRenderer '{}': blend shape {} does not exist ({} shapes)", name(), index,
+                        count);
         warnedIndex_ = true;
         return;
     }
@@ -250,7 +261,8 @@ void SkinnedMeshRenderer::UpdateSkin() {
         float w = weights_[s] / 100.0f;
         if (w <= 0) continue;
         const BlendShape& shape = src.blendShapes[s];
-        for (size_t i = 0; i < n && i < shape.deltaVertices.size(); ++i) morphed_[i] += shape.deltaVertices[i] * w;
+        for (size_t i = 0; i < n && i < shape.deltaVertices.size(); ++i)
+            morphed_[i] += shape.deltaVertices[i] * w;
         if (hasNormals)
             for (size_t i = 0; i < n && i < shape.deltaNormals.size(); ++i)
                 morphedNormals_[i] += shape.deltaNormals[i] * w;
@@ -298,8 +310,8 @@ void SkinnedMeshRenderer::UpdateSkin() {
         }
     }
 
-    const bool topologyChanged = skinned_->vertexCount() != static_cast<int>(n) ||
-                                 skinned_->subMeshCount() != src.subMeshCount();
+    const bool topologyChanged =
+        skinned_->vertexCount() != static_cast<int>(n) || skinned_->subMeshCount() != src.subMeshCount();
     skinned_->SetVertices(outPositions_);
     if (hasNormals) skinned_->SetNormals(outNormals_);
     if (topologyChanged) {

@@ -56,9 +56,9 @@ public:
 protected:
     void AppendMeshDraws(const Mesh& mesh, const Matrix4x4& model, std::vector<DrawItem>& out);
     // Refills a world-space mesh built for this camera (billboards, strips) and draws it.
-    void AppendStreamedDraw(Mesh& mesh, const std::vector<Vector3>& positions, const std::vector<Vector2>& uvs,
-                            const std::vector<Color>& colors, const std::vector<uint32_t>& indices,
-                            std::vector<DrawItem>& out);
+    void AppendStreamedDraw(Mesh& mesh, const std::vector<Vector3>& positions,
+                            const std::vector<Vector2>& uvs, const std::vector<Color>& colors,
+                            const std::vector<uint32_t>& indices, std::vector<DrawItem>& out);
 
 private:
     std::vector<MaterialPtr> materials_;

@@ -181,7 +181,8 @@ Shader::Program* Shader::ProgramFor(uint32_t keywordBits) const {
             if (auto bracket = u.name.find('['); bracket != std::string::npos) u.name.resize(bracket);
             u.location = glGetUniformLocation(program->gl, buf);
             u.type = type;
-            if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE) u.unit = unit++;
+            if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE)
+                u.unit = unit++;
             program->uniforms.push_back(std::move(u));
         }
     }
@@ -190,7 +191,9 @@ Shader::Program* Shader::ProgramFor(uint32_t keywordBits) const {
     return p;
 }
 
-bool Shader::IsSupported() const { return Display::isOpen() && ProgramFor(0) != nullptr; }
+bool Shader::IsSupported() const {
+    return Display::isOpen() && ProgramFor(0) != nullptr;
+}
 
 void ApplyShaderValues(const Shader::Program& program, const ShaderValues* material) {
     auto& globals = GlobalValues();
@@ -214,20 +217,37 @@ void ApplyShaderValues(const Shader::Program& program, const ShaderValues* mater
         if (!value) continue;
         const float* v = value->v;
         switch (u.type) {
-            case GL_FLOAT: glUniform1f(u.location, v[0]); break;
-            case GL_FLOAT_VEC2: glUniform2fv(u.location, 1, v); break;
-            case GL_FLOAT_VEC3: glUniform3fv(u.location, 1, v); break;
-            case GL_FLOAT_VEC4: glUniform4fv(u.location, 1, v); break;
-            case GL_FLOAT_MAT4: glUniformMatrix4fv(u.location, 1, GL_FALSE, v); break;
+            case GL_FLOAT:
+                glUniform1f(u.location, v[0]);
+                break;
+            case GL_FLOAT_VEC2:
+                glUniform2fv(u.location, 1, v);
+                break;
+            case GL_FLOAT_VEC3:
+                glUniform3fv(u.location, 1, v);
+                break;
+            case GL_FLOAT_VEC4:
+                glUniform4fv(u.location, 1, v);
+                break;
+            case GL_FLOAT_MAT4:
+                glUniformMatrix4fv(u.location, 1, GL_FALSE, v);
+                break;
             case GL_INT:
-            case GL_BOOL: glUniform1i(u.location, static_cast<int>(v[0])); break;
-            default: break;
+            case GL_BOOL:
+                glUniform1i(u.location, static_cast<int>(v[0]));
+                break;
+            default:
+                break;
         }
     }
 }
 
-void Shader::SetGlobalFloat(std::string_view name, float value) { SetGlobal(name, ShaderValue::Of(value)); }
-void Shader::SetGlobalVector(std::string_view name, Vector4 value) { SetGlobal(name, ShaderValue::Of(value)); }
+void Shader::SetGlobalFloat(std::string_view name, float value) {
+    SetGlobal(name, ShaderValue::Of(value));
+}
+void Shader::SetGlobalVector(std::string_view name, Vector4 value) {
+    SetGlobal(name, ShaderValue::Of(value));
+}
 void Shader::SetGlobalMatrix(std::string_view name, const Matrix4x4& value) {
     SetGlobal(name, ShaderValue::Of(value));
 }
@@ -256,6 +276,8 @@ TexturePtr Shader::GetGlobalTexture(std::string_view name) {
     return v ? v->texture : nullptr;
 }
 
-void Shader::ClearGlobals() { GlobalValues().clear(); }
+void Shader::ClearGlobals() {
+    GlobalValues().clear();
+}
 
 }  // namespace tb

@@ -62,8 +62,9 @@ using ShaderValues = std::unordered_map<std::string, ShaderValue>;
 class Shader {
 public:
     // Registers (or replaces) a shader by name. 'keywords' lists the variant switches it understands.
-    static std::shared_ptr<Shader> Create(std::string name, std::string vertexSource, std::string fragmentSource,
-                                          ShaderState state = {}, std::vector<std::string> keywords = {});
+    static std::shared_ptr<Shader> Create(std::string name, std::string vertexSource,
+                                          std::string fragmentSource, ShaderState state = {},
+                                          std::vector<std::string> keywords = {});
     // A registered or built-in shader; null (with a logged error naming it) when unknown.
     static std::shared_ptr<Shader> Find(std::string_view name);
 

@@ -14,7 +14,9 @@
 namespace tb {
 namespace {
 
-size_t ByteCount(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+size_t ByteCount(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -25,8 +27,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba, bool mipmaps,
-                                             std::string name) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba,
+                                             bool mipmaps, std::string name) {
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = name.empty() ? "(unnamed)" : std::move(name);
     t->mipmaps_ = mipmaps;
@@ -58,7 +60,8 @@ bool Texture::DecodePNG(std::span<const uint8_t> bytes, std::vector<uint8_t>& rg
     return true;
 }
 
-std::shared_ptr<Texture> Texture::LoadPNGFromMemory(std::span<const uint8_t> bytes, std::string name, bool mipmaps) {
+std::shared_ptr<Texture> Texture::LoadPNGFromMemory(std::span<const uint8_t> bytes, std::string name,
+                                                    bool mipmaps) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     std::string error;
@@ -150,7 +153,8 @@ void Texture::Upload() const {
     std::vector<uint8_t> flipped(pixels_.size());
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+        std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * row], row,
+                    &flipped[static_cast<size_t>(y) * row]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
     dirty_ = false;
@@ -172,10 +176,14 @@ void Texture::ApplySampler() const {
             minFilter = mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
             magFilter = GL_NEAREST;
             break;
-        case FilterMode::Bilinear: minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
-        case FilterMode::Trilinear: minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+        case FilterMode::Bilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case FilterMode::Trilinear:
+            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
     }
-    GLint wrap = wrap_ == TextureWrapMode::Repeat ? GL_REPEAT
+    GLint wrap = wrap_ == TextureWrapMode::Repeat  ? GL_REPEAT
                  : wrap_ == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE
                                                    : GL_MIRRORED_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -187,7 +195,8 @@ void Texture::ApplySampler() const {
         // Never skip past the last level: a limit larger than the chain samples the 1x1 level.
         int levels = 1;
         for (int s = std::max(width_, height_); s > 1; s >>= 1) ++levels;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(mipLimit_ + appliedGlobalLimit_, levels - 1));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
+                        std::min(mipLimit_ + appliedGlobalLimit_, levels - 1));
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     }
@@ -200,7 +209,8 @@ unsigned Texture::glName() const {
         if (pixels_.empty()) return gl_;
         Upload();
     }
-    if (appliedGlobalLimit_ != QualitySettings::masterTextureLimit() && mipmaps_ && !external_) samplerDirty_ = true;
+    if (appliedGlobalLimit_ != QualitySettings::masterTextureLimit() && mipmaps_ && !external_)
+        samplerDirty_ = true;
     if (samplerDirty_) {
         glBindTexture(GL_TEXTURE_2D, gl_);
         ApplySampler();

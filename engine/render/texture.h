@@ -32,8 +32,8 @@ public:
     // Decodes a PNG (any channel count, converted to RGBA8). Null with a logged reason naming the path
     // (or 'name' for memory) when the data cannot be read or decoded.
     static std::shared_ptr<Texture> LoadPNG(const std::string& path, bool mipmaps = true);
-    static std::shared_ptr<Texture> LoadPNGFromMemory(std::span<const uint8_t> bytes, std::string name = "memory",
-                                                      bool mipmaps = true);
+    static std::shared_ptr<Texture> LoadPNGFromMemory(std::span<const uint8_t> bytes,
+                                                      std::string name = "memory", bool mipmaps = true);
     // Decodes PNG bytes to RGBA8 on any thread (no GL); false with 'error' set on failure. Lets a loader
     // decode off the main thread and call FromPixels there.
     static bool DecodePNG(std::span<const uint8_t> bytes, std::vector<uint8_t>& rgba, int& width, int& height,

@@ -24,7 +24,8 @@ struct OpenProblem {
 // Such a file is left where it is.
 bool IsLockProblem(int code) {
     int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY ||
+           primary == SQLITE_PERM;
 }
 
 std::string SqliteError(sqlite3* db, int code) {
@@ -72,7 +73,8 @@ bool LoadEntries(sqlite3* db, Entries& entries, OpenProblem& problem) {
                                            static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
                 break;
             default:
-                Log::Warningf("Stored settings: entry '{}' holds neither an integer nor a text; ignored", key);
+                Log::Warningf("Stored settings: entry '{}' holds neither an integer nor a text; ignored",
+                              key);
         }
         rc = SQLITE_OK;
     }
@@ -85,8 +87,8 @@ bool LoadEntries(sqlite3* db, Entries& entries, OpenProblem& problem) {
 
 sqlite3* TryOpen(const std::string& path, Entries& entries, OpenProblem& problem) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok) {
         problem.reason = SqliteError(db, rc);
@@ -110,8 +112,9 @@ sqlite3* TryOpen(const std::string& path, Entries& entries, OpenProblem& problem
             ok = false;
         }
     }
-    ok = ok && Exec(db, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                    problem);
+    ok = ok &&
+         Exec(db, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+              problem);
     entries.clear();
     ok = ok && LoadEntries(db, entries, problem);
     if (!ok) {
@@ -134,7 +137,8 @@ std::string Timestamp() {
 // Renames the file and its journal files to "<path>.unreadable-<time>"; false when it cannot.
 bool MoveAside(const std::string& path, std::string& movedTo) {
     movedTo = path + ".unreadable-" + Timestamp();
-    for (int n = 2; fs::exists(movedTo); ++n) movedTo = path + ".unreadable-" + Timestamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(movedTo); ++n)
+        movedTo = path + ".unreadable-" + Timestamp() + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, movedTo, ec);
     if (ec && fs::exists(path)) return false;
@@ -154,7 +158,8 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, Entrie
 
     const bool existed = fs::exists(path, ec);
     OpenProblem problem;
-    if (sqlite3* db = TryOpen(path, entries, problem)) return std::unique_ptr<SettingsFile>(new SettingsFile(db));
+    if (sqlite3* db = TryOpen(path, entries, problem))
+        return std::unique_ptr<SettingsFile>(new SettingsFile(db));
     if (!existed || !problem.fileIsBad) {
         Log::Errorf("Stored settings: cannot use {} ({}); this run keeps its settings in memory only", path,
                     problem.reason);
@@ -162,21 +167,25 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, Entrie
     }
     std::string movedTo;
     if (!MoveAside(path, movedTo)) {
-        Log::Errorf("Stored settings: {} is unreadable ({}) and cannot be moved aside; this run keeps its settings "
-                    "in memory only",
-                    path, problem.reason);
+        Log::Errorf(
+            "Stored settings: {} is unreadable ({}) and cannot be moved aside; this run keeps its settings "
+            "in memory only",
+            path, problem.reason);
         return nullptr;
     }
     Log::Warningf("Stored settings: {} was unreadable ({}); moved it to {} and started from defaults", path,
                   problem.reason, movedTo);
     OpenProblem second;
-    if (sqlite3* db = TryOpen(path, entries, second)) return std::unique_ptr<SettingsFile>(new SettingsFile(db));
+    if (sqlite3* db = TryOpen(path, entries, second))
+        return std::unique_ptr<SettingsFile>(new SettingsFile(db));
     Log::Errorf("Stored settings: cannot create {} ({}); this run keeps its settings in memory only", path,
                 second.reason);
     return nullptr;
 }
 
-SettingsFile::~SettingsFile() { sqlite3_close(db_); }
+SettingsFile::~SettingsFile() {
+    sqlite3_close(db_);
+}
 
 bool SettingsFile::Commit(const Changes& changes, std::string& error) {
     if (changes.empty()) return true;
@@ -195,7 +204,8 @@ bool SettingsFile::Commit(const Changes& changes, std::string& error) {
                             "INSERT INTO entries (key, value) VALUES (?1, ?2) "
                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                             -1, &upsert, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &erase, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &erase, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     for (auto& [key, value] : changes) {
         sqlite3_stmt* stmt = value ? upsert : erase;

@@ -92,7 +92,8 @@ struct SettingsStore::Impl {
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, double commitIntervalSeconds) {
+std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path,
+                                                       double commitIntervalSeconds) {
     auto impl = std::make_unique<Impl>();
     impl->commitInterval = commitIntervalSeconds > 0 ? commitIntervalSeconds : kDefaultCommitInterval;
     impl->file = SettingsFile::Open(path, impl->entries);
@@ -142,7 +143,9 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
     return true;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return impl_->entries.contains(key); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return impl_->entries.contains(key);
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
     auto it = impl_->entries.find(key);
@@ -167,7 +170,9 @@ void SettingsStore::ReportWriterProblems() {
         Log::Errorf("Stored settings: could not write {} ({}); will retry", impl_->path, p);
 }
 
-const std::string& SettingsStore::path() const { return impl_->path; }
+const std::string& SettingsStore::path() const {
+    return impl_->path;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -178,9 +183,13 @@ std::unique_ptr<SettingsStore>& CurrentStore() {
 }
 }  // namespace
 
-void StoredSettings::Install(std::unique_ptr<SettingsStore> store) { CurrentStore() = std::move(store); }
+void StoredSettings::Install(std::unique_ptr<SettingsStore> store) {
+    CurrentStore() = std::move(store);
+}
 
-void StoredSettings::Close() { CurrentStore() = SettingsStore::InMemory(); }
+void StoredSettings::Close() {
+    CurrentStore() = SettingsStore::InMemory();
+}
 
 SettingsStore& StoredSettings::Current() {
     auto& store = CurrentStore();

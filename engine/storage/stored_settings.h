@@ -65,12 +65,16 @@ public:
     static void Close();
     static SettingsStore& Current();
 
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Current().GetInt(key, defaultValue); }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+        return Current().GetInt(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
         return Current().GetString(key, defaultValue);
     }
     static bool SetInt(std::string_view key, int32_t value) { return Current().SetInt(key, value); }
-    static bool SetString(std::string_view key, std::string_view value) { return Current().SetString(key, value); }
+    static bool SetString(std::string_view key, std::string_view value) {
+        return Current().SetString(key, value);
+    }
     static bool HasKey(std::string_view key) { return Current().HasKey(key); }
     static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
     static void Flush() { Current().Flush(); }

@@ -44,8 +44,8 @@ struct Affine2 {
 };
 
 inline Affine2 operator*(const Affine2& m, const Affine2& n) {
-    return {m.a * n.a + m.c * n.b,          m.b * n.a + m.d * n.b,          m.a * n.c + m.c * n.d,
-            m.b * n.c + m.d * n.d,          m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
+    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b,          m.a * n.c + m.c * n.d,
+            m.b * n.c + m.d * n.d, m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
 }
 
 }  // namespace tb::ui

@@ -10,18 +10,32 @@ Vector2 gScreenSize{1280, 720};
 uint64_t gCanvasSerial = 0;
 }  // namespace
 
-void Canvas::SetScreenSize(Vector2 pixels) { gScreenSize = pixels; }
-Vector2 Canvas::screenSize() { return gScreenSize; }
+void Canvas::SetScreenSize(Vector2 pixels) {
+    gScreenSize = pixels;
+}
+Vector2 Canvas::screenSize() {
+    return gScreenSize;
+}
 
-void Canvas::Awake() { serial_ = ++gCanvasSerial; }
-void Canvas::OnEnable() { detail::RegisterCanvas(this, true); }
-void Canvas::OnDisable() { detail::RegisterCanvas(this, false); }
-void Canvas::OnDestroy() { detail::RegisterCanvas(this, false); }
+void Canvas::Awake() {
+    serial_ = ++gCanvasSerial;
+}
+void Canvas::OnEnable() {
+    detail::RegisterCanvas(this, true);
+}
+void Canvas::OnDisable() {
+    detail::RegisterCanvas(this, false);
+}
+void Canvas::OnDestroy() {
+    detail::RegisterCanvas(this, false);
+}
 
 float Canvas::scaleFactor() const {
-    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
     Vector2 screen = gScreenSize;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
     if (screenMatchMode == ScreenMatchMode::Expand)
         return std::fmin(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending the two ratios in log space keeps a 2x-wide and a 2x-tall screen symmetric.
@@ -56,7 +70,8 @@ CanvasGroup::State CanvasGroup::Effective(const GameObject* go) {
     int n = 0;
     for (Transform* t = go->transform(); t && n < 64; t = t->parent())
         for (auto& c : t->gameObject()->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && n < 64) chain[n++] = g;
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && n < 64)
+                chain[n++] = g;
     State s;
     for (int i = n - 1; i >= 0; --i) s = chain[i]->Combine(s);
     return s;

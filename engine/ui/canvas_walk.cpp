@@ -16,11 +16,12 @@ struct Walker {
     void* context;
     const Canvas* canvas;
 
-    void Object(GameObject* go, const Affine2& toScreen, const Rect& rect, CanvasGroup::State group, bool clipped,
-                Rect clip) {
+    void Object(GameObject* go, const Affine2& toScreen, const Rect& rect, CanvasGroup::State group,
+                bool clipped, Rect clip) {
         for (auto& c : go->components()) {
             if (!c->enabled()) continue;
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) group = g->Combine(group);
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+                group = g->Combine(group);
             else if (dynamic_cast<RectMask*>(c.get())) {
                 Rect bounds = ScreenBounds(toScreen, rect);
                 clip = clipped ? Intersect(clip, bounds) : bounds;
@@ -53,7 +54,9 @@ void RegisterCanvas(Canvas* canvas, bool enabled) {
     if (enabled) list.push_back(canvas);
 }
 
-const std::vector<Canvas*>& RegisteredCanvases() { return Registered(); }
+const std::vector<Canvas*>& RegisteredCanvases() {
+    return Registered();
+}
 
 void WalkCanvases(void (*visit)(const GraphicVisit&, void*), void* context) {
     static std::vector<Canvas*> order;
@@ -67,16 +70,16 @@ void WalkCanvases(void (*visit)(const GraphicVisit&, void*), void* context) {
     for (Canvas* c : order) {
         RectTransform* rt = RectOf(c->gameObject());
         Walker w{visit, context, c};
-        w.Object(c->gameObject(), rt->localToScreen(), rt->rect(), CanvasGroup::Effective(c->gameObject()), false,
-                 {});
+        w.Object(c->gameObject(), rt->localToScreen(), rt->rect(), CanvasGroup::Effective(c->gameObject()),
+                 false, {});
     }
 }
 
 }  // namespace detail
 
 Rect ScreenBounds(const Affine2& m, const Rect& r) {
-    Vector2 p[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-                    m.Apply({r.xMax(), r.yMin()})};
+    Vector2 p[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
+                    m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
     float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
     float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
     return {x0, y0, x1 - x0, y1 - y0};

@@ -132,7 +132,8 @@ struct Builder {
     void Finish() {
         for (size_t i = 0; i < used; ++i) {
             const Batch& batch = batches[i];
-            out.commands.push_back({batch.texture, batch.clipped, batch.clip, static_cast<uint32_t>(out.indices.size()),
+            out.commands.push_back({batch.texture, batch.clipped, batch.clip,
+                                    static_cast<uint32_t>(out.indices.size()),
                                     static_cast<uint32_t>(batch.indices.size())});
             out.indices.insert(out.indices.end(), batch.indices.begin(), batch.indices.end());
         }

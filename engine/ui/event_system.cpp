@@ -23,16 +23,22 @@ H* Live(const Ref<Component>& ref) {
 
 }  // namespace
 
-EventSystem::EventSystem() { gCurrent = this; }
+EventSystem::EventSystem() {
+    gCurrent = this;
+}
 EventSystem::~EventSystem() {
     if (gCurrent == this) gCurrent = nullptr;
 }
-EventSystem* EventSystem::current() { return gCurrent; }
+EventSystem* EventSystem::current() {
+    return gCurrent;
+}
 
 void EventSystem::AddPointerSource(PointerSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
-void EventSystem::RemovePointerSource(PointerSource* source) { std::erase(sources_, source); }
+void EventSystem::RemovePointerSource(PointerSource* source) {
+    std::erase(sources_, source);
+}
 
 void EventSystem::RaycastAll(Vector2 screen, std::vector<RaycastHit>& out) {
     out.clear();
@@ -63,7 +69,9 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
     return false;
 }
 
-Selectable* EventSystem::selected() const { return selected_; }
+Selectable* EventSystem::selected() const {
+    return selected_;
+}
 
 void EventSystem::SetSelected(Selectable* s) {
     Selectable* old = selected_;
@@ -141,7 +149,8 @@ void EventSystem::HandleEvent(const PointerEvent& e) {
             data.scrollDelta = e.scroll;
             if (auto* h = FindHandler<ScrollHandler>(hit)) h->OnScroll(data);
             break;
-        case PointerEvent::Type::Leave: break;
+        case PointerEvent::Type::Leave:
+            break;
     }
 }
 

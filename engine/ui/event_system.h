@@ -69,7 +69,9 @@ public:
 
 // Pointer ids: the mouse is 0; a finger is its touch id plus one.
 inline constexpr int kMousePointerId = 0;
-inline constexpr int TouchPointerId(int fingerId) { return fingerId + 1; }
+inline constexpr int TouchPointerId(int fingerId) {
+    return fingerId + 1;
+}
 
 // One pointer happening, in screen pixels (origin bottom-left, y up).
 struct PointerEvent {

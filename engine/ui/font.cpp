@@ -26,7 +26,9 @@ FT_Library Library() {
     return lib;
 }
 
-uint64_t GlyphKey(uint32_t cp, int px, bool bold) { return (uint64_t(cp) << 16) | (uint64_t(px) << 1) | bold; }
+uint64_t GlyphKey(uint32_t cp, int px, bool bold) {
+    return (uint64_t(cp) << 16) | (uint64_t(px) << 1) | bold;
+}
 
 }  // namespace
 
@@ -44,8 +46,10 @@ struct Font::Impl {
 
     void ResetAtlas(int size) {
         atlasSize = size;
-        if (!atlas) atlas = UiTexture::Create(size, size, {}, name + " glyphs");
-        else atlas->Resize(size, size);
+        if (!atlas)
+            atlas = UiTexture::Create(size, size, {}, name + " glyphs");
+        else
+            atlas->Resize(size, size);
         // White everywhere: text colour comes from the vertices, coverage from alpha.
         auto& px = atlas->mutablePixels();
         for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
@@ -118,7 +122,8 @@ std::shared_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
         return nullptr;
     }
     if (!boldPath.empty() && FT_New_Face(lib, boldPath.c_str(), 0, &f.bold) != 0) {
-        Log::Warningf("{}: cannot open the bold font; bold text will be emboldened from the regular face", boldPath);
+        Log::Warningf("{}: cannot open the bold font; bold text will be emboldened from the regular face",
+                      boldPath);
         f.bold = nullptr;
     }
     f.name = f.regular->family_name ? f.regular->family_name : regularPath;
@@ -148,9 +153,15 @@ Font::Metrics Font::GetMetrics(int px, bool bold) {
     return {m.ascender / 64.0f, -m.descender / 64.0f, m.height / 64.0f};
 }
 
-const UiTexturePtr& Font::atlas() const { return impl_->atlas; }
-uint32_t Font::generation() const { return impl_->generation; }
-const std::string& Font::name() const { return impl_->name; }
+const UiTexturePtr& Font::atlas() const {
+    return impl_->atlas;
+}
+uint32_t Font::generation() const {
+    return impl_->generation;
+}
+const std::string& Font::name() const {
+    return impl_->name;
+}
 
 uint32_t NextCodepoint(const std::string& s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };

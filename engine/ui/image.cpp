@@ -30,7 +30,9 @@ const UiTexture* Image::texture() const {
     return sprite && sprite->texture ? sprite->texture.get() : UiTexture::White().get();
 }
 
-Rect Image::uv() const { return sprite && sprite->texture ? sprite->uv : Rect{0, 0, 1, 1}; }
+Rect Image::uv() const {
+    return sprite && sprite->texture ? sprite->uv : Rect{0, 0, 1, 1};
+}
 
 void Image::SetNativeSize() {
     if (!sprite) return;
@@ -43,12 +45,18 @@ void Image::SetNativeSize() {
 void Image::Populate(QuadSink& sink, const Rect& rect, Color c, const DrawContext&) {
     if (rect.width <= 0 || rect.height <= 0) return;
     switch (type) {
-        case Type::Simple: PopulateSimple(sink, rect, c); break;
-        case Type::Sliced:
-            if (sprite && sprite->hasBorder()) PopulateSliced(sink, rect, c);
-            else PopulateSimple(sink, rect, c);
+        case Type::Simple:
+            PopulateSimple(sink, rect, c);
             break;
-        case Type::Filled: PopulateFilled(sink, rect, c); break;
+        case Type::Sliced:
+            if (sprite && sprite->hasBorder())
+                PopulateSliced(sink, rect, c);
+            else
+                PopulateSimple(sink, rect, c);
+            break;
+        case Type::Filled:
+            PopulateFilled(sink, rect, c);
+            break;
     }
 }
 
@@ -117,9 +125,12 @@ void Image::PopulateRadial(QuadSink& sink, const Rect& rect, Color c) const {
     float sweep = fillAmount_ * 2.0f * Mathf::PI * (fillClockwise ? -1.0f : 1.0f);
     Vector2 centre = rect.center();
     float cornerAngles[4];
-    Vector2 corners[4] = {{rect.xMax(), rect.yMax()}, {rect.xMin(), rect.yMax()}, {rect.xMin(), rect.yMin()},
+    Vector2 corners[4] = {{rect.xMax(), rect.yMax()},
+                          {rect.xMin(), rect.yMax()},
+                          {rect.xMin(), rect.yMin()},
                           {rect.xMax(), rect.yMin()}};
-    for (int i = 0; i < 4; ++i) cornerAngles[i] = std::atan2(corners[i].y - centre.y, corners[i].x - centre.x);
+    for (int i = 0; i < 4; ++i)
+        cornerAngles[i] = std::atan2(corners[i].y - centre.y, corners[i].x - centre.x);
 
     // Steps along the sweep: its two ends plus every corner inside it, ordered by distance from the start.
     float steps[6];

@@ -29,7 +29,8 @@ void LayoutGroup::PlaceChild(RectTransform* child, float x, float y, float w, fl
 
 float LayoutGroup::AlignOffset(int axis, float size) const {
     Rect r = RectOf(gameObject())->rect();
-    float space = axis == 0 ? r.width - padding.left - padding.right : r.height - padding.top - padding.bottom;
+    float space =
+        axis == 0 ? r.width - padding.left - padding.right : r.height - padding.top - padding.bottom;
     int col = static_cast<int>(childAlignment) % 3, row = static_cast<int>(childAlignment) / 3;
     float t = (axis == 0 ? col : row) * 0.5f;  // 0 start, 0.5 centre, 1 end (downwards for rows)
     return (axis == 0 ? padding.left : padding.top) + (space - size) * t;
@@ -38,7 +39,8 @@ float LayoutGroup::AlignOffset(int axis, float size) const {
 Vector2 PreferredSizeOf(RectTransform* rt) {
     GameObject* go = rt->gameObject();
     Vector2 size = rt->rect().size();
-    if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) size = group->PreferredSize();
+    if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled())
+        size = group->PreferredSize();
     else if (auto* text = go->GetComponent<Text>(); text && text->enabled())
         size = {text->preferredWidth(), text->preferredHeight()};
     if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
@@ -101,8 +103,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     for (size_t i = 0; i < children.size(); ++i) {
         Vector2 s = sizes[i];
         float crossPos = AlignOffset(cross, s[cross]);
-        if (vertical_) PlaceChild(children[i], crossPos, pos, s.x, s.y);
-        else PlaceChild(children[i], pos, crossPos, s.x, s.y);
+        if (vertical_)
+            PlaceChild(children[i], crossPos, pos, s.x, s.y);
+        else
+            PlaceChild(children[i], pos, crossPos, s.x, s.y);
         pos += s[main] + spacing;
     }
 }
@@ -117,7 +121,8 @@ void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
         columns = (count + rows - 1) / rows;
     } else {
         float width = RectOf(gameObject())->rect().width - padding.left - padding.right;
-        columns = std::max(1, static_cast<int>(std::floor((width + spacing.x + 1e-3f) / (cellSize.x + spacing.x))));
+        columns =
+            std::max(1, static_cast<int>(std::floor((width + spacing.x + 1e-3f) / (cellSize.x + spacing.x))));
         columns = std::min(columns, count);
         rows = (count + columns - 1) / columns;
     }
@@ -140,8 +145,8 @@ void GridLayoutGroup::Arrange() {
     float x0 = AlignOffset(0, blockW), y0 = AlignOffset(1, blockH);
     for (size_t i = 0; i < children.size(); ++i) {
         int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-        PlaceChild(children[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y), cellSize.x,
-                   cellSize.y);
+        PlaceChild(children[i], x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y),
+                   cellSize.x, cellSize.y);
     }
 }
 
@@ -162,7 +167,8 @@ namespace {
 void Collect(GameObject* go, int depth, std::vector<std::pair<int, Component*>>& out) {
     if (!go->activeSelf()) return;
     for (auto& c : go->components())
-        if (c->enabled() && (dynamic_cast<LayoutGroup*>(c.get()) || dynamic_cast<ContentSizeFitter*>(c.get())))
+        if (c->enabled() &&
+            (dynamic_cast<LayoutGroup*>(c.get()) || dynamic_cast<ContentSizeFitter*>(c.get())))
             out.push_back({depth, c.get()});
     for (Transform* t : go->transform()->children()) Collect(t->gameObject(), depth + 1, out);
 }

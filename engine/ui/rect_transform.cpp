@@ -26,7 +26,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 void RectTransform::SetSize(Vector2 size) {
     RectTransform* parent = parentRect();
     Vector2 parentSize = parent ? parent->rect().size() : Vector2{};
-    sizeDelta = {size.x - parentSize.x * (anchorMax.x - anchorMin.x), size.y - parentSize.y * (anchorMax.y - anchorMin.y)};
+    sizeDelta = {size.x - parentSize.x * (anchorMax.x - anchorMin.x),
+                 size.y - parentSize.y * (anchorMax.y - anchorMin.y)};
 }
 
 void RectTransform::Place(Vector2 anchorAndPivot, Vector2 position, Vector2 size) {
@@ -117,7 +118,9 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 RectTransform* RectOf(GameObject* go) {
     if (auto* rt = go->GetComponent<RectTransform>()) return rt;

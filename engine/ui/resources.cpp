@@ -15,7 +15,9 @@ std::shared_ptr<SpriteAtlas>& Atlas() {
 }
 }  // namespace
 
-void UiResources::SetFont(const std::string& name, FontPtr font) { Fonts()[name] = std::move(font); }
+void UiResources::SetFont(const std::string& name, FontPtr font) {
+    Fonts()[name] = std::move(font);
+}
 
 FontPtr UiResources::GetFont(const std::string& name) {
     auto& fonts = Fonts();
@@ -24,9 +26,15 @@ FontPtr UiResources::GetFont(const std::string& name) {
     return nullptr;
 }
 
-void UiResources::SetAtlas(std::shared_ptr<SpriteAtlas> atlas) { Atlas() = std::move(atlas); }
-SpriteAtlas* UiResources::atlas() { return Atlas().get(); }
-SpritePtr UiResources::GetSprite(const std::string& name) { return Atlas() ? Atlas()->Find(name) : nullptr; }
+void UiResources::SetAtlas(std::shared_ptr<SpriteAtlas> atlas) {
+    Atlas() = std::move(atlas);
+}
+SpriteAtlas* UiResources::atlas() {
+    return Atlas().get();
+}
+SpritePtr UiResources::GetSprite(const std::string& name) {
+    return Atlas() ? Atlas()->Find(name) : nullptr;
+}
 
 std::string UiResources::AssetRoot() {
     const char* env = std::getenv("TIDEBITE_ROOT");

@@ -105,7 +105,8 @@ struct Style {
                 if (!tag.closing) return ++bold, true;
                 if (bold == 0) return false;
                 return --bold, true;
-            case TagKind::Sprite: return true;
+            case TagKind::Sprite:
+                return true;
         }
         return false;
     }

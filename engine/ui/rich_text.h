@@ -19,7 +19,7 @@ struct TextRun {
     std::string sprite;     // an inline sprite's name
     bool hasColor = false;  // else the label's own colour
     Color color;
-    float size = 0;         // 0: the label's own font size
+    float size = 0;  // 0: the label's own font size
     bool bold = false;
 
     bool operator==(const TextRun&) const = default;

@@ -22,8 +22,10 @@ Rect ContentBounds(const RectTransform& content, const RectTransform& view, Vect
         float size = axis == 0 ? b.width : b.height, viewSize = axis == 0 ? viewRect.width : viewRect.height;
         if (size >= viewSize) continue;
         float excess = viewSize - size, pivot = content.pivot[axis];
-        if (axis == 0) b.x -= excess * pivot, b.width = viewSize;
-        else b.y -= excess * pivot, b.height = viewSize;
+        if (axis == 0)
+            b.x -= excess * pivot, b.width = viewSize;
+        else
+            b.y -= excess * pivot, b.height = viewSize;
     }
     return b;
 }
@@ -46,13 +48,17 @@ Vector2 ScrollRect::Overshoot(Vector2 position) const {
         if (!axes[axis]) continue;
         float vmin = axis == 0 ? v.xMin() : v.yMin(), vmax = axis == 0 ? v.xMax() : v.yMax();
         float cmin = axis == 0 ? b.xMin() : b.yMin(), cmax = axis == 0 ? b.xMax() : b.yMax();
-        if (cmin > vmin + 1e-3f) offset[axis] = vmin - cmin;       // a gap at the start: move back
-        else if (cmax < vmax - 1e-3f) offset[axis] = vmax - cmax;  // a gap at the end: move forward
+        if (cmin > vmin + 1e-3f)
+            offset[axis] = vmin - cmin;  // a gap at the start: move back
+        else if (cmax < vmax - 1e-3f)
+            offset[axis] = vmax - cmax;  // a gap at the end: move forward
     }
     return offset;
 }
 
-Vector2 ScrollRect::ClampedPosition(Vector2 position) const { return position + Overshoot(position); }
+Vector2 ScrollRect::ClampedPosition(Vector2 position) const {
+    return position + Overshoot(position);
+}
 
 float ScrollRect::Rubber(float overshoot, float viewSize) {
     // Pulling further gives less and less: the content never leaves the view entirely.
@@ -60,7 +66,9 @@ float ScrollRect::Rubber(float overshoot, float viewSize) {
     return (1 - 1 / (std::fabs(overshoot) * 0.55f / viewSize + 1)) * viewSize * Mathf::Sign(overshoot);
 }
 
-bool ScrollRect::PointerToView(Vector2 screen, Vector2& local) const { return viewRect()->ScreenToLocal(screen, local); }
+bool ScrollRect::PointerToView(Vector2 screen, Vector2& local) const {
+    return viewRect()->ScreenToLocal(screen, local);
+}
 
 void ScrollRect::SetContentPosition(Vector2 position) {
     RectTransform* c = content;
@@ -72,7 +80,9 @@ void ScrollRect::SetContentPosition(Vector2 position) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::OnPointerDown(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnPointerDown(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = content;
@@ -97,7 +107,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     RectTransform* c = content;
@@ -120,7 +132,8 @@ void ScrollRect::LateUpdate() {
     Vector2 position = c->anchoredPosition;
     if (dragging_) {
         // Track the finger's speed, smoothed, for the flick that follows.
-        if (inertia && hasLast_) velocity_ = Vector2::Lerp(velocity_, (position - lastPosition_) / dt, dt * 10);
+        if (inertia && hasLast_)
+            velocity_ = Vector2::Lerp(velocity_, (position - lastPosition_) / dt, dt * 10);
         lastPosition_ = position;
         hasLast_ = true;
         return;

@@ -16,17 +16,23 @@ std::vector<Selectable*>& Registry() {
 
 Vector2 DirectionVector(MoveDirection d) {
     switch (d) {
-        case MoveDirection::Left: return {-1, 0};
-        case MoveDirection::Right: return {1, 0};
-        case MoveDirection::Up: return {0, 1};
-        case MoveDirection::Down: return {0, -1};
+        case MoveDirection::Left:
+            return {-1, 0};
+        case MoveDirection::Right:
+            return {1, 0};
+        case MoveDirection::Up:
+            return {0, 1};
+        case MoveDirection::Down:
+            return {0, -1};
     }
     return {};
 }
 
 }  // namespace
 
-const std::vector<Selectable*>& Selectable::allSelectables() { return Registry(); }
+const std::vector<Selectable*>& Selectable::allSelectables() {
+    return Registry();
+}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
@@ -44,7 +50,9 @@ void Selectable::OnDisable() {
     if (auto* es = EventSystem::current(); es && es->selected() == this) es->SetSelected(nullptr);
 }
 
-void Selectable::OnDestroy() { std::erase(Registry(), this); }  // never leave a dangling entry
+void Selectable::OnDestroy() {
+    std::erase(Registry(), this);
+}  // never leave a dangling entry
 
 void Selectable::SetInteractable(bool on) {
     if (interactable_ == on) return;
@@ -79,11 +87,21 @@ void Selectable::ApplyState(bool instant) {
     if (!g) return;
     Color c = colors.normalColor;
     switch (s) {
-        case State::Normal: c = colors.normalColor; break;
-        case State::Highlighted: c = colors.highlightedColor; break;
-        case State::Pressed: c = colors.pressedColor; break;
-        case State::Selected: c = colors.selectedColor; break;
-        case State::Disabled: c = colors.disabledColor; break;
+        case State::Normal:
+            c = colors.normalColor;
+            break;
+        case State::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = colors.pressedColor;
+            break;
+        case State::Selected:
+            c = colors.selectedColor;
+            break;
+        case State::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     g->CrossFadeColor(c * colors.colorMultiplier, instant ? 0 : colors.fadeDuration);
 }
@@ -123,14 +141,19 @@ Selectable* Selectable::FindSelectable(MoveDirection direction) const {
     if (n.mode == Mode::None) return nullptr;
     if (n.mode == Mode::Explicit) {
         switch (direction) {
-            case MoveDirection::Left: return n.selectOnLeft;
-            case MoveDirection::Right: return n.selectOnRight;
-            case MoveDirection::Up: return n.selectOnUp;
-            case MoveDirection::Down: return n.selectOnDown;
+            case MoveDirection::Left:
+                return n.selectOnLeft;
+            case MoveDirection::Right:
+                return n.selectOnRight;
+            case MoveDirection::Up:
+                return n.selectOnUp;
+            case MoveDirection::Down:
+                return n.selectOnDown;
         }
     }
     bool horizontal = direction == MoveDirection::Left || direction == MoveDirection::Right;
-    if ((n.mode == Mode::Horizontal && !horizontal) || (n.mode == Mode::Vertical && horizontal)) return nullptr;
+    if ((n.mode == Mode::Horizontal && !horizontal) || (n.mode == Mode::Vertical && horizontal))
+        return nullptr;
 
     // The nearest interactable widget ahead, favouring those straight ahead: score = cos / distance.
     Vector2 dir = DirectionVector(direction);
@@ -160,14 +183,22 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 // ---------------------------------------------------------------------------------------------
 
-void Toggle::Start() { Set(isOn_, false); }
+void Toggle::Start() {
+    Set(isOn_, false);
+}
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     ToggleGroup* g = group;
@@ -186,7 +217,9 @@ void Toggle::Set(bool on, bool notify) {
     if (changed && notify) onValueChanged.Invoke(on);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) { OnSubmit(); }
+void Toggle::OnPointerClick(PointerEventData&) {
+    OnSubmit();
+}
 
 void Toggle::OnSubmit() {
     if (IsInteractable()) SetIsOn(!isOn_);

@@ -29,9 +29,7 @@ struct Navigation {
     Ref<Selectable> selectOnUp, selectOnDown, selectOnLeft, selectOnRight;  // Explicit only
 };
 
-class Selectable : public Component,
-                   public PointerHoverHandler,
-                   public PointerPressHandler {
+class Selectable : public Component, public PointerHoverHandler, public PointerPressHandler {
 public:
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 

@@ -23,8 +23,12 @@ void Slider::SetWholeNumbers(bool on) {
     Set(value_, true);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
     float fitted = Fit(v);
@@ -39,19 +43,27 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(min_, max_, value_);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(t)));
+}
 
-float Slider::stepSize() const { return whole_ ? 1.0f : (max_ - min_) * 0.1f; }
+float Slider::stepSize() const {
+    return whole_ ? 1.0f : (max_ - min_) * 0.1f;
+}
 
-void Slider::Start() { UpdateVisuals(); }
+void Slider::Start() {
+    UpdateVisuals();
+}
 
 void Slider::UpdateVisuals() {
     float t = normalizedValue();
     int axis = horizontal() ? 0 : 1;
     if (RectTransform* fill = fillRect) {
         Vector2 lo{0, 0}, hi{1, 1};
-        if (reversed()) lo[axis] = 1 - t;
-        else hi[axis] = t;
+        if (reversed())
+            lo[axis] = 1 - t;
+        else
+            hi[axis] = t;
         fill->anchorMin = lo, fill->anchorMax = hi;
     }
     if (RectTransform* handle = handleRect) {

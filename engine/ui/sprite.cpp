@@ -38,8 +38,9 @@ std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
         bool ok = b.is_array() && b.size() == 4;
         for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number() && b[i].get<double>() >= 0;
         if (!ok) {
-            Log::Errorf("{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more",
-                        file.string(), name);
+            Log::Errorf(
+                "{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more",
+                file.string(), name);
             continue;
         }
         out[name] = {b[0].get<float>(), b[3].get<float>(), b[2].get<float>(), b[1].get<float>()};
@@ -47,7 +48,8 @@ std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
     return out;
 }
 
-void Blit(std::vector<uint8_t>& page, int pageSize, int x0, int y0, int w, int h, const std::vector<uint8_t>& src) {
+void Blit(std::vector<uint8_t>& page, int pageSize, int x0, int y0, int w, int h,
+          const std::vector<uint8_t>& src) {
     // Copies the image with its edge pixels smeared into the gutter.
     for (int y = -kPad; y < h + kPad; ++y) {
         int sy = std::clamp(y, 0, h - 1);
@@ -102,13 +104,14 @@ void SpriteAtlas::Add(std::string name, int width, int height, std::vector<uint8
 void SpriteAtlas::Pack() {
     if (pending_.empty()) return;
     // Biggest first packs tighter; each batch gets fresh pages so earlier sprites never move.
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const Pending& a, const Pending& b) { return a.width * a.height > b.width * b.height; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        return a.width * a.height > b.width * b.height;
+    });
     std::vector<Pending*> left;
     for (auto& p : pending_) {
         if (p.width + 2 * kPad > pageSize_ || p.height + 2 * kPad > pageSize_) {
-            Log::Errorf("Sprite '{}' ({}x{}) is larger than an atlas page ({} pixels)", p.name, p.width, p.height,
-                        pageSize_);
+            Log::Errorf("Sprite '{}' ({}x{}) is larger than an atlas page ({} pixels)", p.name, p.width,
+                        p.height, pageSize_);
             continue;
         }
         left.push_back(&p);

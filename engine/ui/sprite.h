@@ -15,10 +15,10 @@ namespace tb::ui {
 struct Sprite {
     std::string name;
     UiTexturePtr texture;
-    Rect uv{0, 0, 1, 1};        // in texture fractions from the top-left corner, v growing downwards
-    Vector2 size;               // pixels
-    Vector4 border;             // nine-slice insets in pixels: x left, y bottom, z right, w top
-    float pixelsPerUnit = 1.0f; // sprite pixels per canvas unit for sliced corners (2 draws them half size)
+    Rect uv{0, 0, 1, 1};         // in texture fractions from the top-left corner, v growing downwards
+    Vector2 size;                // pixels
+    Vector4 border;              // nine-slice insets in pixels: x left, y bottom, z right, w top
+    float pixelsPerUnit = 1.0f;  // sprite pixels per canvas unit for sliced corners (2 draws them half size)
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };

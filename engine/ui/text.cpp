@@ -119,8 +119,8 @@ void MeasureLine(Line& line, const std::vector<Item>& items, const TextStyle& st
     line.height *= style.lineSpacing;
 }
 
-void EmitLine(const Line& line, const std::vector<Item>& items, const TextStyle& style, float x, float baseline,
-              QuadSink& sink) {
+void EmitLine(const Line& line, const std::vector<Item>& items, const TextStyle& style, float x,
+              float baseline, QuadSink& sink) {
     const UiTexture* atlas = style.font->atlas().get();
     float inv = 1.0f / style.scaleFactor;
     for (size_t i = line.begin; i < line.end; ++i) {
@@ -164,7 +164,9 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextStyle& s
     int col = static_cast<int>(style.alignment) % 3;  // 0 left, 1 centre, 2 right
     float top = row == 0 ? rect.yMax() : row == 1 ? rect.center().y + total * 0.5f : rect.yMin() + total;
     for (const Line& line : lines) {
-        float x = col == 0 ? rect.xMin() : col == 1 ? rect.center().x - line.width * 0.5f : rect.xMax() - line.width;
+        float x = col == 0   ? rect.xMin()
+                  : col == 1 ? rect.center().x - line.width * 0.5f
+                             : rect.xMax() - line.width;
         // The line's spare height (its gap and the extra spacing) splits evenly above and below the glyphs.
         float baseline = top - line.ascent - (line.height - line.ascent - line.descent) * 0.5f;
         EmitLine(line, items, style, x, baseline, *sink);
@@ -208,8 +210,12 @@ Vector2 Text::Measured(bool wrapped) {
     return m.size;
 }
 
-float Text::preferredWidth() { return Measured(false).x; }
-float Text::preferredHeight() { return Measured(true).y; }
+float Text::preferredWidth() {
+    return Measured(false).x;
+}
+float Text::preferredHeight() {
+    return Measured(true).y;
+}
 
 void Text::Populate(QuadSink& sink, const Rect& rect, Color, const DrawContext& context) {
     Font* f = ResolveFont();

@@ -10,8 +10,12 @@ void UiService::SampleInput() {
     events_.Process();
 }
 
-void UiService::Animate(float) { LayoutRebuilder::RebuildAll(); }
+void UiService::Animate(float) {
+    LayoutRebuilder::RebuildAll();
+}
 
-void UiService::SceneUnloaded() { events_.Reset(); }
+void UiService::SceneUnloaded() {
+    events_.Reset();
+}
 
 }  // namespace tb::ui

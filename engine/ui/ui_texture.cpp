@@ -6,7 +6,8 @@
 
 namespace tb::ui {
 
-std::shared_ptr<UiTexture> UiTexture::Create(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+std::shared_ptr<UiTexture> UiTexture::Create(int width, int height, std::vector<uint8_t> rgba,
+                                             std::string name) {
     std::shared_ptr<UiTexture> t(new UiTexture());
     t->width_ = width > 0 ? width : 0;
     t->height_ = height > 0 ? height : 0;

@@ -10,10 +10,14 @@ namespace {
 bool InLookRegion(int sensitive, Vector2 position, int width, int height) {
     switch (sensitive) {
         case 0:
-        case 2: return position.x > static_cast<float>(width / 2);
-        case 1: return position.x > static_cast<float>(width / 2) && position.y > static_cast<float>(height / 2);
-        case 3: return position.y > static_cast<float>(height) / 1.7f;
-        default: return false;
+        case 2:
+            return position.x > static_cast<float>(width / 2);
+        case 1:
+            return position.x > static_cast<float>(width / 2) && position.y > static_cast<float>(height / 2);
+        case 3:
+            return position.y > static_cast<float>(height) / 1.7f;
+        default:
+            return false;
     }
 }
 
@@ -21,13 +25,18 @@ bool InLookRegion(int sensitive, Vector2 position, int width, int height) {
 
 bool InputManager::ButtonInput(std::string_view button, InputType type) {
     switch (type) {
-        case InputType::GetButtonDown: return Input::GetButtonDown(button);
-        case InputType::GetButton: return Input::GetButton(button);
-        default: return Input::GetButtonUp(button);
+        case InputType::GetButtonDown:
+            return Input::GetButtonDown(button);
+        case InputType::GetButton:
+            return Input::GetButton(button);
+        default:
+            return Input::GetButtonUp(button);
     }
 }
 
-Vector2 InputManager::LStick() { return {Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")}; }
+Vector2 InputManager::LStick() {
+    return {Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")};
+}
 
 Vector2 InputManager::RStick(int sensitive, float _type) {
     Vector2 look;

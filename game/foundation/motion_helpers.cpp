@@ -7,7 +7,8 @@ namespace tb::game {
 
 void Utilities::LerpLayerWeight(AnimationController* _anim, int _layer, float _weight, float _speed) {
     if (!_anim) return;
-    _anim->SetLayerWeight(_layer, Mathf::MoveTowards(_anim->GetLayerWeight(_layer), _weight, _speed * Time::deltaTime()));
+    _anim->SetLayerWeight(
+        _layer, Mathf::MoveTowards(_anim->GetLayerWeight(_layer), _weight, _speed * Time::deltaTime()));
 }
 
 void Utilities::DrawProjection(LineRenderer* _lineRenderer, const Rigidbody* _rigidbody, Vector3 _force,
@@ -19,7 +20,8 @@ void Utilities::DrawProjection(LineRenderer* _lineRenderer, const Rigidbody* _ri
     const Vector3 velocity = _force / Mathf::Max(_rigidbody->mass(), 1e-7f);
     const float g = Physics::gravity().y;
     int i = 0;
-    for (float t = 0; t < _maxPoints && static_cast<int>(points.size()) < limit; t += _timeBetweenPoints, ++i) {
+    for (float t = 0; t < _maxPoints && static_cast<int>(points.size()) < limit;
+         t += _timeBetweenPoints, ++i) {
         points.push_back(start + velocity * t + Vector3(0, 0.5f * g * t * t, 0));
         if (i >= 2 && i % 2 == 0) {
             Vector3 from = points[static_cast<size_t>(i - 2)];

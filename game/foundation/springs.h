@@ -10,7 +10,8 @@ namespace tb::game {
 namespace detail {
 // One semi-implicit Euler step. Damping removes a fraction of the velocity per second and
 // never reverses it, so a large damping * dt simply stops the spring before the pull.
-template <class V> V SpringStep(V& velocity, V& value, V target, float stiffness, float damping, float dt) {
+template <class V>
+V SpringStep(V& velocity, V& value, V target, float stiffness, float damping, float dt) {
     velocity = velocity * Mathf::Max(1.0f - damping * dt, 0.0f) + (target - value) * (stiffness * dt);
     value = value + velocity * dt;
     return value;
@@ -25,8 +26,9 @@ struct SpringValue {
     float _currentSpringValue = 0;
 
     float SpingValue(float _targetValue) {
-        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness, damping,
-                                  Time::deltaTime()) * multiplier;
+        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness,
+                                  damping, Time::deltaTime()) *
+               multiplier;
     }
 };
 
@@ -40,7 +42,8 @@ struct SpringVector2 {
     // fixedStep: integrate over the fixed step (called from a fixed-step callback) rather than the frame.
     Vector2 SpingValue(Vector2 _targetValue, bool fixedStep) {
         float dt = fixedStep ? Time::fixedDeltaTime() : Time::deltaTime();
-        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness, damping, dt) *
+        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness,
+                                  damping, dt) *
                multiplier;
     }
 };
@@ -53,8 +56,9 @@ struct SpringVector3 {
     Vector3 _currentSpringValue;
 
     Vector3 SpingValue(Vector3 _targetValue) {
-        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness, damping,
-                                  Time::deltaTime()) * multiplier;
+        return detail::SpringStep(_currentSpringVelocity, _currentSpringValue, _targetValue, stiffness,
+                                  damping, Time::deltaTime()) *
+               multiplier;
     }
 };
 

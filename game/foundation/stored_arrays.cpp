@@ -11,7 +11,9 @@ namespace tb::game {
 
 namespace {
 
-void LogCorrupt(std::string_view key) { Log::Warningf("Corrupt preference file for {}", key); }
+void LogCorrupt(std::string_view key) {
+    Log::Warningf("Corrupt preference file for {}", key);
+}
 
 void PutInt32(std::vector<uint8_t>& block, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
@@ -31,11 +33,16 @@ std::optional<std::vector<uint8_t>> DecodeEntry(std::string_view key, std::strin
     return block;
 }
 
-template <class T> std::vector<T> Filled(T value, int size) { return std::vector<T>(size > 0 ? size : 0, value); }
+template <class T>
+std::vector<T> Filled(T value, int size) {
+    return std::vector<T>(size > 0 ? size : 0, value);
+}
 
 }  // namespace
 
-bool StoredArrays::SetBool(std::string_view name, bool value) { return StoredSettings::SetInt(name, value ? 1 : 0); }
+bool StoredArrays::SetBool(std::string_view name, bool value) {
+    return StoredSettings::SetInt(name, value ? 1 : 0);
+}
 
 bool StoredArrays::GetBool(std::string_view name, bool defaultValue) {
     return StoredSettings::GetInt(name, defaultValue ? 1 : 0) == 1;

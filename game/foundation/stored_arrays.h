@@ -17,8 +17,16 @@ namespace tb::game {
 
 class StoredArrays {
 public:
-    enum class ArrayType : uint8_t { Float = 0, Int32 = 1, Bool = 2, String = 3, Vector2 = 4, Vector3 = 5,
-                                      Quaternion = 6, Color = 7 };
+    enum class ArrayType : uint8_t {
+        Float = 0,
+        Int32 = 1,
+        Bool = 2,
+        String = 3,
+        Vector2 = 4,
+        Vector3 = 5,
+        Quaternion = 6,
+        Color = 7
+    };
 
     static bool SetBool(std::string_view name, bool value);
     static bool GetBool(std::string_view name, bool defaultValue = false);

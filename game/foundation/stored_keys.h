@@ -7,7 +7,8 @@ namespace tb::game::StoredKeys {
 // Progress and wallet.
 inline constexpr const char* Credits = "Credits";  // int, 1000
 inline constexpr int CreditsDefault = 1000;
-inline constexpr const char* PlayLevels = "_Play_Levels";  // int: mission 0.., -1 tutorial, -2 free, -3 rampage
+inline constexpr const char* PlayLevels =
+    "_Play_Levels";  // int: mission 0.., -1 tutorial, -2 free, -3 rampage
 inline constexpr const char* FinishedLevels = "_Finsihed_Levels";  // int, missions cleared in order
 inline constexpr const char* PlayGadget = "_Play_Gadget";          // int, gadget for the next level
 inline constexpr const char* TotalKills = "_Total_Kills";          // int[3]: all, males, females
@@ -24,27 +25,27 @@ inline constexpr const char* SharkAttackPower = "_sharkAttackPower";
 inline constexpr const char* SharkGrowth = "_sharkGrowth";
 
 // Customisation.
-inline constexpr const char* PurchasedSkin = "_Purchased_Skin";        // string[], {"WhiteShark"}
-inline constexpr const char* PurchasedHead = "_Purchased_Head";        // string[]
-inline constexpr const char* PurchasedCollar = "_Purchased_Collar";    // string[]
-inline constexpr const char* EquipedSkin = "_Equiped_Skin";            // string, "WhiteShark"
-inline constexpr const char* EquipedHead = "_Equiped_Head";            // string, "" = none
-inline constexpr const char* EquipedCollar = "_Equiped_Collar";        // string, "" = none
+inline constexpr const char* PurchasedSkin = "_Purchased_Skin";      // string[], {"WhiteShark"}
+inline constexpr const char* PurchasedHead = "_Purchased_Head";      // string[]
+inline constexpr const char* PurchasedCollar = "_Purchased_Collar";  // string[]
+inline constexpr const char* EquipedSkin = "_Equiped_Skin";          // string, "WhiteShark"
+inline constexpr const char* EquipedHead = "_Equiped_Head";          // string, "" = none
+inline constexpr const char* EquipedCollar = "_Equiped_Collar";      // string, "" = none
 inline constexpr const char* DefaultSkin = "WhiteShark";
-inline constexpr const char* UnlockRock = "_Unlock_Rock";              // bool[5]
+inline constexpr const char* UnlockRock = "_Unlock_Rock";  // bool[5]
 inline constexpr int UnlockRockSize = 5;
 
 // Daily reward and lucky draw.
-inline constexpr const char* DailyRewards = "_DailyRewards";           // int[], one per calendar day
-inline constexpr const char* FirstDay = "_FirstDay";                   // date text
-inline constexpr const char* CollectedDay = "_CollectedDay";           // date text
-inline constexpr const char* LuckyDrawTimes = "_LuckyDraw_Times";      // int
-inline constexpr const char* LuckyDrawLast = "_LuckyDraw_Last";        // date-time text
-inline constexpr int LuckyWheelSegments = 6;                           // bool[6] under each wheel's own key
+inline constexpr const char* DailyRewards = "_DailyRewards";       // int[], one per calendar day
+inline constexpr const char* FirstDay = "_FirstDay";               // date text
+inline constexpr const char* CollectedDay = "_CollectedDay";       // date text
+inline constexpr const char* LuckyDrawTimes = "_LuckyDraw_Times";  // int
+inline constexpr const char* LuckyDrawLast = "_LuckyDraw_Last";    // date-time text
+inline constexpr int LuckyWheelSegments = 6;                       // bool[6] under each wheel's own key
 
 // Notice board.
-inline constexpr const char* Notice = "_BRINE_NOTICE";                 // round-trip date-time text
-inline constexpr const char* NoticeDataSuffix = "_DATA";               // + Notice: cached notice JSON
+inline constexpr const char* Notice = "_BRINE_NOTICE";    // round-trip date-time text
+inline constexpr const char* NoticeDataSuffix = "_DATA";  // + Notice: cached notice JSON
 
 // Options.
 inline constexpr const char* Resolution = "_Resolution";              // int, 50 (percent, used 30..100)

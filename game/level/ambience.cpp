@@ -17,12 +17,15 @@ void RandomAudio::Start() {
     source->Play();
 }
 
-void MusicBox::Awake() { freqData.assign(static_cast<size_t>(std::max(0, nSamples)), 0.0f); }
+void MusicBox::Awake() {
+    freqData.assign(static_cast<size_t>(std::max(0, nSamples)), 0.0f);
+}
 
 float MusicBox::BandVol(float fLow, float fHigh) {
     AudioSource* source = audioSource;
     if (!source || nSamples <= 0 || fMax <= 0) return 0;
-    if (freqData.size() != static_cast<size_t>(nSamples)) freqData.assign(static_cast<size_t>(nSamples), 0.0f);
+    if (freqData.size() != static_cast<size_t>(nSamples))
+        freqData.assign(static_cast<size_t>(nSamples), 0.0f);
     source->GetSpectrumData(freqData, 0, FFTWindow::BlackmanHarris);
     int n1 = 0, n2 = 0;
     BandBins(fLow, fHigh, nSamples, fMax, n1, n2);
@@ -55,7 +58,8 @@ void BeachAmbience::Update() {
     Camera* camera = _camera;
     if (!camera) return;
     const float v = Mathf::Clamp01(_oceanSide.VolumeValue(camera->transform()->position()));
-    if (AudioSource* beach = _beachAmbience) beach->volume = _beachAmbienceVolume + (0.05f - _beachAmbienceVolume) * v;
+    if (AudioSource* beach = _beachAmbience)
+        beach->volume = _beachAmbienceVolume + (0.05f - _beachAmbienceVolume) * v;
     if (AudioSource* ocean = _oceanAmbience) ocean->volume = 0.05f + (_oceanAmbienceVolume - 0.05f) * v;
 }
 

@@ -12,7 +12,9 @@ namespace tb::game {
 namespace {
 
 // The copy's own material, made once when the copy is made so that tinting it later allocates nothing.
-Material* OwnMaterial(Renderer* r) { return r && !r->sharedMaterials().empty() ? r->material().get() : nullptr; }
+Material* OwnMaterial(Renderer* r) {
+    return r && !r->sharedMaterials().empty() ? r->material().get() : nullptr;
+}
 
 void Tint(Renderer* r, Color c) {
     if (Material* m = r ? r->material().get() : nullptr) m->SetColor(c);
@@ -87,7 +89,8 @@ void FlipBook::LateUpdate() {
     // Row 0 is the top of the image, and uv v runs upwards from its bottom.
     const int column = frame % _columns, row = frame / _columns;
     if (Material* m = p->material().get())
-        m->SetMainTextureOffset({static_cast<float>(column) / _columns, 1 - static_cast<float>(row + 1) / _rows});
+        m->SetMainTextureOffset(
+            {static_cast<float>(column) / _columns, 1 - static_cast<float>(row + 1) / _rows});
 }
 
 // ---- FloorPatch

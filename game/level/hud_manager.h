@@ -14,14 +14,14 @@ class HUDManager : public Component {
 public:
     static HUDManager* _instance;
 
-    float _breakFreeFill = 0;     // the trap bar, the raw confusion value
-    float _healthCollected = 1;   // 0 shakes the health bar after an oxygen pickup
-    float _timerCollected = 0;    // above 0 flashes the clock after a time pickup
-    Ref<UIFader> _gameHud;        // the whole game display
-    Ref<UIFader> _fader;          // full-screen flash, hidden during play
+    float _breakFreeFill = 0;    // the trap bar, the raw confusion value
+    float _healthCollected = 1;  // 0 shakes the health bar after an oxygen pickup
+    float _timerCollected = 0;   // above 0 flashes the clock after a time pickup
+    Ref<UIFader> _gameHud;       // the whole game display
+    Ref<UIFader> _fader;         // full-screen flash, hidden during play
     Ref<UIFader> _controlsGroup, _missionGroup;
     bool _showLetterBox = false;
-    int _finishedResult = -100;   // the finish screen last asked for (-100 closed)
+    int _finishedResult = -100;  // the finish screen last asked for (-100 closed)
     bool _continueShown = false;
 
     void Awake() override { _instance = this; }

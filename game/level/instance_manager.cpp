@@ -23,7 +23,9 @@ Transform* PoolRoot() {
     return GameObject::Create(kPoolRootName)->transform();
 }
 
-ParticleSystem* ParticleOf(GameObject* go) { return go ? go->GetComponentInChildren<ParticleSystem>(true) : nullptr; }
+ParticleSystem* ParticleOf(GameObject* go) {
+    return go ? go->GetComponentInChildren<ParticleSystem>(true) : nullptr;
+}
 
 // A composed effect starts all its parts together; a plain one just its particle system.
 void PlayEffect(ParticleSystem* particle, float delay) {
@@ -71,7 +73,9 @@ ParticleSystem* InstancePool::InstantiatePoolParticle(Vector3 _pos, Quaternion _
 
 // ---- EffectLifetime
 
-void EffectLifetime::OnEnable() { _endTime = Time::time() + _lifetime; }
+void EffectLifetime::OnEnable() {
+    _endTime = Time::time() + _lifetime;
+}
 
 void EffectLifetime::Update() {
     if (Time::time() >= _endTime) gameObject()->SetActive(false);
@@ -125,7 +129,8 @@ void GorePrefab::InstantiateGore(Vector3 _p, float _r) {
 
 void InstanceManager::Awake() {
     _instance = this;
-    for (InstancePool* pool : {&_sharkPoison, &_Blood, &_BloodFloor, &_WaterFloor, &_WaterSplash}) pool->InitiatePool();
+    for (InstancePool* pool : {&_sharkPoison, &_Blood, &_BloodFloor, &_WaterFloor, &_WaterSplash})
+        pool->InitiatePool();
 }
 
 void InstanceManager::OnDestroy() {
@@ -159,7 +164,8 @@ void InstanceManager::InstantiateGore(Vector3 _pos, float _rot) {
 
 void InstanceManager::InstantiateBlood(Vector3 _pos) {
     if (!_useBlood) return;
-    if (ParticleSystem* blood = _Blood.InstantiatePoolParticle(_pos, Quaternion::identity())) PlayEffect(blood, 0);
+    if (ParticleSystem* blood = _Blood.InstantiatePoolParticle(_pos, Quaternion::identity()))
+        PlayEffect(blood, 0);
     if (_useWaterPuddle) _BloodFloor.InstantiatePool({_pos.x, kFloorHeight, _pos.z}, Quaternion::identity());
 }
 
@@ -172,7 +178,8 @@ void InstanceManager::InstantiateWaterSplash(Vector3 _pos, float _delay) {
     if (!_level) return;
     // One above the sea there; a dry point (whose surface reads 0) gets height 1.
     const float h = _level->IsInWater(_pos) ? _level->WaterSurface(_pos, 1) : 1.0f;
-    if (ParticleSystem* splash = _WaterSplash.InstantiatePoolParticle({_pos.x, h, _pos.z}, Quaternion::identity()))
+    if (ParticleSystem* splash =
+            _WaterSplash.InstantiatePoolParticle({_pos.x, h, _pos.z}, Quaternion::identity()))
         PlayEffect(splash, _delay);
 }
 

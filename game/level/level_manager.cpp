@@ -45,16 +45,21 @@ void LevelManager::OnDestroy() {
 
 LevelManager::PlayType LevelManager::PlayTypeOf(int playLevel) {
     switch (playLevel) {
-        case -1: return PlayType::Tutorial;
-        case -2: return PlayType::FreeMode;
-        case -3: return PlayType::Rampage;
-        default: return PlayType::Quest;
+        case -1:
+            return PlayType::Tutorial;
+        case -2:
+            return PlayType::FreeMode;
+        case -3:
+            return PlayType::Rampage;
+        default:
+            return PlayType::Quest;
     }
 }
 
 void LevelManager::Start() {
     if (!_shark) _shark = FindObjectOfType<SharkPhysics>();
-    if (SharkPhysics* body = _shark; body && !_sharkControl) _sharkControl = body->GetComponent<SharkControl>();
+    if (SharkPhysics* body = _shark; body && !_sharkControl)
+        _sharkControl = body->GetComponent<SharkControl>();
     if (!_camControl) _camControl = FindObjectOfType<CameraController>();
     _hud = HUDManager::_instance;
     LoadSkipIntro();
@@ -71,7 +76,9 @@ void LevelManager::LoadSkipIntro() {
     }
 }
 
-void LevelManager::Update() { UpdateIntroBars(); }
+void LevelManager::Update() {
+    UpdateIntroBars();
+}
 
 void LevelManager::FixedUpdate() {
     SharkControl* shark = _sharkControl;
@@ -79,7 +86,8 @@ void LevelManager::FixedUpdate() {
     if (_levelBoundary.extents == Vector3::zero()) return;  // no boundary laid out
     const Vector3 p = shark->_rigidbody->position();
     const Vector3 lo = _levelBoundary.min(), hi = _levelBoundary.max();
-    const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    const bool inside =
+        p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     if (inside) return;
     shark->ForceMovePos(_spawnPos, _spawnRot);
     if (HUDManager* hud = _hud)
@@ -142,7 +150,9 @@ void LevelManager::HideCameraLayer(bool hideShark, bool hideNpc) {
     CameraController* rig = _camControl;
     Camera* camera = rig ? rig->_camera.get() : nullptr;
     if (!camera) return;
-    auto set = [](uint32_t mask, int layer, bool hide) { return hide ? mask & ~(1u << layer) : mask | (1u << layer); };
+    auto set = [](uint32_t mask, int layer, bool hide) {
+        return hide ? mask & ~(1u << layer) : mask | (1u << layer);
+    };
     uint32_t mask = camera->cullingMask;
     mask = set(mask, kSharkLayer, hideShark);
     mask = set(mask, kNpcLayer, hideNpc);
@@ -247,7 +257,8 @@ Sequence LevelManager::WaitShowing(UIFader* fader) {
 }
 
 void LevelManager::UpdateIntroBars() {
-    if (_introScreenTexts.size() < 6 || !_introScreenTexts[0] || !_introScreenTexts[0]->activeInHierarchy()) return;
+    if (_introScreenTexts.size() < 6 || !_introScreenTexts[0] || !_introScreenTexts[0]->activeInHierarchy())
+        return;
     const UIFader* display = GameDisplay();
     const float a = Mathf::Clamp01(display ? display->alpha() : 1.0f);
     for (int i : {4, 5}) {
@@ -291,7 +302,8 @@ Sequence LevelManager::InitiateView() {
     if (firstIntroduction) {
         if (AnimationController* anim = _firstIntoAnim) anim->SetEnabled(true);
         auto caption = [this](int index) -> UIFader* {
-            GameObject* go = index < static_cast<int>(_introScreenTexts.size()) ? _introScreenTexts[index].get() : nullptr;
+            GameObject* go =
+                index < static_cast<int>(_introScreenTexts.size()) ? _introScreenTexts[index].get() : nullptr;
             return go ? go->GetComponent<UIFader>() : nullptr;
         };
         while (t < 8) {
@@ -313,7 +325,8 @@ Sequence LevelManager::InitiateView() {
     SetOverlay(3, true);
     const int count = static_cast<int>(_introductionViews.size());
     for (int i = 0; i < count; ++i) {
-        if (GameObject* prev = _introductionViews[Mathf::Clamp(i - 1, 0, count - 1)]._position) prev->SetActive(false);
+        if (GameObject* prev = _introductionViews[Mathf::Clamp(i - 1, 0, count - 1)]._position)
+            prev->SetActive(false);
         const CameraView& view = _introductionViews[i];
         GameObject* anchor = view._position;
         if (anchor) anchor->SetActive(true);
@@ -321,8 +334,8 @@ Sequence LevelManager::InitiateView() {
         while (t < view._time) {
             t += Time::deltaTime();
             if (GameObject* a = view._position)
-                PlaceDetachedCamera(a->transform()->position() + Vector3::up() * (0.3f * t), a->transform()->rotation(),
-                                    view._fov - 1.25f * t);
+                PlaceDetachedCamera(a->transform()->position() + Vector3::up() * (0.3f * t),
+                                    a->transform()->rotation(), view._fov - 1.25f * t);
             if (last && t > view._time - 0.5f)
                 if (UIFader* cover = _intoFader) cover->SetFade(false, false);
             co_await WaitForEndOfFrame();
@@ -372,18 +385,21 @@ Sequence LevelManager::SharkIntro() {
     if (SharkCustomAnimate* intro = _sharkIntro) {
         if (Animation* clips = intro->GetComponent<Animation>()) clips->Play("TailWip");
         if (Transform* parent = intro->transform()->parent())
-            if (AudioSource* burst = parent->gameObject()->GetComponent<AudioSource>()) burst->PlayDelayed(0.2f);
+            if (AudioSource* burst = parent->gameObject()->GetComponent<AudioSource>())
+                burst->PlayDelayed(0.2f);
     }
     float t = 0;
     bool jolted = false;
     while (t < 1.3f) {
         co_await WaitForEndOfFrame();
         t += Time::deltaTime();
-        if (CameraController* rig = _camControl) rig->SetFreeMode(_sharkIntroCurve.Evaluate(Mathf::Clamp01(t / 1.3f)));
+        if (CameraController* rig = _camControl)
+            rig->SetFreeMode(_sharkIntroCurve.Evaluate(Mathf::Clamp01(t / 1.3f)));
         if (!jolted && t > 0.55f) {
             jolted = true;
             if (CameraController* rig = _camControl)
-                if (auto* anim = rig->GetComponent<AnimationController>()) anim->CrossFadeInFixedTime("CamHit", 0.02f);
+                if (auto* anim = rig->GetComponent<AnimationController>())
+                    anim->CrossFadeInFixedTime("CamHit", 0.02f);
         }
         SharkCustomAnimate* intro = _sharkIntro;
         if (t > 0.8f && intro && intro->_play) {

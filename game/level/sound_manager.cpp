@@ -48,7 +48,8 @@ void SoundSource::Play(Transform* _parent) {
     PlayAt(_parent ? _parent->position() : Vector3::zero(), 0, _parent, 1, -1);
 }
 
-void SoundSource::PlayAt(Vector3 position, float delay, Transform* parent, float volumeMultiplier, int clipIndex) {
+void SoundSource::PlayAt(Vector3 position, float delay, Transform* parent, float volumeMultiplier,
+                         int clipIndex) {
     if (clips.empty()) return;
     Transform* owner = SoundManager::_instance ? SoundManager::_instance->transform() : nullptr;
     AudioSource* source = nullptr;
@@ -81,15 +82,17 @@ void SoundSource::PlayAt(Vector3 position, float delay, Transform* parent, float
 
 // ---- SoundManager
 
-void SoundManager::Awake() { _instance = this; }
+void SoundManager::Awake() {
+    _instance = this;
+}
 
 void SoundManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
 std::vector<SoundSource*> SoundManager::PooledSources() {
-    return {&_waterIn,    &_waterOut, &_attack,       &_bite,      &_sharkLand,    &_jump,
-            &_woosh,      &_scaredMale, &_painMale,   &_scaredFemale, &_painFemale, &_scaredCrowd};
+    return {&_waterIn, &_waterOut,   &_attack,   &_bite,         &_sharkLand,  &_jump,
+            &_woosh,   &_scaredMale, &_painMale, &_scaredFemale, &_painFemale, &_scaredCrowd};
 }
 
 void SoundManager::Start() {

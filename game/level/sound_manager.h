@@ -35,7 +35,9 @@ struct SoundSource {
         PlayAt(_position, _delay, nullptr, _volumeMultiplier, _count);
     }
     void Play(Vector3 _position) { PlayAt(_position, 0, nullptr, 1, -1); }
-    void Play(Vector3 _position, float _volumeMultiplier) { PlayAt(_position, 0, nullptr, _volumeMultiplier, -1); }
+    void Play(Vector3 _position, float _volumeMultiplier) {
+        PlayAt(_position, 0, nullptr, _volumeMultiplier, -1);
+    }
     void Play(Transform* _parent);
     void Play(Vector3 _position, int _count) { PlayAt(_position, 0, nullptr, 1, _count); }
 

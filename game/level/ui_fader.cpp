@@ -22,8 +22,10 @@ void UIFader::Update() {
     group->blocksRaycasts = live;
     group->interactable = live;
     if (blink) {
-        if (group->alpha > 0.99f) fade = true;
-        else if (group->alpha < 0.01f) fade = false;
+        if (group->alpha > 0.99f)
+            fade = true;
+        else if (group->alpha < 0.01f)
+            fade = false;
     }
 }
 

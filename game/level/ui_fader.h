@@ -10,13 +10,13 @@ namespace tb::game {
 class UIFader : public Component {
     TB_COMPONENT(UIFader)
 public:
-    float time = 5;             // fraction of the remaining distance covered per second, before clamping
-    bool forceInteract = false; // clickable even while fading out
-    bool fade = false;          // the target: true hidden, false shown
-    bool slowFade = false;      // start from the opposite of the target, so the scene opens with a fade
-    bool blink = false;         // flip the target whenever it is reached
+    float time = 5;              // fraction of the remaining distance covered per second, before clamping
+    bool forceInteract = false;  // clickable even while fading out
+    bool fade = false;           // the target: true hidden, false shown
+    bool slowFade = false;       // start from the opposite of the target, so the scene opens with a fade
+    bool blink = false;          // flip the target whenever it is reached
     Ref<ui::CanvasGroup> cg;
-    bool _useDeltaTime = false; // scaled time (true) or unscaled (false)
+    bool _useDeltaTime = false;  // scaled time (true) or unscaled (false)
 
     void Awake() override;
     void Update() override;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <string_view>
 #include <memory>
+#include <string_view>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_controller.h"
@@ -83,7 +83,8 @@ void AddMeshColliders(GameObject* go, const std::vector<std::string>& nodes) {
     for (const std::string& name : nodes) {
         Transform* node = name == "*" ? go->transform() : go->transform()->FindDeep(name);
         if (!node) {
-            Log::Errorf("{}: the layout asks for a collider on node '{}', which the model does not have", go->name(), name);
+            Log::Errorf("{}: the layout asks for a collider on node '{}', which the model does not have",
+                        go->name(), name);
             continue;
         }
         for (MeshFilter* filter : node->gameObject()->GetComponentsInChildren<MeshFilter>(true)) {
@@ -160,11 +161,15 @@ CustomBoundHelper Shape(const LayoutShape& s, Transform* parent) {
     return b;
 }
 
-Quaternion Look(const LayoutShot& s) { return Quaternion::LookRotation(s.lookAt - s.position); }
+Quaternion Look(const LayoutShot& s) {
+    return Quaternion::LookRotation(s.lookAt - s.position);
+}
 
 // ---- Sound
 
-std::shared_ptr<AudioClip> Clip(const std::string& name) { return ClipLibrary::Get(fmt::format("assets/sounds/{}.ogg", name)); }
+std::shared_ptr<AudioClip> Clip(const std::string& name) {
+    return ClipLibrary::Get(fmt::format("assets/sounds/{}.ogg", name));
+}
 
 SoundSource Sounds(const char* stem, int count, bool pooled, float volume = 1) {
     SoundSource s;
@@ -226,7 +231,8 @@ void BuildSound(GameObject* levelGo, SharkControl* shark, Camera* camera, const 
 
     auto* ambience = levelGo->AddComponent<BeachAmbience>();
     GameObject* oceanAnchor = GameObject::Create("OceanSide", t);
-    oceanAnchor->transform()->SetPositionAndRotation(layout.oceanSide.position, Quaternion::Euler(0, layout.oceanSide.yaw, 0));
+    oceanAnchor->transform()->SetPositionAndRotation(layout.oceanSide.position,
+                                                     Quaternion::Euler(0, layout.oceanSide.yaw, 0));
     ambience->_oceanSide.size = layout.oceanSide.size;
     ambience->_oceanSide.volumeSize = layout.oceanMargin;
     ambience->_oceanSide.transform = oceanAnchor->transform();
@@ -261,14 +267,19 @@ std::shared_ptr<const AnimatorControllerDesc> CameraRigController() {
     rest->SetLength(1);
     // The hit jolt the shark intro uses: a kick back and up that settles.
     auto hit = std::make_shared<AnimationClip>("CamHit", WrapMode::Once);
-    const float kick[][3] = {{0, 0, 0}, {0.05f, -0.25f, 2.5f}, {0.15f, 0.12f, -1.2f}, {0.3f, -0.05f, 0.4f}, {0.45f, 0, 0}};
+    const float kick[][3] = {
+        {0, 0, 0}, {0.05f, -0.25f, 2.5f}, {0.15f, 0.12f, -1.2f}, {0.3f, -0.05f, 0.4f}, {0.45f, 0, 0}};
     for (auto& k : kick) {
         hit->AddPositionKey("Pivot", k[0], {0, k[1], 0});
         hit->AddRotationKey("Pivot", k[0], Quaternion::Euler(k[2], 0, 0));
     }
     auto shake = std::make_shared<AnimationClip>("Shake", WrapMode::Loop);
-    const float jitter[][4] = {{0, 0, 0, 0},       {0.04f, 0.08f, -0.05f, 0.8f}, {0.08f, -0.06f, 0.07f, -0.6f},
-                               {0.12f, 0.05f, 0.04f, 0.5f}, {0.16f, -0.07f, -0.06f, -0.7f}, {0.2f, 0, 0, 0}};
+    const float jitter[][4] = {{0, 0, 0, 0},
+                               {0.04f, 0.08f, -0.05f, 0.8f},
+                               {0.08f, -0.06f, 0.07f, -0.6f},
+                               {0.12f, 0.05f, 0.04f, 0.5f},
+                               {0.16f, -0.07f, -0.06f, -0.7f},
+                               {0.2f, 0, 0, 0}};
     for (auto& k : jitter) {
         shake->AddPositionKey("Pivot", k[0], {k[1], k[2], 0});
         shake->AddRotationKey("Pivot", k[0], Quaternion::Euler(0, 0, k[3]));
@@ -325,7 +336,8 @@ UIFader* Fader(GameObject* go, bool hidden, float rate, bool scaled) {
 }
 
 // A line of text on a soft dark plate, readable over bright sand and sky.
-GameObject* Caption(Transform* parent, const char* name, const char* text, float y, float size, bool plate = true) {
+GameObject* Caption(Transform* parent, const char* name, const char* text, float y, float size,
+                    bool plate = true) {
     GameObject* go = GameObject::Create(name, parent);
     const float width = 0.56f * size * static_cast<float>(std::string_view(text).size()) + 2 * size;
     ui::RectOf(go)->Place({0.5f, 0.5f}, {0, y}, {width, size * 1.7f});
@@ -406,7 +418,8 @@ public:
         const float k = Mathf::Clamp01(_t / seconds);
         const float lift = height * std::sin(Mathf::PI * k);
         const float pitch = -40.0f * std::cos(Mathf::PI * k);  // nose up on the way out, down on the way in
-        transform()->SetLocalPositionAndRotation({0, lift, 0}, Quaternion::Euler(pitch, 0, 0) * Quaternion::Euler(0, 0, 180));
+        transform()->SetLocalPositionAndRotation(
+            {0, lift, 0}, Quaternion::Euler(pitch, 0, 0) * Quaternion::Euler(0, 0, 180));
     }
 
 private:
@@ -436,14 +449,17 @@ SharkCustomAnimate* BuildIntroShark(const BeachLayout& layout, SharkControl* sha
     burst->clip = ClipLibrary::Get("assets/sounds/splash_02.ogg");
     burst->volume = 0.9f;
     GameObject* proto = TemplateOf("shark/Shark.glb");
-    GameObject* body = proto ? InstantiateObject(proto, holder->transform()) : GameObject::Create("SharkIntroBody", holder->transform());
-    body->transform()->SetLocalPositionAndRotation(Vector3::zero(), Quaternion::Euler(0, 0, 180));  // the clip's roll
+    GameObject* body = proto ? InstantiateObject(proto, holder->transform())
+                             : GameObject::Create("SharkIntroBody", holder->transform());
+    body->transform()->SetLocalPositionAndRotation(Vector3::zero(),
+                                                   Quaternion::Euler(0, 0, 180));  // the clip's roll
     auto* clips = body->AddComponent<Animation>();
     clips->playAutomatically = false;
     std::string error;
     for (auto& clip : LoadGltfClips(ClipLibrary::ResolvePath("assets/models/shark/Shark.glb"), &error))
         if (clip->name() == "TailWip") clips->AddClip(clip, "TailWip");
-    if (!clips->GetState("TailWip")) Log::Errorf("assets/models/shark/Shark.glb: no TailWip clip for the shark intro ({})", error);
+    if (!clips->GetState("TailWip"))
+        Log::Errorf("assets/models/shark/Shark.glb: no TailWip clip for the shark intro ({})", error);
     auto* animate = body->AddComponent<SharkCustomAnimate>();
     animate->_shark = nullptr;  // the double plays the clip itself; the player's body stays as it is
     auto* hide = body->AddComponent<IntroDouble>();
@@ -484,7 +500,8 @@ AnimationController* BuildFirstIntroduction(const BeachLayout& layout) {
     desc->layers.push_back({"Base", 1, {{"Fly", clip, 1, false}}, "Fly"});
     GameObject* root = GameObject::Create("FirstIntroduction");
     GameObject* flyer = GameObject::Create("Flyer", root->transform());
-    flyer->transform()->SetPositionAndRotation(layout.firstIntroduction.front().position, Look(layout.firstIntroduction.front()));
+    flyer->transform()->SetPositionAndRotation(layout.firstIntroduction.front().position,
+                                               Look(layout.firstIntroduction.front()));
     auto* anim = flyer->AddComponent<AnimationController>();
     anim->SetController(desc);
     anim->SetEnabled(false);
@@ -536,7 +553,8 @@ void BuildBeach(const BeachLayout& layout) {
     level->_spawnPos = layout.spawnPosition;
     level->_spawnRot = layout.spawnYaw;
     GameObject* areas = GameObject::Create("Areas", levelGo->transform());
-    for (const LayoutShape& s : layout.waterVolumes) level->_waterVolumes.push_back(Shape(s, areas->transform()));
+    for (const LayoutShape& s : layout.waterVolumes)
+        level->_waterVolumes.push_back(Shape(s, areas->transform()));
     for (const BeachLayout::Chunked& c : layout.npcWaterVolumes) {
         GameObject* go = GameObject::Create("NPCWater", areas->transform());
         auto* chunk = go->AddComponent<CustomBoundChunk>();
@@ -565,7 +583,8 @@ void BuildBeach(const BeachLayout& layout) {
 
     // The shark at the spawn point.
     GameObject* sharkGo = BuildShark({});
-    sharkGo->transform()->SetPositionAndRotation(layout.spawnPosition, Quaternion::Euler(0, layout.spawnYaw, 0));
+    sharkGo->transform()->SetPositionAndRotation(layout.spawnPosition,
+                                                 Quaternion::Euler(0, layout.spawnYaw, 0));
     auto* shark = sharkGo->GetComponent<SharkControl>();
     level->_shark = sharkGo->GetComponent<SharkPhysics>();
     level->_sharkControl = shark;
@@ -594,7 +613,8 @@ void BuildBeach(const BeachLayout& layout) {
     }
     level->_firstIntoAnim = BuildFirstIntroduction(layout);
     GameObject* introCam = GameObject::Create("SharkIntroCamPos", levelGo->transform());
-    introCam->transform()->SetPositionAndRotation(layout.sharkIntroCamera.position, Look(layout.sharkIntroCamera));
+    introCam->transform()->SetPositionAndRotation(layout.sharkIntroCamera.position,
+                                                  Look(layout.sharkIntroCamera));
     level->_sharkIntroCamPos = introCam;
     level->_sharkIntro = BuildIntroShark(layout, shark);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/clip_library.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/assets.h"
@@ -15,7 +16,6 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "engine/audio/clip_library.h"
 #include "game/level/effect_parts.h"
 #include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
@@ -25,8 +25,8 @@ namespace tb::game {
 void GroundDecal::OnEnable() {
     const Vector3 p = transform()->position();
     RaycastHit hit;
-    const bool grounded =
-        Physics::Raycast({p.x, p.y + 80, p.z}, Vector3::down(), hit, 200, groundMask, QueryTriggerInteraction::Ignore);
+    const bool grounded = Physics::Raycast({p.x, p.y + 80, p.z}, Vector3::down(), hit, 200, groundMask,
+                                           QueryTriggerInteraction::Ignore);
     const LevelManager* level = LevelManager::_instance;
     const bool underWater = grounded && level && level->IsInWater(hit.point + Vector3::up() * 0.05f);
     if (Renderer* r = patch) r->SetEnabled(grounded && !underWater);
@@ -48,7 +48,8 @@ TexturePtr WetPatchTexture() {
             for (int x = 0; x < n; ++x) {
                 const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
                 const float angle = std::atan2(dy, dx);
-                const float rim = 0.78f + 0.1f * std::sin(3 * angle + 0.6f) + 0.06f * std::sin(5 * angle + 2.1f);
+                const float rim =
+                    0.78f + 0.1f * std::sin(3 * angle + 0.6f) + 0.06f * std::sin(5 * angle + 2.1f);
                 const float k = Mathf::Clamp01((rim - std::sqrt(dx * dx + dy * dy)) / 0.25f);
                 px[(y * n + x) * 4 + 3] = static_cast<uint8_t>(k * k * (3 - 2 * k) * 255);
             }
@@ -83,7 +84,8 @@ MaterialPtr ParticleMaterial(const Burst& s) {
 ParticleSystem* Emitter(GameObject* parent, const Burst& s, Vector3 offset = Vector3::zero()) {
     GameObject* emitter = GameObject::CreateTemplate(s.name);
     emitter->transform()->SetParent(parent->transform(), false);
-    emitter->transform()->SetLocalPositionAndRotation(offset, Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
+    emitter->transform()->SetLocalPositionAndRotation(
+        offset, Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
     auto* p = emitter->AddComponent<ParticleSystem>();
     p->loop = false;
     p->playOnAwake = false;
@@ -142,16 +144,32 @@ Renderer* FlatQuad(GameObject* parent, const char* name, const char* texture, Ve
 GameObject* SplashTemplate() {
     EffectBurst* burst = nullptr;
     GameObject* go = EffectRoot("WaterSplash", 1.8f, burst);
-    ParticleSystem* crown =
-        Emitter(go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 5.5f, 5.5f, 0.8f, 0, 0, "splash_sheet"}, {0, 1.3f, 0});
+    ParticleSystem* crown = Emitter(
+        go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 5.5f, 5.5f, 0.8f, 0, 0, "splash_sheet"},
+        {0, 1.3f, 0});
     crown->startLifetimeMin = crown->startLifetimeMax;  // the flip-book runs over exactly one life
     crown->startRotationMax = 0;
     crown->colorOverLifetimeEnd = Color(1, 1, 1, 0.6f);
     auto* book = crown->gameObject()->AddComponent<FlipBook>();
     book->_particle = crown;
-    ParticleSystem* drops = Emitter(go, {"Drops", {1, 1, 1, 1}, {0.8f, 0.94f, 1, 1}, 50, 4, 9, 0.3f, 0.6f, 1.1f, 1.2f, 28, "splash_drop"},
-                                    {0, -0.8f, 0});
-    ParticleSystem* foam = Emitter(go, {"Foam", {1, 1, 1, 0.9f}, {0.9f, 0.97f, 1, 0.75f}, 10, 1, 2.5f, 1.4f, 2.4f, 1.0f, 0.1f, 75, "smoke_puff", 2.0f, 1.5f},
+    ParticleSystem* drops = Emitter(
+        go, {"Drops", {1, 1, 1, 1}, {0.8f, 0.94f, 1, 1}, 50, 4, 9, 0.3f, 0.6f, 1.1f, 1.2f, 28, "splash_drop"},
+        {0, -0.8f, 0});
+    ParticleSystem* foam = Emitter(go,
+                                   {"Foam",
+                                    {1, 1, 1, 0.9f},
+                                    {0.9f, 0.97f, 1, 0.75f},
+                                    10,
+                                    1,
+                                    2.5f,
+                                    1.4f,
+                                    2.4f,
+                                    1.0f,
+                                    0.1f,
+                                    75,
+                                    "smoke_puff",
+                                    2.0f,
+                                    1.5f},
                                    {0, -0.7f, 0});
     burst->_systems = {crown, drops, foam};
     burst->_ring = FlatQuad(go, "Ring", "ripple_ring", {0, -0.96f, 0});
@@ -165,10 +183,24 @@ GameObject* BloodTemplate(const char* name, float scale, float lifetime) {
     EffectBurst* burst = nullptr;
     GameObject* go = EffectRoot(name, lifetime, burst);
     const Color red{0.85f, 0.03f, 0.05f, 1}, dark{0.5f, 0, 0.02f, 1};
-    ParticleSystem* splat = Emitter(go, {"Splat", red, dark, 2, 0, 0.3f, 1.6f * scale, 2.2f * scale, 0.5f, 0, 0, "blood_splat", 1.5f});
-    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(36 * scale), 2.5f, 6 * scale, 0.2f, 0.45f, 0.9f, 1.2f, 45, "splash_drop"});
-    ParticleSystem* cloud = Emitter(go, {"Cloud", {0.7f, 0.02f, 0.04f, 0.9f}, {0.45f, 0, 0.02f, 0.8f}, 5, 0.3f, 1.0f, 1.2f * scale, 2.0f * scale,
-                                         1.6f, 0.05f, 60, "blood_cloud", 1.8f, 1.0f});
+    ParticleSystem* splat = Emitter(
+        go, {"Splat", red, dark, 2, 0, 0.3f, 1.6f * scale, 2.2f * scale, 0.5f, 0, 0, "blood_splat", 1.5f});
+    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(36 * scale), 2.5f, 6 * scale,
+                                         0.2f, 0.45f, 0.9f, 1.2f, 45, "splash_drop"});
+    ParticleSystem* cloud = Emitter(go, {"Cloud",
+                                         {0.7f, 0.02f, 0.04f, 0.9f},
+                                         {0.45f, 0, 0.02f, 0.8f},
+                                         5,
+                                         0.3f,
+                                         1.0f,
+                                         1.2f * scale,
+                                         2.0f * scale,
+                                         1.6f,
+                                         0.05f,
+                                         60,
+                                         "blood_cloud",
+                                         1.8f,
+                                         1.0f});
     burst->_systems = {splat, drops, cloud};
     return go;
 }
@@ -219,10 +251,23 @@ GameObject* GoreTemplate() {
 void BuildEffectTemplates(InstanceManager& effects) {
     effects._WaterSplash._prefab = SplashTemplate();
     effects._Blood._prefab = BloodTemplate("Blood", 1, 2);
-    effects._sharkPoison._prefab = ParticleTemplate(
-        {"Poison", {0.45f, 0.9f, 0.2f, 0.8f}, {0.3f, 0.7f, 0.1f, 0.6f}, 24, 0.3f, 1.2f, 1.2f, 2.4f, 3, -0.05f, 60, "poison_cloud", 1.6f});
-    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 2.6f);
-    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", "wet_patch", {0.55f, 0.42f, 0.24f, 0.45f}, 2.8f);
+    effects._sharkPoison._prefab = ParticleTemplate({"Poison",
+                                                     {0.45f, 0.9f, 0.2f, 0.8f},
+                                                     {0.3f, 0.7f, 0.1f, 0.6f},
+                                                     24,
+                                                     0.3f,
+                                                     1.2f,
+                                                     1.2f,
+                                                     2.4f,
+                                                     3,
+                                                     -0.05f,
+                                                     60,
+                                                     "poison_cloud",
+                                                     1.6f});
+    effects._BloodFloor._prefab =
+        FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 2.6f);
+    effects._WaterFloor._prefab =
+        FloorTemplate("WaterFloor", "wet_patch", {0.55f, 0.42f, 0.24f, 0.45f}, 2.8f);
     effects._gore = GoreTemplate();
 }
 

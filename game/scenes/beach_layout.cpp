@@ -33,7 +33,8 @@ struct Reader {
         }
         return &*it;
     }
-    bool Number(const json& parent, const std::string& path, const char* key, float& out, bool required = true) {
+    bool Number(const json& parent, const std::string& path, const char* key, float& out,
+                bool required = true) {
         const json* v = Field(parent, path, key, required);
         if (!v) return !required;
         if (!v->is_number()) return Fail(Join(path, key), "expected a number");
@@ -47,7 +48,8 @@ struct Reader {
     bool Floats(const json& parent, const std::string& path, const char* key, float* out, size_t n) {
         const json* v = Field(parent, path, key);
         if (!v) return false;
-        if (!v->is_array() || v->size() != n) return Fail(Join(path, key), fmt::format("expected {} numbers", n));
+        if (!v->is_array() || v->size() != n)
+            return Fail(Join(path, key), fmt::format("expected {} numbers", n));
         for (size_t i = 0; i < n; ++i) {
             if (!(*v)[i].is_number()) return Fail(Join(path, key), fmt::format("expected {} numbers", n));
             out[i] = (*v)[i].get<float>();
@@ -77,7 +79,8 @@ struct Reader {
         const json* v = Field(parent, path, key);
         if (!v) return nullptr;
         if (!v->is_array()) return Fail(Join(path, key), "expected a list"), nullptr;
-        if (v->size() < minimum) return Fail(Join(path, key), fmt::format("needs at least {} entries", minimum)), nullptr;
+        if (v->size() < minimum)
+            return Fail(Join(path, key), fmt::format("needs at least {} entries", minimum)), nullptr;
         return v;
     }
     bool Placement(const json& parent, const std::string& path, const char* key, LayoutPlacement& out) {
@@ -108,19 +111,21 @@ struct Reader {
     bool Shape(const json& v, const std::string& path, LayoutShape& out) {
         const json* shape = Field(v, path, "shape");
         if (!shape) return false;
-        if (*shape != "box" && *shape != "cylinder") return Fail(path + ".shape", "expected \"box\" or \"cylinder\"");
+        if (*shape != "box" && *shape != "cylinder")
+            return Fail(path + ".shape", "expected \"box\" or \"cylinder\"");
         out.cylinder = *shape == "cylinder";
         if (!Vec3(v, path, "position", out.position) || !Number(v, path, "yaw", out.yaw) ||
             !Vec3(v, path, "size", out.size))
             return false;
-        if (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0) return Fail(path + ".size", "every extent must be above 0");
+        if (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0)
+            return Fail(path + ".size", "every extent must be above 0");
         return true;
     }
     bool PropShapeValue(const json& v, const std::string& path, PropShape& out) {
         static const std::pair<const char*, PropShape::Kind> kinds[] = {{"box", PropShape::Kind::Box},
-                                                                         {"sphere", PropShape::Kind::Sphere},
-                                                                         {"capsule", PropShape::Kind::Capsule},
-                                                                         {"convex", PropShape::Kind::Convex}};
+                                                                        {"sphere", PropShape::Kind::Sphere},
+                                                                        {"capsule", PropShape::Kind::Capsule},
+                                                                        {"convex", PropShape::Kind::Convex}};
         const json* shape = Field(v, path, "shape");
         if (!shape) return false;
         bool known = false;
@@ -132,22 +137,27 @@ struct Reader {
     }
     bool Shot(const json& v, const std::string& path, LayoutShot& out, bool timed, bool withFov) {
         if (!Vec3(v, path, "position", out.position) || !Vec3(v, path, "lookAt", out.lookAt)) return false;
-        if ((out.lookAt - out.position).magnitude() < 0.01f) return Fail(path + ".lookAt", "must differ from position");
+        if ((out.lookAt - out.position).magnitude() < 0.01f)
+            return Fail(path + ".lookAt", "must differ from position");
         if (withFov && !Positive(v, path, "fov", out.fov)) return false;
         if (timed && !Number(v, path, "time", out.time)) return false;
         return true;
     }
-    static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+    static std::string Join(const std::string& path, const char* key) {
+        return path.empty() ? key : path + "." + key;
+    }
     static std::string Index(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
 };
 
 bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     const json* spawn = r.Field(doc, "", "spawn");
-    if (!spawn || !r.Vec3(*spawn, "spawn", "position", out.spawnPosition) || !r.Number(*spawn, "spawn", "yaw", out.spawnYaw))
+    if (!spawn || !r.Vec3(*spawn, "spawn", "position", out.spawnPosition) ||
+        !r.Number(*spawn, "spawn", "yaw", out.spawnYaw))
         return false;
 
     const json* models = r.Field(doc, "", "models");
-    if (!models || !r.Placement(*models, "models", "terrain", out.terrain) || !r.Placement(*models, "models", "sea", out.sea) ||
+    if (!models || !r.Placement(*models, "models", "terrain", out.terrain) ||
+        !r.Placement(*models, "models", "sea", out.sea) ||
         !r.Placement(*models, "models", "shoreWave", out.shoreWave) ||
         !r.Placement(*models, "models", "scenery", out.scenery))
         return false;
@@ -199,13 +209,15 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
         !r.Vec3(*boundary, "levelBoundary", "max", out.boundaryMax))
         return false;
     const Vector3 lo = out.boundaryMin, hi = out.boundaryMax, sp = out.spawnPosition;
-    if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z)) return r.Fail("levelBoundary", "min must lie below max on every axis");
+    if (!(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z))
+        return r.Fail("levelBoundary", "min must lie below max on every axis");
     if (!(sp.x > lo.x && sp.x < hi.x && sp.y > lo.y && sp.y < hi.y && sp.z > lo.z && sp.z < hi.z))
         return r.Fail("spawn.position", "lies outside levelBoundary");
 
     const json* ocean = r.Field(doc, "", "oceanSide");
     if (!ocean || !r.Vec3(*ocean, "oceanSide", "position", out.oceanSide.position) ||
-        !r.Number(*ocean, "oceanSide", "yaw", out.oceanSide.yaw) || !r.Vec3(*ocean, "oceanSide", "size", out.oceanSide.size) ||
+        !r.Number(*ocean, "oceanSide", "yaw", out.oceanSide.yaw) ||
+        !r.Vec3(*ocean, "oceanSide", "size", out.oceanSide.size) ||
         !r.Positive(*ocean, "oceanSide", "margin", out.oceanMargin))
         return false;
 
@@ -231,7 +243,8 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
 
     const json* intro = r.Field(doc, "", "sharkIntro");
     const json* introCam = intro ? r.Field(*intro, "sharkIntro", "camera") : nullptr;
-    if (!introCam || !r.Shot(*introCam, "sharkIntro.camera", out.sharkIntroCamera, false, false)) return false;
+    if (!introCam || !r.Shot(*introCam, "sharkIntro.camera", out.sharkIntroCamera, false, false))
+        return false;
     const json* curve = r.Array(*intro, "sharkIntro", "curve", 2);
     if (!curve) return false;
     for (size_t i = 0; i < curve->size(); ++i) {
@@ -242,24 +255,29 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     }
 
     const json* cam = r.Field(doc, "", "camera");
-    if (!cam || !r.Vec3(*cam, "camera", "offset", out.cameraOffset) || !r.Vec2(*cam, "camera", "pitchClamp", out.pitchClamp) ||
+    if (!cam || !r.Vec3(*cam, "camera", "offset", out.cameraOffset) ||
+        !r.Vec2(*cam, "camera", "pitchClamp", out.pitchClamp) ||
         !r.Positive(*cam, "camera", "smoothFollow", out.smoothFollow) ||
         !r.Positive(*cam, "camera", "waterClearance", out.waterClearance) ||
         !r.Positive(*cam, "camera", "sphereRadius", out.sphereRadius))
         return false;
-    if (out.pitchClamp.x > out.pitchClamp.y) return r.Fail("camera.pitchClamp", "the lowest pitch comes first");
+    if (out.pitchClamp.x > out.pitchClamp.y)
+        return r.Fail("camera.pitchClamp", "the lowest pitch comes first");
 
     const json* sea = r.Field(doc, "", "sea");
-    if (!sea || !r.Colour(*sea, "sea", "shallow", out.seaShallow) || !r.Colour(*sea, "sea", "deep", out.seaDeep)) return false;
+    if (!sea || !r.Colour(*sea, "sea", "shallow", out.seaShallow) ||
+        !r.Colour(*sea, "sea", "deep", out.seaDeep))
+        return false;
     out.seaShallow.a = 0.78f;
 
     const json* sky = r.Field(doc, "", "sky");
-    if (!sky || !r.Colour(*sky, "sky", "top", out.skyTop) || !r.Colour(*sky, "sky", "horizon", out.skyHorizon) ||
+    if (!sky || !r.Colour(*sky, "sky", "top", out.skyTop) ||
+        !r.Colour(*sky, "sky", "horizon", out.skyHorizon) ||
         !r.Colour(*sky, "sky", "ground", out.skyGround) || !r.Vec3(*sky, "sky", "sunEuler", out.sunEuler))
         return false;
     const json* fog = r.Field(*sky, "sky", "fog");
-    if (!fog || !r.Colour(*fog, "sky.fog", "color", out.fogColor) || !r.Number(*fog, "sky.fog", "start", out.fogStart) ||
-        !r.Number(*fog, "sky.fog", "end", out.fogEnd))
+    if (!fog || !r.Colour(*fog, "sky.fog", "color", out.fogColor) ||
+        !r.Number(*fog, "sky.fog", "start", out.fogStart) || !r.Number(*fog, "sky.fog", "end", out.fogEnd))
         return false;
     if (out.fogEnd <= out.fogStart) return r.Fail("sky.fog.end", "must lie beyond start");
     return true;
@@ -267,7 +285,8 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
 
 }  // namespace
 
-std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file, std::string& error) {
+std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file,
+                                            std::string& error) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = fmt::format("{}: (file): not a JSON object", file);

@@ -46,7 +46,8 @@ struct BeachLayout {
     float spawnYaw = 0;
     LayoutPlacement terrain, sea, shoreWave, scenery;
     std::vector<LayoutPlacement> props;
-    std::map<std::string, PropShape> propShapes;  // by model; props without one and without mesh colliders get a box
+    std::map<std::string, PropShape>
+        propShapes;  // by model; props without one and without mesh colliders get a box
     std::vector<LayoutShape> waterVolumes;
     struct Chunked {
         LayoutShape bound;
@@ -73,7 +74,8 @@ struct BeachLayout {
 
 // Reads and checks the layout. On a problem returns nothing and sets 'error' to
 // "<file>: <field>: <what is wrong>".
-std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file, std::string& error);
+std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file,
+                                            std::string& error);
 std::optional<BeachLayout> LoadBeachLayout(const std::string& path, std::string& error);
 
 }  // namespace tb::game

@@ -48,7 +48,8 @@ ui::Image* Picture(GameObject* root, const char* sprite, Vector2 anchor, Vector2
     return image;
 }
 
-ui::Text* Label(GameObject* root, const char* text, Vector2 anchor, Vector2 position, Vector2 size, float fontSize) {
+ui::Text* Label(GameObject* root, const char* text, Vector2 anchor, Vector2 position, Vector2 size,
+                float fontSize) {
     GameObject* go = GameObject::Create("Label", root->transform());
     ui::RectOf(go)->Place(anchor, position, size);
     auto* label = go->AddComponent<ui::Text>();
@@ -131,7 +132,8 @@ void BuildTitleScreen() {
     play->AddComponent<ui::Button>()->onClick.AddListener([] { StartBeach(); });
     Label(play, "PLAY", {0.5f, 0.5f}, {0, 4}, {360, 110}, 52);
     // Dark on the sand, where white would wash out.
-    Label(root, "Space, tap or the A button to dive in", {0.5f, 0}, {0, 80}, {900, 50}, 30)->color = {0.08f, 0.2f, 0.36f, 1};
+    Label(root, "Space, tap or the A button to dive in", {0.5f, 0}, {0, 80}, {900, 50}, 30)->color = {
+        0.08f, 0.2f, 0.36f, 1};
 }
 
 }  // namespace tb::game

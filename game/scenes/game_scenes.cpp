@@ -7,7 +7,8 @@
 namespace tb::game {
 
 void RegisterGameScenes() {
-    SceneManager::Register({0, "splash", [] { BuildSplashScreen(); }, nullptr, "logos and the privacy notice"});
+    SceneManager::Register(
+        {0, "splash", [] { BuildSplashScreen(); }, nullptr, "logos and the privacy notice"});
     SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }, nullptr, "main menu and showroom"});
     SceneManager::Register({2, "beach", [] { BuildBeach(); }, nullptr, "the beach level"});
 }

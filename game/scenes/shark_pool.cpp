@@ -38,7 +38,8 @@ public:
         Vector3 want = focus + offset;
         float k = Mathf::Clamp01(4.0f * Time::deltaTime());
         transform()->SetPosition(Vector3::Lerp(transform()->position(), want, k));
-        transform()->SetRotation(Quaternion::LookRotation(focus + Vector3(offset.x, 1, 0) - transform()->position()));
+        transform()->SetRotation(
+            Quaternion::LookRotation(focus + Vector3(offset.x, 1, 0) - transform()->position()));
     }
 };
 

@@ -8,8 +8,9 @@
 
 namespace tb::game {
 
-bool ApplyBuoyancy(Rigidbody* body, Vector3 bodyPosition, Quaternion bodyRotation, const std::vector<Vector3>& points,
-                   Vector3 offset, const BuoyancySettings& s, const LevelManager* level, float surfaceFix) {
+bool ApplyBuoyancy(Rigidbody* body, Vector3 bodyPosition, Quaternion bodyRotation,
+                   const std::vector<Vector3>& points, Vector3 offset, const BuoyancySettings& s,
+                   const LevelManager* level, float surfaceFix) {
     if (!body || points.empty()) return false;
     const Vector3 gravity = Physics::gravity();
     const float n = static_cast<float>(points.size());
@@ -36,7 +37,9 @@ void AddUprightTorque(Rigidbody* body, Vector3 from, float weight) {
     body->AddTorque(Vector3(q.x, q.y, q.z) * (weight * Time::fixedDeltaTime()), ForceMode::VelocityChange);
 }
 
-void RigidbodyAntiFlip::Start() { _rigidbody = gameObject()->GetComponent<Rigidbody>(); }
+void RigidbodyAntiFlip::Start() {
+    _rigidbody = gameObject()->GetComponent<Rigidbody>();
+}
 
 void RigidbodyAntiFlip::FixedUpdate() {
     if (!_rigidbody) return;

@@ -20,8 +20,9 @@ struct BuoyancySettings {
     float waterAngularDrag = 0.5f;
 };
 // Returns whether any point was under water. 'offset' is added to every point (in the body's frame).
-bool ApplyBuoyancy(Rigidbody* body, Vector3 bodyPosition, Quaternion bodyRotation, const std::vector<Vector3>& points,
-                   Vector3 offset, const BuoyancySettings& settings, const LevelManager* level, float surfaceFix);
+bool ApplyBuoyancy(Rigidbody* body, Vector3 bodyPosition, Quaternion bodyRotation,
+                   const std::vector<Vector3>& points, Vector3 offset, const BuoyancySettings& settings,
+                   const LevelManager* level, float surfaceFix);
 
 // The velocity-change torque that turns 'from' onto world up with the given weight.
 void AddUprightTorque(Rigidbody* body, Vector3 from, float weight);

@@ -10,7 +10,8 @@ Vector3 CameraCollision::CheckCollision(Vector3 from, Vector3 to, Transform* /*m
     const Vector3 direction = distance > 0.00001f ? delta / distance : Vector3::zero();
     RaycastHit hit;
     colliding = distance > 0.00001f &&
-                Physics::SphereCast(from, _sphereRadius, direction, hit, distance, mask, QueryTriggerInteraction::Ignore) &&
+                Physics::SphereCast(from, _sphereRadius, direction, hit, distance, mask,
+                                    QueryTriggerInteraction::Ignore) &&
                 hit.distance <= distance;
     const Vector3 result = colliding ? from + direction * hit.distance : to;
     return result;

@@ -11,8 +11,8 @@ namespace tb::game {
 struct CameraCollision {
     float _sphereRadius = 0.2f;
     uint32_t mask = 0;
-    bool debug = false;     // kept for a debug-draw overlay; the engine has none yet
-    bool colliding = false; // the last check was blocked
+    bool debug = false;      // kept for a debug-draw overlay; the engine has none yet
+    bool colliding = false;  // the last check was blocked
 
     Vector3 CheckCollision(Vector3 from, Vector3 to, Transform* mainCam);
 };

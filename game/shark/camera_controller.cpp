@@ -27,7 +27,9 @@ float CameraController::_LoadSensitivity() {
     return static_cast<float>(StoredSettings::GetInt(StoredKeys::Sensitivity, 100)) / 100.0f;
 }
 
-Transform* CameraController::Pivot() const { return transform()->childCount() > 0 ? transform()->GetChild(0) : transform(); }
+Transform* CameraController::Pivot() const {
+    return transform()->childCount() > 0 ? transform()->GetChild(0) : transform();
+}
 
 bool CameraController::LookLocked() const {
     return (_level && _level->_busy) || Time::timeScale() <= 0 || _freeCam > 0;
@@ -93,7 +95,8 @@ void CameraController::LateUpdate() {
         return;
     }
     _aimSmooth = Mathf::MoveTowards(_aimSmooth, _aimMode ? 1.0f : 0.0f, (_aimMode ? 8.0f : 3.0f) * dt);
-    _smoothPos = Vector3::SmoothDamp(_smoothPos, target->position(), ref_smoothPos, _smoothFollow, Mathf::Infinity, dt);
+    _smoothPos = Vector3::SmoothDamp(_smoothPos, target->position(), ref_smoothPos, _smoothFollow,
+                                     Mathf::Infinity, dt);
 
     const Vector2 look = LookLocked() ? Vector2::zero() : InputManager::RStick(0, _sensitivity);
     _rot.x = Mathf::Clamp(_rot.x - look.y, pitchClamp.x, pitchClamp.y);

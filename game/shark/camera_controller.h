@@ -25,9 +25,9 @@ class CameraController : public Component {
     TB_COMPONENT(CameraController)
 public:
     Ref<Transform> _target;
-    Vector3 offset{0, 2.5f, -9};   // right, up, forward of the rig
+    Vector3 offset{0, 2.5f, -9};  // right, up, forward of the rig
     Vector2 pitchClamp{-10, 60};
-    float _smoothFollow = 10;      // smoothing time, seconds: rigs set their own (the beach uses about 0.15)
+    float _smoothFollow = 10;  // smoothing time, seconds: rigs set their own (the beach uses about 0.15)
     bool _aimMode = false;
     CameraAnimation _animator;
     CameraCollision _camCollision;
@@ -35,7 +35,7 @@ public:
     Ref<Camera> _camera;
     LevelManager* _level = nullptr;
     Ref<HUDManager> _hud;
-    Vector2 _rot;                  // x pitch, y yaw
+    Vector2 _rot;  // x pitch, y yaw
     Vector3 _smoothPos;
     Vector3 ref_smoothPos;
     float _aimSmooth = 0;

@@ -4,12 +4,14 @@
 
 namespace tb::game {
 
-void ConfigurableJointExtensions::SetTargetRotationLocal(ConfigurableJoint* joint, Quaternion targetLocalRotation,
+void ConfigurableJointExtensions::SetTargetRotationLocal(ConfigurableJoint* joint,
+                                                         Quaternion targetLocalRotation,
                                                          Quaternion startLocalRotation) {
     if (!joint) return;
     if (joint->configuredInWorldSpace())
         Log::Error(
-            "SetTargetRotationLocal should not be used with joints that are configured in world space. For world "
+            "SetTargetRotationLocal should not be used with joints that are configured in world space. For "
+            "world "
             "space joints, use SetTargetRotation.");
     // The joint frame: right along the axis, forward across axis and secondary axis, up completing it.
     Vector3 right = joint->axis();

@@ -8,6 +8,7 @@ namespace tb::game::ConfigurableJointExtensions {
 // Sets the drive target so the joint's body takes targetLocalRotation, given the local rotation
 // startLocalRotation it had when the joint was set up. Meant for joints configured in local space;
 // a world-space joint logs an error and gets the target all the same.
-void SetTargetRotationLocal(ConfigurableJoint* joint, Quaternion targetLocalRotation, Quaternion startLocalRotation);
+void SetTargetRotationLocal(ConfigurableJoint* joint, Quaternion targetLocalRotation,
+                            Quaternion startLocalRotation);
 
 }  // namespace tb::game::ConfigurableJointExtensions

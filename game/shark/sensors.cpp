@@ -24,7 +24,9 @@ static float LargestScale(const Transform* t) {
 
 // ---- GroundDetctor
 
-Vector3 GroundDetctor::centerPos() const { return transform ? transform->TransformPoint(center) : center; }
+Vector3 GroundDetctor::centerPos() const {
+    return transform ? transform->TransformPoint(center) : center;
+}
 
 void GroundDetctor::UpdateDetector() {
     height = distance;
@@ -51,7 +53,9 @@ void RayCapsule::UpdateVariables() {
     _h = distance * s;
 }
 
-Vector3 RayCapsule::centerPos() const { return transform()->TransformPoint(center); }
+Vector3 RayCapsule::centerPos() const {
+    return transform()->TransformPoint(center);
+}
 
 void RayCapsule::UpdateDetector() {
     UpdateVariables();
@@ -73,9 +77,13 @@ void RayCapsule::UpdateDetector() {
 
 // ---- RaycapsuleHeight
 
-Vector3 RaycapsuleHeight::centerPos() const { return transform()->TransformPoint(center); }
+Vector3 RaycapsuleHeight::centerPos() const {
+    return transform()->TransformPoint(center);
+}
 
-void RaycapsuleHeight::Update() { Cast(); }
+void RaycapsuleHeight::Update() {
+    Cast();
+}
 
 void RaycapsuleHeight::Cast() {
     _hitDistance = 0;
@@ -109,7 +117,8 @@ bool HitCapsule::ForceCheck() {
     _r = radius * s;
     _h = height * s;
     hits.clear();
-    for (Collider* c : Physics::OverlapCapsule(Points(true), Points(false), _r, m_LayerMask)) hits.emplace_back(c);
+    for (Collider* c : Physics::OverlapCapsule(Points(true), Points(false), _r, m_LayerMask))
+        hits.emplace_back(c);
     hit = !hits.empty();
     return hit;
 }

@@ -7,7 +7,9 @@
 namespace tb::game {
 
 namespace {
-float WrapSigned180(float a) { return Mathf::Repeat(a + 180.0f, 360.0f) - 180.0f; }
+float WrapSigned180(float a) {
+    return Mathf::Repeat(a + 180.0f, 360.0f) - 180.0f;
+}
 }  // namespace
 
 void SharkAnim::Start() {
@@ -76,7 +78,8 @@ void SharkAnim::FixedUpdate() {
         jaws[0]->SetLocalRotation(
             Quaternion::Lerp(jaws[0]->localRotation(), Quaternion::Euler(0, -(16 + 59 * open), 0), Weight));
     if (jaws.size() > 1 && jaws[1])
-        jaws[1]->SetLocalRotation(Quaternion::Lerp(jaws[1]->localRotation(), Quaternion::Euler(0, -35 * open, 0), Weight));
+        jaws[1]->SetLocalRotation(
+            Quaternion::Lerp(jaws[1]->localRotation(), Quaternion::Euler(0, -35 * open, 0), Weight));
 }
 
 }  // namespace tb::game

@@ -22,7 +22,9 @@ using Button = InputManager::InputType;
 // The fixed turn that carries the armature's +X (nose) to forward, +Y to right and +Z (back) to up.
 static const Quaternion kArmatureFromWorld = Quaternion::Euler(-90, -90, 0);
 
-float SharkControl::GrowthScale() const { return _physics ? _physics->_scale : 0.0f; }
+float SharkControl::GrowthScale() const {
+    return _physics ? _physics->_scale : 0.0f;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and first frame
@@ -33,7 +35,8 @@ void SharkControl::Awake() {
         _rigidbody = _physics->_armature;
         // A chain shorter than three links has no head joint: the armature then takes the head's jumps.
         const auto& joints = _physics->_joints;
-        Rigidbody* head = joints.size() > 2 && joints[2] ? joints[2]->gameObject()->GetComponent<Rigidbody>() : nullptr;
+        Rigidbody* head =
+            joints.size() > 2 && joints[2] ? joints[2]->gameObject()->GetComponent<Rigidbody>() : nullptr;
         _headRigibody = head ? head : static_cast<Rigidbody*>(_rigidbody);
     }
     if (_rigidbody) {
@@ -234,7 +237,8 @@ void SharkControl::LateUpdate() {
     if (_offLand && _inLand && vy <= 0) {
         _offLand = false;
         float v = std::fabs(vy / 5.0f);
-        if (SoundManager::_instance) PlayAtShark(SoundManager::_instance->_sharkLand, -1, v < 0.3f ? 0.3f : Mathf::Min(v, 1.0f));
+        if (SoundManager::_instance)
+            PlayAtShark(SoundManager::_instance->_sharkLand, -1, v < 0.3f ? 0.3f : Mathf::Min(v, 1.0f));
         if (now < _wetPuddleTimer && InstanceManager::_instance)
             InstanceManager::_instance->InstantiateWaterPuddle(_rigidbody->position());
     }
@@ -286,8 +290,8 @@ void SharkControl::Jump() {
     Rigidbody* body = _rigidbody;
     if (RayCapsule* wall = _headWallDetector) {
         wall->UpdateDetector();
-        if (wall->_hitNormal != Vector3::zero() && 1.0f - Vector3::Dot(wall->_hitNormal, Vector3::up()) > 0.55f &&
-            _headRigibody)
+        if (wall->_hitNormal != Vector3::zero() &&
+            1.0f - Vector3::Dot(wall->_hitNormal, Vector3::up()) > 0.55f && _headRigibody)
             body = _headRigibody;
     }
     body->AddForce(Vector3::up() * _jumpForce, ForceMode::VelocityChange);
@@ -342,9 +346,9 @@ void SharkControl::PogoJump() {
 Vector3 SharkControl::Direction(Vector3 _dir, bool _exact) const {
     const Transform* a = _rigidbody ? _rigidbody->transform() : transform();
     if (!_exact) {
-        if (_dir == Vector3::up()) return a->forward();       // local +Z: the back
-        if (_dir == Vector3::right()) return a->up();         // local +Y: the right side
-        if (_dir == Vector3::forward()) return a->right();    // local +X: the nose
+        if (_dir == Vector3::up()) return a->forward();     // local +Z: the back
+        if (_dir == Vector3::right()) return a->up();       // local +Y: the right side
+        if (_dir == Vector3::forward()) return a->right();  // local +X: the nose
         return Vector3::zero();
     }
     if (_dir == Vector3::forward()) {
@@ -366,7 +370,9 @@ Vector3 SharkControl::InputDirection() const {
     return d.normalized();
 }
 
-void SharkControl::ForceMovePos(Vector3 _pos, float _rot) { StartSequence(ForceMoveSequence(_pos, _rot)); }
+void SharkControl::ForceMovePos(Vector3 _pos, float _rot) {
+    StartSequence(ForceMoveSequence(_pos, _rot));
+}
 
 Sequence SharkControl::ForceMoveSequence(Vector3 pos, float rot) {
     co_await WaitForFixedUpdate();
@@ -374,7 +380,8 @@ Sequence SharkControl::ForceMoveSequence(Vector3 pos, float rot) {
     _rigidbody->SetVelocity(Vector3::zero());
     _rigidbody->SetAngularVelocity(Vector3::zero());
     // A grown shark is placed higher.
-    transform()->SetPositionAndRotation(pos + Vector3::up() * (2.0f * GrowthScale()), Quaternion::Euler(0, rot, 0));
+    transform()->SetPositionAndRotation(pos + Vector3::up() * (2.0f * GrowthScale()),
+                                        Quaternion::Euler(0, rot, 0));
     _rigidbody->transform()->SetLocalPosition(Vector3::zero());
     _rigidbody->transform()->SetLocalEulerAngles({0, 0, -180});
 }
@@ -449,7 +456,8 @@ Sequence SharkControl::Bite() {
     }
     co_await WaitForSeconds(0.2f);
 
-    if (NPCManager* people = NPCManager::_instance; people && _rigidbody) people->ScareNearNPCs(_rigidbody->position());
+    if (NPCManager* people = NPCManager::_instance; people && _rigidbody)
+        people->ScareNearNPCs(_rigidbody->position());
     if (jaw) jaw->spring = 0;
     _inCombat = false;
     if (_animator) _animator->OpenMouth = false;

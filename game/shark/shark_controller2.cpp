@@ -25,7 +25,8 @@ void SharkController2::LateUpdate() {
     if (!body || !ground) return;
     if (InputManager::JumpInput(InputManager::InputType::GetButtonDown) && ground->grounded)
         body->AddForce(Vector3::up() * _jumpForce, ForceMode::VelocityChange);
-    float target = (ground->_isWater() || !ground->grounded) ? 1.0f : (body->velocity().y >= 1 ? 0.75f : 0.1f);
+    float target =
+        (ground->_isWater() || !ground->grounded) ? 1.0f : (body->velocity().y >= 1 ? 0.75f : 0.1f);
     speedLerp += (target - speedLerp) * Mathf::Clamp01(1.5f * Time::deltaTime());
 }
 

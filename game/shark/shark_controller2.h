@@ -23,9 +23,9 @@ public:
     float _minSpeed = 420;
     float _speed = 520;
     float _jumpForce = 100;
-    Vector3 _rotationFix;            // degrees applied after the look rotation, to match the model
-    Vector3 _forward{0, 0, 1};       // the body's local forward
-    Vector3 _up{0, 1, 0};            // the body's local up
+    Vector3 _rotationFix;       // degrees applied after the look rotation, to match the model
+    Vector3 _forward{0, 0, 1};  // the body's local forward
+    Vector3 _up{0, 1, 0};       // the body's local up
     float _cooldownLand = 0;
     float speedLerp = 0;
 

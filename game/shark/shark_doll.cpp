@@ -10,7 +10,8 @@ namespace tb::game {
 
 void SharkDoll::Start() {
     _startRots.clear();
-    for (const auto& j : _joints) _startRots.push_back(j ? j->transform()->localRotation() : Quaternion::identity());
+    for (const auto& j : _joints)
+        _startRots.push_back(j ? j->transform()->localRotation() : Quaternion::identity());
 }
 
 void SharkDoll::Update() {
@@ -59,13 +60,15 @@ void SharkDoll::FixedUpdate() {
         const float k = (b < 3 ? _headSpring : (b < 9 ? _spring : _wingSpring)) * _activeRagdollWeight;
         const float d = b < 3 ? _headDamper : _damper;
         detail::SetLinkDrive(joint, k, d);
-        if (_activeRagdollWeight > 0 && b < _animationJoints.size() && _animationJoints[b] && b < _startRots.size()) {
+        if (_activeRagdollWeight > 0 && b < _animationJoints.size() && _animationJoints[b] &&
+            b < _startRots.size()) {
             Quaternion a = _animationJoints[b]->localRotation();
             ConfigurableJointExtensions::SetTargetRotationLocal(
                 joint, a, Quaternion::Lerp(a, _startRots[b], _activeRagdollWeight));
         }
-        detail::LimitLinkBody(joint->gameObject()->GetComponent<Rigidbody>(), _drag, _angularDrag, _velocityLimit,
-                              _angularVelocityLimit, b < 3 ? static_cast<const Rigidbody*>(_hips) : nullptr);
+        detail::LimitLinkBody(joint->gameObject()->GetComponent<Rigidbody>(), _drag, _angularDrag,
+                              _velocityLimit, _angularVelocityLimit,
+                              b < 3 ? static_cast<const Rigidbody*>(_hips) : nullptr);
     }
 }
 

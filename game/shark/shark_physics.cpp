@@ -10,7 +10,9 @@ namespace tb::game {
 
 namespace {
 
-float Approach(float value, float target, float rate) { return value + (target - value) * Mathf::Clamp01(rate); }
+float Approach(float value, float target, float rate) {
+    return value + (target - value) * Mathf::Clamp01(rate);
+}
 
 void SetVelocities(Rigidbody* body, Vector3 v, Vector3 w) {
     if (!body) return;
@@ -68,12 +70,12 @@ void SharkBody::UpdateJoints(float armatureScale, float poseBlend) {
         if (b < conectedAnchors.size()) joint->SetConnectedAnchor(conectedAnchors[b]);
         detail::SetLinkDrive(joint, k * _weight, d * _weight);
         if (_weight > 0 && b < _animatedJoints.size() && _animatedJoints[b] && b < _startRots.size()) {
-            Quaternion target =
-                Quaternion::Lerp(_startRots[b], _animatedJoints[b]->localRotation(), Mathf::Clamp01(poseBlend));
+            Quaternion target = Quaternion::Lerp(_startRots[b], _animatedJoints[b]->localRotation(),
+                                                 Mathf::Clamp01(poseBlend));
             ConfigurableJointExtensions::SetTargetRotationLocal(joint, target, _startRots[b]);
         }
-        detail::LimitLinkBody(joint->gameObject()->GetComponent<Rigidbody>(), _drag, _angularDrag, _velocityLimit,
-                              _angularVelocityLimit, b < 3 ? armature : nullptr);
+        detail::LimitLinkBody(joint->gameObject()->GetComponent<Rigidbody>(), _drag, _angularDrag,
+                              _velocityLimit, _angularVelocityLimit, b < 3 ? armature : nullptr);
     }
 }
 
@@ -100,7 +102,8 @@ void SharkBody::SetInOutWater(bool _inside, bool _dead) {
 void SharkBody::SetKinematic(bool _kinematic, bool _hips) {
     for (const auto& j : _joints)
         if (j)
-            if (Rigidbody* body = j->gameObject()->GetComponent<Rigidbody>()) body->SetIsKinematic(_kinematic);
+            if (Rigidbody* body = j->gameObject()->GetComponent<Rigidbody>())
+                body->SetIsKinematic(_kinematic);
     if (_hips && _armature) _armature->SetIsKinematic(_kinematic);
 }
 
@@ -120,9 +123,13 @@ void SharkPhysics::LoadSharkScale() {
     SetGrowthBlendShape();
 }
 
-void SharkPhysics::Start() { CaptureRestPose(); }
+void SharkPhysics::Start() {
+    CaptureRestPose();
+}
 
-void SharkPhysics::LateUpdate() { instantLose = Mathf::MoveTowards(instantLose, 1.0f, 3.0f * Time::deltaTime()); }
+void SharkPhysics::LateUpdate() {
+    instantLose = Mathf::MoveTowards(instantLose, 1.0f, 3.0f * Time::deltaTime());
+}
 
 void SharkPhysics::FixedUpdate() {
     float s = _scale < 0 ? 0.9f : 0.9f + 0.6f * Mathf::Clamp01(_scale);
@@ -142,15 +149,22 @@ void SharkSimplePhysics::Awake() {
     if (_armature) _startPos = _armature->transform()->position();
 }
 
-void SharkSimplePhysics::Start() { CaptureRestPose(); }
+void SharkSimplePhysics::Start() {
+    CaptureRestPose();
+}
 
-void SharkSimplePhysics::LateUpdate() { SetGrowthBlendShape(); }
+void SharkSimplePhysics::LateUpdate() {
+    SetGrowthBlendShape();
+}
 
-void SharkSimplePhysics::FixedUpdate() { UpdateJoints(0.9f + 0.9f * Mathf::Clamp01(_scale), _poseWeight); }
+void SharkSimplePhysics::FixedUpdate() {
+    UpdateJoints(0.9f + 0.9f * Mathf::Clamp01(_scale), _poseWeight);
+}
 
 void SharkSimplePhysics::SetScale(int _value) {
     _scale = SharkSkillManager::GrowthFactor(_value);
-    if (_armature) _armature->transform()->SetPosition(_startPos + Vector3::up() * (1.8f * Mathf::Clamp01(_scale)));
+    if (_armature)
+        _armature->transform()->SetPosition(_startPos + Vector3::up() * (1.8f * Mathf::Clamp01(_scale)));
 }
 
 void SharkSimplePhysics::SmallMotion(bool _headOnly, float _intensity) {
@@ -180,7 +194,9 @@ Sequence SharkSimplePhysics::SmallMotionSequence(bool headOnly, float intensity)
 
 // ---- SharkCustomAnimate
 
-void SharkCustomAnimate::Start() { _playOnce = true; }
+void SharkCustomAnimate::Start() {
+    _playOnce = true;
+}
 
 void SharkCustomAnimate::SetPlay(bool _p) {
     _play = _p;

@@ -11,8 +11,8 @@
 #include "engine/core/sequence.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 
 namespace tb::game {
 
@@ -22,8 +22,8 @@ namespace detail {
 // Drive strength and limited angular motion for one link of the chain.
 void SetLinkDrive(ConfigurableJoint* joint, float spring, float damper);
 // Drag, speed caps and (for head links, when capYawTo is given) the yaw cap of one link body.
-void LimitLinkBody(Rigidbody* body, float drag, float angularDrag, float velocityLimit, float angularVelocityLimit,
-                   const Rigidbody* capYawTo);
+void LimitLinkBody(Rigidbody* body, float drag, float angularDrag, float velocityLimit,
+                   float angularVelocityLimit, const Rigidbody* capYawTo);
 }  // namespace detail
 
 // What the level shark and the showroom shark share: the chain, its drives and limits.

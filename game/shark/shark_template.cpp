@@ -51,10 +51,11 @@ void AddLinkCollider(GameObject* go, const SharkLinkSpec& s) {
 void AddStandInMesh(GameObject* go, const SharkLinkSpec& s, const MaterialPtr& skin) {
     GameObject* vis = Child(go, "Mesh", {}, go->layer());
     float along = s.fin ? 0 : (s.localPosition.x >= 0 ? s.length * 0.5f : -s.length * 0.5f);
-    vis->transform()->SetLocalPosition(s.fin ? Vector3(-s.length * 0.2f, 0, s.length * 0.4f) : Vector3(along, 0, 0));
-    vis->transform()->SetLocalScale(s.fin ? Vector3(s.length * 0.6f, s.radius * 2, s.length)
-                                           : Vector3(Mathf::Max(s.length, 2 * s.radius) * 1.15f, s.radius * 2,
-                                                     s.radius * 1.9f));
+    vis->transform()->SetLocalPosition(s.fin ? Vector3(-s.length * 0.2f, 0, s.length * 0.4f)
+                                             : Vector3(along, 0, 0));
+    vis->transform()->SetLocalScale(
+        s.fin ? Vector3(s.length * 0.6f, s.radius * 2, s.length)
+              : Vector3(Mathf::Max(s.length, 2 * s.radius) * 1.15f, s.radius * 2, s.radius * 1.9f));
     vis->AddComponent<MeshFilter>()->sharedMesh = Primitives::Sphere(16, 10);
     vis->AddComponent<MeshRenderer>()->SetSharedMaterial(skin);
 }
@@ -92,7 +93,9 @@ const std::vector<SharkLinkSpec>& SharkLinks() {
     return links;
 }
 
-Quaternion SharkPivotRotation() { return kArmatureUpright * Quaternion::Inverse(Quaternion::Euler(0, 0, -180)); }
+Quaternion SharkPivotRotation() {
+    return kArmatureUpright * Quaternion::Inverse(Quaternion::Euler(0, 0, -180));
+}
 
 namespace {
 
@@ -162,8 +165,8 @@ void SetLayerDeep(Transform* t, int layer) {
 struct SharkParts {
     GameObject* armature = nullptr;
     std::vector<GameObject*> links;
-    Transform* skeletonRoot = nullptr;      // mirrored by the animated rig (the armature's frame or b_Chest)
-    Quaternion skeletonRootRotation;        // its local rotation under a rig that faces the nose
+    Transform* skeletonRoot = nullptr;  // mirrored by the animated rig (the armature's frame or b_Chest)
+    Quaternion skeletonRootRotation;    // its local rotation under a rig that faces the nose
     std::vector<Ref<Transform>> jaws;
     Ref<SkinnedMeshRenderer> body;
 };
@@ -224,7 +227,8 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
         // Pectoral fins swing freely: a full-size fin collider would prop the stranded shark up on
         // them, so they only get a small one at the root.
         if (std::string_view(def.name).find("Pectoral") != std::string_view::npos)
-            AddModelCollider(t->gameObject(), {{"shape", "sphere"}, {"radius", 0.15f}, {"center", {0.0f, 0.0f, 0.0f}}});
+            AddModelCollider(t->gameObject(),
+                             {{"shape", "sphere"}, {"radius", 0.15f}, {"center", {0.0f, 0.0f, 0.0f}}});
         else if (auto it = extras.find(def.name); it != extras.end() && it->second.contains("collider"))
             AddModelCollider(t->gameObject(), it->second["collider"]);
         parts.links.push_back(t->gameObject());
@@ -234,7 +238,8 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
     if (Transform* bodyNode = FindDeep(instance->transform(), "Body")) {
         parts.body = bodyNode->gameObject()->GetComponent<SkinnedMeshRenderer>();
         // Skin variants ride along hidden until a skin asks for them.
-        for (int i = 0; i < bodyNode->childCount(); ++i) bodyNode->GetChild(i)->gameObject()->SetActive(false);
+        for (int i = 0; i < bodyNode->childCount(); ++i)
+            bodyNode->GetChild(i)->gameObject()->SetActive(false);
     }
     return true;
 }
@@ -275,8 +280,8 @@ void MirrorSkeleton(Transform* source, Transform* copyParent, std::vector<GameOb
         Transform* child = source->GetChild(i);
         auto it = std::find(links.begin(), links.end(), child->gameObject());
         if (it == links.end()) continue;
-        GameObject* copy = Child(copyParent->gameObject(), child->gameObject()->name().c_str(), child->localPosition(),
-                                 layer);
+        GameObject* copy = Child(copyParent->gameObject(), child->gameObject()->name().c_str(),
+                                 child->localPosition(), layer);
         copy->transform()->SetLocalRotation(child->localRotation());
         rigLinks[static_cast<size_t>(it - links.begin())] = copy;
         MirrorSkeleton(child, copy->transform(), rigLinks, links, layer);
@@ -287,7 +292,8 @@ void MirrorSkeleton(Transform* source, Transform* copyParent, std::vector<GameOb
 
 GameObject* BuildShark(const SharkBuildOptions& options) {
     const int sharkLayer = Layers::NameToLayer("Shark");
-    GameObject* root = options.asTemplate ? GameObject::CreateTemplate(options.name) : GameObject::Create(options.name);
+    GameObject* root =
+        options.asTemplate ? GameObject::CreateTemplate(options.name) : GameObject::Create(options.name);
     root->SetLayer(sharkLayer);
     // Built inactive so that every component wakes with its references already wired.
     root->SetActive(false);
@@ -311,7 +317,8 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     GameObject* head = parts.links[2];
     Vector3 headNose = head->transform()->InverseTransformDirection(armatureGo->transform()->right());
     GameObject* wallGo = Child(head, "HeadWallSensor", headNose * 0.3f, sharkLayer);
-    wallGo->transform()->SetRotation(Quaternion::LookRotation(armatureGo->transform()->right(), armatureGo->transform()->forward()));
+    wallGo->transform()->SetRotation(
+        Quaternion::LookRotation(armatureGo->transform()->right(), armatureGo->transform()->forward()));
     auto* wall = wallGo->AddComponent<RayCapsule>();
     wall->radius = 0.4f;
     wall->distance = 1.5f;
@@ -360,7 +367,7 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     // Buoyancy points along the body, in the armature's frame (x nose, z back).
     // They sit a little above the centre, so the body floats deep enough that bobbing after a
     // breach does not take it in and out of the water.
-    control->points = {{1.8f, 0, 0.2f},     {1.2f, 0.35f, 0.2f},  {1.2f, -0.35f, 0.2f}, {0.5f, 0.45f, 0.2f},
+    control->points = {{1.8f, 0, 0.2f},      {1.2f, 0.35f, 0.2f},  {1.2f, -0.35f, 0.2f},  {0.5f, 0.45f, 0.2f},
                        {0.5f, -0.45f, 0.2f}, {-0.2f, 0.45f, 0.2f}, {-0.2f, -0.45f, 0.2f}, {-0.9f, 0.3f, 0.2f},
                        {-0.9f, -0.3f, 0.2f}, {-1.6f, 0, 0.2f}};
     control->centerOfMass = {0, 0, -0.15f};

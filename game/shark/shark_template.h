@@ -28,10 +28,10 @@ struct SharkBuildOptions {
 
 struct SharkLinkSpec {
     const char* name;
-    int parent;          // link index, -1 for the armature
+    int parent;             // link index, -1 for the armature
     Vector3 localPosition;  // in the parent's frame (x nose, y right, z back)
-    float radius;        // capsule along x, or half thickness for fins
-    float length;        // capsule length end to end, or fin span
+    float radius;           // capsule along x, or half thickness for fins
+    float length;           // capsule length end to end, or fin span
     float mass;
     float twist, swingY, swingZ;  // angular limits in degrees
     bool fin;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* kMissingTransform = "Transform is missing in custom bounds!";
 
-Vector3 ShapeCentre(const Transform* t, Vector3 center) { return t->position() + t->rotation() * center; }
+Vector3 ShapeCentre(const Transform* t, Vector3 center) {
+    return t->position() + t->rotation() * center;
+}
 
 // The point in the shape's own frame.
 Vector3 ToShapeFrame(const Transform* t, Vector3 center, Vector3 p) {
@@ -54,10 +56,13 @@ bool CustomBoundChunk::CheckChunks(Vector3 _pos) const {
 }
 
 Vector3 CustomVolumeBoundHelper::ScaledSize() const {
-    return size + (countYAxis ? Vector3(volumeSize, volumeSize, volumeSize) : Vector3(volumeSize, 0, volumeSize));
+    return size +
+           (countYAxis ? Vector3(volumeSize, volumeSize, volumeSize) : Vector3(volumeSize, 0, volumeSize));
 }
 
-float CustomVolumeBoundHelper::NormalizedValue(float a, float b) const { return std::fabs(a - b) / volumeSize; }
+float CustomVolumeBoundHelper::NormalizedValue(float a, float b) const {
+    return std::fabs(a - b) / volumeSize;
+}
 
 float CustomVolumeBoundHelper::BlendValues(Vector3 q, Vector3 inner, Vector3 outer) const {
     auto axis = [&](float v, float in, float out) {

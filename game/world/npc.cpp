@@ -19,10 +19,13 @@ namespace tb::game {
 
 namespace {
 
-const char* const kStandingClips[] = {nullptr, "GlassLay", "Dance", "Laying", "Sitting1", "Sitting2", "Stand1"};
+const char* const kStandingClips[] = {nullptr,    "GlassLay", "Dance", "Laying",
+                                      "Sitting1", "Sitting2", "Stand1"};
 const char* const kChairClips[] = {"Chair", "Lounge", "Lounge2", "Floater"};
 
-int WholeYaw(const GameObject* go) { return static_cast<int>(std::floor(go->transform()->eulerAngles().y)); }
+int WholeYaw(const GameObject* go) {
+    return static_cast<int>(std::floor(go->transform()->eulerAngles().y));
+}
 
 }  // namespace
 
@@ -31,8 +34,12 @@ Transform* NPC::ModelRoot() const {
     return anim ? anim->transform() : transform();
 }
 
-NavMeshAgent* NPC::agent() const { return _agent; }
-NPCVehicle* NPC::vehicle() const { return _vehicle; }
+NavMeshAgent* NPC::agent() const {
+    return _agent;
+}
+NPCVehicle* NPC::vehicle() const {
+    return _vehicle;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and spawning
@@ -78,10 +85,12 @@ void NPC::InitializeNPC(NPCPoint* _info, NPCSpawnPoint& _spawner) {
                 if (agent) agent->SetSpeed(_defaultSpeed / 2.5f);
             }
             const auto& paths = _spawner._paths;
-            _path = _info->_pathID >= 0 && _info->_pathID < static_cast<int>(paths.size()) ? paths[_info->_pathID].get()
-                                                                                          : nullptr;
+            _path = _info->_pathID >= 0 && _info->_pathID < static_cast<int>(paths.size())
+                        ? paths[_info->_pathID].get()
+                        : nullptr;
             if (agent) {
-                if (NPCPath* path = _path; path && agent->isOnNavMesh()) agent->SetDestination(path->_startPath());
+                if (NPCPath* path = _path; path && agent->isOnNavMesh())
+                    agent->SetDestination(path->_startPath());
                 agent->SetObstacleAvoidanceType(ObstacleAvoidanceType::Low);
             }
             break;
@@ -101,7 +110,7 @@ void NPC::InitializeNPC(NPCPoint* _info, NPCSpawnPoint& _spawner) {
             _actionProp = nullptr;
             if (NPCVehicle* vehicle = _vehicle) {
                 Transform* seat = vehicle->transform()->childCount() > 0 ? vehicle->transform()->GetChild(0)
-                                                                          : vehicle->transform();
+                                                                         : vehicle->transform();
                 transform()->SetParent(seat, true);
                 transform()->SetLocalPositionAndRotation({0, -0.71f, -2.2f}, Quaternion::identity());
             }
@@ -159,7 +168,8 @@ Vector3 NPC::_destination() {
     const float stopping = manager ? manager->_stoppingDistance : 2.0f;
 
     if (_state == NPC_State::Walking) {
-        if (NPCPath* path = _path) return agent->remainingDistance() < stopping ? path->_nextPath(_currentPathPoint) : result;
+        if (NPCPath* path = _path)
+            return agent->remainingDistance() < stopping ? path->_nextPath(_currentPathPoint) : result;
     }
     if (_state != NPC_State::Scared) return transform()->position();
 
@@ -173,7 +183,8 @@ Vector3 NPC::_destination() {
 Vector3 NPC::FleePoint() {
     NPCManager* manager = _npcManager;
     Vector3 flee;
-    if (manager && manager->shark() && manager->_sharkDistance(transform()->position()) < manager->_maxScaredDistance) {
+    if (manager && manager->shark() &&
+        manager->_sharkDistance(transform()->position()) < manager->_maxScaredDistance) {
         Vector3 d = manager->_sharkDirection(transform()->position()).normalized();
         float r = Random::Range(-0.5f, 0.5f);
         flee = transform()->right() * r - d;
@@ -295,7 +306,9 @@ void NPC::Damage(bool _explode) {
 }
 
 Vector3 NPC::_biteLocation() const {
-    float h = _state == NPC_State::Action ? _biteHeightAction : _waterPath ? _biteHeightWater : _biteHeightStanding;
+    float h = _state == NPC_State::Action ? _biteHeightAction
+              : _waterPath                ? _biteHeightWater
+                                          : _biteHeightStanding;
     return ModelRoot()->position() + Vector3(0, h, 0);
 }
 
@@ -338,7 +351,8 @@ void NPC::DettachProp(bool _off) {
         }
     }
     if (auto* mesh = copy->GetComponent<MeshRenderer>(); mesh && !_skin.empty()) {
-        if (Renderer* body = _skin[0]; body && !body->sharedMaterials().empty()) mesh->SetSharedMaterial(body->sharedMaterials()[0]);
+        if (Renderer* body = _skin[0]; body && !body->sharedMaterials().empty())
+            mesh->SetSharedMaterial(body->sharedMaterials()[0]);
     }
     Object::Destroy(copy, 6);
 }

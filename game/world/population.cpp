@@ -48,8 +48,8 @@ NPC* NPCSpawnPoint::SpawnNPC(NPCPoint* _point) {
     const int index = _point->_id >= 0 ? _point->_id : -_point->_id - 1;
     NPC* prefab = index < static_cast<int>(_NPCPrefabs.size()) ? _NPCPrefabs[index].get() : nullptr;
     if (!prefab) {
-        Log::Errorf("Spawn point '{}' names template {}, but the spawner holds {}", _point->gameObject()->name(), index,
-                    _NPCPrefabs.size());
+        Log::Errorf("Spawn point '{}' names template {}, but the spawner holds {}",
+                    _point->gameObject()->name(), index, _NPCPrefabs.size());
         return nullptr;
     }
     GameObject* parent = _NPCParent;
@@ -62,8 +62,9 @@ NPC* NPCSpawnPoint::SpawnNPC(NPCPoint* _point) {
     if (_point->_id < 0) {
         npc->SetVariation(_uniqueVariation, _uniqueLODVariation);
     } else if (count > 0) {
-        MaterialPtr lod1 = _lastVariation < static_cast<int>(_LODVariation.size()) ? _LODVariation[_lastVariation]
-                                                                                    : _variation[_lastVariation];
+        MaterialPtr lod1 = _lastVariation < static_cast<int>(_LODVariation.size())
+                               ? _LODVariation[_lastVariation]
+                               : _variation[_lastVariation];
         npc->SetVariation(_variation[_lastVariation], lod1);
     }
     npc->InitializeNPC(_point, *this);
@@ -92,7 +93,8 @@ void NPCManager::OnDestroy() {
 
 void NPCManager::Start() {
     const int props = Layers::NameToLayer("NPCProp");
-    for (const char* other : {"Shark", "Props", "UnderWaterProps"}) Physics::IgnoreLayerCollision(props, Layers::NameToLayer(other));
+    for (const char* other : {"Shark", "Props", "UnderWaterProps"})
+        Physics::IgnoreLayerCollision(props, Layers::NameToLayer(other));
     SpawnedNPC.reserve(SpawnedNPC.size() + Spawner._points.size());
     for (auto& point : Spawner._points)
         if (NPC* npc = Spawner.SpawnNPC(point)) SpawnedNPC.emplace_back(npc);
@@ -125,8 +127,12 @@ NPC* NPCManager::SpawnUniqueNPC(int _id, const NPCUniquePropObject* _prop) {
     return npc;
 }
 
-SharkControl* NPCManager::shark() const { return _shark; }
-void NPCManager::SetShark(SharkControl* shark) { _shark = shark; }
+SharkControl* NPCManager::shark() const {
+    return _shark;
+}
+void NPCManager::SetShark(SharkControl* shark) {
+    _shark = shark;
+}
 
 Vector3 NPCManager::SharkPosition() const {
     SharkControl* shark = _shark;
@@ -134,8 +140,12 @@ Vector3 NPCManager::SharkPosition() const {
     return shark->_rigidbody ? shark->_rigidbody->position() : shark->transform()->position();
 }
 
-float NPCManager::_sharkDistance(Vector3 _from) const { return Vector3::Distance(_from, SharkPosition()); }
-Vector3 NPCManager::_sharkDirection(Vector3 _from) const { return SharkPosition() - _from; }
+float NPCManager::_sharkDistance(Vector3 _from) const {
+    return Vector3::Distance(_from, SharkPosition());
+}
+Vector3 NPCManager::_sharkDirection(Vector3 _from) const {
+    return SharkPosition() - _from;
+}
 
 NPC* NPCManager::GetNearestNPC(float _radius, float _fwdDot) const {
     SharkControl* shark = _shark;
@@ -162,7 +172,8 @@ NPC* NPCManager::GetNearestNPC(float _radius, float _fwdDot) const {
 std::vector<NPC*> NPCManager::InRange(Vector3 from, float radius) const {
     std::vector<NPC*> near;
     for (const auto& ref : SpawnedNPC)
-        if (NPC* npc = ref; npc && Vector3::Distance(from, npc->transform()->position()) < radius) near.push_back(npc);
+        if (NPC* npc = ref; npc && Vector3::Distance(from, npc->transform()->position()) < radius)
+            near.push_back(npc);
     return near;
 }
 
@@ -187,7 +198,8 @@ void NPCManager::ExplodeNPC(Vector3 from, float radius) {
 }
 
 void NPCManager::RemoveNPCFromList(NPC* _npc) {
-    auto it = std::find_if(SpawnedNPC.begin(), SpawnedNPC.end(), [_npc](const Ref<NPC>& r) { return r.get() == _npc; });
+    auto it = std::find_if(SpawnedNPC.begin(), SpawnedNPC.end(),
+                           [_npc](const Ref<NPC>& r) { return r.get() == _npc; });
     if (it == SpawnedNPC.end()) return;
     SpawnedNPC.erase(it);
     ++_kills;
@@ -205,7 +217,9 @@ void NPCManager::RemoveNPCFromList(NPC* _npc) {
 // ---------------------------------------------------------------------------------------------
 // Detail by distance from the camera
 
-void NPCManager::LateUpdate() { UpdateDetail(); }
+void NPCManager::LateUpdate() {
+    UpdateDetail();
+}
 
 void NPCManager::UpdateDetail() {
     Camera* cam = Camera::main();

@@ -79,9 +79,9 @@ struct NPCUniquePropObject {
 // Extra listeners for the population's consequences. A death always reaches the level (kill count
 // and oxygen); gore and splashes go to the level's effect pools unless a hook takes them instead.
 struct PopulationHooks {
-    std::function<void(NPC*)> killed;                // after the person left the list, before it is destroyed
-    std::function<void(Vector3, float)> gore;        // position, yaw in degrees
-    std::function<void(Vector3, float)> waterSplash; // position, start delay
+    std::function<void(NPC*)> killed;          // after the person left the list, before it is destroyed
+    std::function<void(Vector3, float)> gore;  // position, yaw in degrees
+    std::function<void(Vector3, float)> waterSplash;  // position, start delay
 };
 
 class NPCManager : public Component {

@@ -79,7 +79,8 @@ bool ParsePoints(Reader& r, const json& root, const char* key, std::vector<Popul
             !r.Get(p, "yaw", field, point.yaw) || !r.Get(p, "use", field, point.use) ||
             !r.Get(p, "disableProp", field, point.disableProp))
             return false;
-        if (!ParseAction(action, point.action)) return r.Fail(field + ".action", "unknown action '" + action + "'");
+        if (!ParseAction(action, point.action))
+            return r.Fail(field + ".action", "unknown action '" + action + "'");
         if (!p.contains("at")) return r.Fail(field + ".at", "missing");
         if (!r.Vec3(p["at"], field + ".at", point.at)) return false;
         if (p.contains("radius")) {
@@ -103,10 +104,14 @@ bool CheckReferences(Reader& r, const PopulationData& d) {
             std::string field = fmt::format("{}[{}]", key, i);
             int index = p.id >= 0 ? p.id : -p.id - 1;
             if (unique && p.id >= 0) return r.Fail(field + ".id", "a unique point's id must be negative");
-            if (index >= templates) return r.Fail(field + ".id", fmt::format("no template {} (there are {})", index, templates));
-            if (p.action == SpawnAction::Walking && (p.path < 0 || p.path >= static_cast<int>(d.paths.size())))
-                return r.Fail(field + ".path", fmt::format("a walker needs a path 0..{}", d.paths.size() - 1));
-            if (p.action == SpawnAction::Jetski && p.use.empty()) return r.Fail(field + ".use", "a rider needs a jet ski");
+            if (index >= templates)
+                return r.Fail(field + ".id", fmt::format("no template {} (there are {})", index, templates));
+            if (p.action == SpawnAction::Walking &&
+                (p.path < 0 || p.path >= static_cast<int>(d.paths.size())))
+                return r.Fail(field + ".path",
+                              fmt::format("a walker needs a path 0..{}", d.paths.size() - 1));
+            if (p.action == SpawnAction::Jetski && p.use.empty())
+                return r.Fail(field + ".use", "a rider needs a jet ski");
         }
         return true;
     };
@@ -132,11 +137,13 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
         std::string field = fmt::format("templates[{}]", i);
         PopulationData::Template tmpl;
         std::string gender = "Male";
-        ok = t.is_object() ? (r.Get(t, "model", field, tmpl.model, true) && r.Get(t, "gender", field, gender) &&
-                              r.Get(t, "look", field, tmpl.look) && r.Get(t, "prop", field, tmpl.prop) &&
-                              r.Get(t, "propType", field, tmpl.propType) && r.Get(t, "speed", field, tmpl.speed))
-                           : r.Fail(field, "expected an object");
-        if (ok && gender != "Male" && gender != "Female") ok = r.Fail(field + ".gender", "must be Male or Female");
+        ok = t.is_object()
+                 ? (r.Get(t, "model", field, tmpl.model, true) && r.Get(t, "gender", field, gender) &&
+                    r.Get(t, "look", field, tmpl.look) && r.Get(t, "prop", field, tmpl.prop) &&
+                    r.Get(t, "propType", field, tmpl.propType) && r.Get(t, "speed", field, tmpl.speed))
+                 : r.Fail(field, "expected an object");
+        if (ok && gender != "Male" && gender != "Female")
+            ok = r.Fail(field + ".gender", "must be Male or Female");
         if (ok && tmpl.speed <= 0) ok = r.Fail(field + ".speed", "must be above 0");
         tmpl.gender = gender == "Female" ? NPC::Gender::Female : NPC::Gender::Male;
         if (ok) d.templates.push_back(tmpl);
@@ -160,8 +167,8 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
             if (ok) d.paths.push_back(std::move(path));
         }
     }
-    ok = ok && ParsePoints(r, root, "points", d.points) && ParsePoints(r, root, "uniquePoints", d.uniquePoints) &&
-         CheckReferences(r, d);
+    ok = ok && ParsePoints(r, root, "points", d.points) &&
+         ParsePoints(r, root, "uniquePoints", d.uniquePoints) && CheckReferences(r, d);
     if (!ok) {
         error = r.error;
         return std::nullopt;
@@ -221,8 +228,8 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
         if (GameObject* prop = ModelCopy("people/props/" + spec.prop + ".glb", true)) {
             // Every loose prop falls and lands; the thrown ones fly first.
             prop->AddComponent<Rigidbody>()->SetMass(0.5f);
-            prop->AddComponent<BoxCollider>()->SetSize(spec.prop == "Prop_Surfboard" ? Vector3(0.55f, 0.12f, 2.0f)
-                                                                                    : Vector3(0.35f, 0.25f, 0.35f));
+            prop->AddComponent<BoxCollider>()->SetSize(
+                spec.prop == "Prop_Surfboard" ? Vector3(0.55f, 0.12f, 2.0f) : Vector3(0.35f, 0.25f, 0.35f));
             prop->SetLayer(Layers::NameToLayer("NPCProp"));
             npc->_propPrefab = prop;
         }
@@ -247,7 +254,8 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     for (auto& c : list) {
         anim->AddClip(c);
         // Everything but the two start-up clips repeats until another clip takes over.
-        if (c->name() != "SwimStart" && c->name() != "ScaredStart") anim->GetState(c->name())->wrapMode = WrapMode::Loop;
+        if (c->name() != "SwimStart" && c->name() != "ScaredStart")
+            anim->GetState(c->name())->wrapMode = WrapMode::Loop;
     }
     anim->defaultClip = "Stand1";
     npc->_anim = anim;
@@ -279,12 +287,14 @@ NPCManager* SpawnBeachPopulation(const PopulationData& data, const PopulationBui
     spawner._NPCParent = people;
 
     std::map<std::string, std::vector<std::shared_ptr<AnimationClip>>> clips;
-    for (const auto& t : data.templates) spawner._NPCPrefabs.emplace_back(PersonTemplate(t, options.models, clips));
+    for (const auto& t : data.templates)
+        spawner._NPCPrefabs.emplace_back(PersonTemplate(t, options.models, clips));
     for (size_t i = 0; i < data.variants.size(); ++i) {
         spawner._variation.push_back(PeopleMaterial(options.models ? data.variants[i] : "", "Variant"));
         spawner._LODVariation.push_back(spawner._variation.back());
     }
-    spawner._uniqueVariation = spawner._uniqueLODVariation = PeopleMaterial(options.models ? data.unique : "", "Unique");
+    spawner._uniqueVariation = spawner._uniqueLODVariation =
+        PeopleMaterial(options.models ? data.unique : "", "Unique");
     manager->_cutMaterial = PeopleMaterial(options.models ? data.cut : "", "Cut");
 
     GameObject* routes = GameObject::Create("Paths", root->transform());
@@ -297,7 +307,8 @@ NPCManager* SpawnBeachPopulation(const PopulationData& data, const PopulationBui
     GameObject* points = GameObject::Create("Points", root->transform());
     auto place = [&](const PopulationData::Point& p, std::vector<Ref<NPCPoint>>& into) {
         Vector3 at = p.at + options.offset;
-        auto* point = GameObject::Create(fmt::format("Point{}", into.size()), points->transform())->AddComponent<NPCPoint>();
+        auto* point = GameObject::Create(fmt::format("Point{}", into.size()), points->transform())
+                          ->AddComponent<NPCPoint>();
         point->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, p.yaw, 0));
         point->_id = p.id;
         point->_action = p.action;

@@ -14,10 +14,10 @@ namespace tb::game {
 
 struct PopulationData {
     struct Template {
-        std::string model;       // under assets/models/
+        std::string model;  // under assets/models/
         NPC::Gender gender = NPC::Gender::Male;
         std::string look = "Plain";  // the model's body variant (which prop it carries)
-        std::string prop;        // loose prop model under assets/models/people/props/, empty for none
+        std::string prop;            // loose prop model under assets/models/people/props/, empty for none
         int propType = 0;
         float speed = 2.2f;
     };
@@ -32,7 +32,7 @@ struct PopulationData {
         int path = -1;
         Vector3 at;
         float yaw = 0;
-        std::string use;      // model under assets/models/beach/ the person sits on or rides, empty for none
+        std::string use;  // model under assets/models/beach/ the person sits on or rides, empty for none
         Vector2 radius{18, 10};  // a ridden jet ski's ellipse
         bool disableProp = false;
     };

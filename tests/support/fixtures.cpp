@@ -1,7 +1,7 @@
 #include "tests/support/fixtures.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace tb::test {
 
@@ -12,7 +12,9 @@ void CoreFixture::SetUp() {
     Log::ClearErrors();
 }
 
-void CoreFixture::TearDown() { Engine::Shutdown(); }
+void CoreFixture::TearDown() {
+    Engine::Shutdown();
+}
 
 void CoreFixture::Step(int frames) {
     for (int i = 0; i < frames; ++i) Engine::Tick(frameTime);
@@ -34,15 +36,16 @@ int EventLog::IndexOf(const std::string& e) const {
 
 ::testing::AssertionResult ApproxEqual(Vector3 a, Vector3 b, float tolerance) {
     if ((a - b).magnitude() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fmt::format("({}, {}, {}) != ({}, {}, {}) within {}", a.x, a.y, a.z, b.x,
-                                                        b.y, b.z, tolerance);
+    return ::testing::AssertionFailure()
+           << fmt::format("({}, {}, {}) != ({}, {}, {}) within {}", a.x, a.y, a.z, b.x, b.y, b.z, tolerance);
 }
 
 ::testing::AssertionResult ApproxEqual(Quaternion a, Quaternion b, float toleranceDegrees) {
     float angle = Quaternion::Angle(a, b);
     if (angle <= toleranceDegrees) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fmt::format("rotations differ by {} degrees: ({}, {}, {}, {}) vs ({}, {}, {}, {})",
-                                                        angle, a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w);
+    return ::testing::AssertionFailure()
+           << fmt::format("rotations differ by {} degrees: ({}, {}, {}, {}) vs ({}, {}, {}, {})", angle, a.x,
+                          a.y, a.z, a.w, b.x, b.y, b.z, b.w);
 }
 
 }  // namespace tb::test

@@ -23,7 +23,9 @@
 
 namespace {
 
-tb::Vector3 Vec(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+tb::Vector3 Vec(const nlohmann::json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
 
 }  // namespace
 
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
         }
         tb::GameObject* copy = tb::InstantiateObject(model->CreateTemplate());
         for (const auto& name : cell["hidden"])
-            if (tb::Transform* t = copy->transform()->FindDeep(name.get<std::string>())) t->gameObject()->SetActive(false);
+            if (tb::Transform* t = copy->transform()->FindDeep(name.get<std::string>()))
+                t->gameObject()->SetActive(false);
         cam->orthographicSize = cell["ortho"].get<float>();
         cam->nearClipPlane = 0.05f;
         cam->farClipPlane = cell["far"].get<float>();

@@ -33,13 +33,25 @@ double Read(const tinygltf::Model& m, const tinygltf::Accessor& a, size_t i, int
     const size_t stride = a.ByteStride(bv) > 0 ? size_t(a.ByteStride(bv)) : size_t(size * comps);
     const unsigned char* p = buf.data.data() + bv.byteOffset + a.byteOffset + i * stride + size_t(c) * size;
     switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return a.normalized ? *p / 255.0 : *p;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            uint16_t v; std::memcpy(&v, p, 2); return a.normalized ? v / 65535.0 : v;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-        default: return std::nan("");
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return a.normalized ? *p / 255.0 : *p;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return a.normalized ? v / 65535.0 : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        default:
+            return std::nan("");
     }
 }
 
@@ -60,16 +72,28 @@ void CheckMesh(const tinygltf::Model& m, int mesh_index, int joint_count, Report
     if (mesh.extras.Has("targetNames")) targets = mesh.extras.Get("targetNames").ArrayLen();
     for (const auto& prim : mesh.primitives) {
         auto pos = prim.attributes.find("POSITION");
-        if (pos == prim.attributes.end()) { r.fail(where, "primitive without POSITION"); continue; }
+        if (pos == prim.attributes.end()) {
+            r.fail(where, "primitive without POSITION");
+            continue;
+        }
         for (const auto& [name, acc] : prim.attributes)
             if (!InBounds(m, m.accessors[acc])) r.fail(where, name + " runs past its buffer");
         const size_t verts = m.accessors[pos->second].count;
-        if (prim.indices < 0) { r.fail(where, "primitive without indices"); continue; }
+        if (prim.indices < 0) {
+            r.fail(where, "primitive without indices");
+            continue;
+        }
         const auto& ia = m.accessors[prim.indices];
-        if (!InBounds(m, ia)) { r.fail(where, "indices run past their buffer"); continue; }
+        if (!InBounds(m, ia)) {
+            r.fail(where, "indices run past their buffer");
+            continue;
+        }
         if (ia.count % 3) r.fail(where, "index count is not a multiple of 3");
         for (size_t i = 0; i < ia.count; ++i)
-            if (Read(m, ia, i, 0) >= double(verts)) { r.fail(where, "index out of range"); break; }
+            if (Read(m, ia, i, 0) >= double(verts)) {
+                r.fail(where, "index out of range");
+                break;
+            }
         if (prim.material < 0) r.fail(where, "primitive without a material");
         auto j = prim.attributes.find("JOINTS_0");
         auto w = prim.attributes.find("WEIGHTS_0");
@@ -91,7 +115,8 @@ void CheckMesh(const tinygltf::Model& m, int mesh_index, int joint_count, Report
                     }
                 }
                 if (i < verts && std::fabs(sum - 1.0) > 2e-3) {
-                    r.fail(where, "weights of vertex " + std::to_string(i) + " add up to " + std::to_string(sum));
+                    r.fail(where,
+                           "weights of vertex " + std::to_string(i) + " add up to " + std::to_string(sum));
                     break;
                 }
             }
@@ -100,7 +125,8 @@ void CheckMesh(const tinygltf::Model& m, int mesh_index, int joint_count, Report
             r.fail(where, "morph targets and extras.targetNames differ in number");
         for (const auto& t : prim.targets)
             for (const auto& [name, acc] : t)
-                if (m.accessors[acc].count != verts) r.fail(where, "morph target " + name + " has the wrong length");
+                if (m.accessors[acc].count != verts)
+                    r.fail(where, "morph target " + name + " has the wrong length");
     }
 }
 
@@ -119,7 +145,10 @@ void CheckFile(const std::string& path, Report& r) {
         CheckMesh(m, node.mesh, joints, r);
     }
     for (const auto& skin : m.skins) {
-        if (skin.inverseBindMatrices < 0) { r.fail("skin " + skin.name, "no inverse bind matrices"); continue; }
+        if (skin.inverseBindMatrices < 0) {
+            r.fail("skin " + skin.name, "no inverse bind matrices");
+            continue;
+        }
         if (m.accessors[skin.inverseBindMatrices].count != skin.joints.size())
             r.fail("skin " + skin.name, "one inverse bind matrix per joint needed");
     }
@@ -127,21 +156,27 @@ void CheckFile(const std::string& path, Report& r) {
         const std::string where = "clip " + anim.name;
         if (anim.name.empty()) r.fail("clip", "clip without a name");
         for (const auto& ch : anim.channels) {
-            if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size()) r.fail(where, "channel aims at no node");
+            if (ch.target_node < 0 || size_t(ch.target_node) >= m.nodes.size())
+                r.fail(where, "channel aims at no node");
             const auto& s = anim.samplers[ch.sampler];
             const auto& in = m.accessors[s.input];
             double prev = -1.0;
             for (size_t i = 0; i < in.count; ++i) {
                 const double t = Read(m, in, i, 0);
-                if (!(t > prev)) { r.fail(where, "key times must rise"); break; }
+                if (!(t > prev)) {
+                    r.fail(where, "key times must rise");
+                    break;
+                }
                 prev = t;
             }
             const size_t per = ch.target_path == "weights" ? 0 : 1;
-            if (per && m.accessors[s.output].count != in.count) r.fail(where, "keys and values differ in number");
+            if (per && m.accessors[s.output].count != in.count)
+                r.fail(where, "keys and values differ in number");
         }
     }
     for (const auto& img : m.images)
-        if (img.width <= 0 || img.height <= 0 || img.image.empty()) r.fail("image " + img.name, "did not decode");
+        if (img.width <= 0 || img.height <= 0 || img.image.empty())
+            r.fail("image " + img.name, "did not decode");
 }
 
 }  // namespace

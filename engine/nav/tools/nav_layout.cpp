@@ -22,12 +22,15 @@ struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Bad(const std::string& field, const std::string& reason) { throw LayoutError(field + ": " + reason); }
+[[noreturn]] void Bad(const std::string& field, const std::string& reason) {
+    throw LayoutError(field + ": " + reason);
+}
 
 void OnlyKeys(const json& j, const std::string& field, std::initializer_list<const char*> keys) {
     if (!j.is_object()) Bad(field, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) == keys.end())
+        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) ==
+            keys.end())
             Bad(field + "." + it.key(), "unknown field");
 }
 
@@ -52,8 +55,9 @@ NavArea Area(const json& entry, const std::string& field) {
 }
 
 void ReadSettings(const json& j, NavMeshBakeSettings& st) {
-    OnlyKeys(j, "settings", {"cell_size", "cell_height", "agent_height", "agent_radius", "agent_max_climb", "agent_max_slope",
-                             "tile_size", "min_region_size", "water_level"});
+    OnlyKeys(j, "settings",
+             {"cell_size", "cell_height", "agent_height", "agent_radius", "agent_max_climb",
+              "agent_max_slope", "tile_size", "min_region_size", "water_level"});
     auto set = [&](const char* key, float& out) {
         if (j.contains(key)) out = Number(j[key], std::string("settings.") + key);
     };
@@ -77,15 +81,16 @@ void ReadGround(const json& entry, const std::string& field, const std::string& 
         OnlyKeys(entry, field, {"model", "area"});
         if (!entry["model"].is_string()) Bad(field + ".model", "expected a path");
         std::string error;
-        if (!AddGltfGround(root + "/" + entry["model"].get<std::string>(), Area(entry, field), source, &error))
+        if (!AddGltfGround(root + "/" + entry["model"].get<std::string>(), Area(entry, field), source,
+                           &error))
             Bad(field + ".model", error);
     } else if (entry.contains("quad")) {
         OnlyKeys(entry, field, {"quad", "area"});
         const json& q = entry["quad"];
         if (!q.is_array() || q.size() != 4) Bad(field + ".quad", "expected 4 corners");
         std::string f = field + ".quad";
-        source.AddQuad(Point(q[0], f + "[0]"), Point(q[1], f + "[1]"), Point(q[2], f + "[2]"), Point(q[3], f + "[3]"),
-                       Area(entry, field));
+        source.AddQuad(Point(q[0], f + "[0]"), Point(q[1], f + "[1]"), Point(q[2], f + "[2]"),
+                       Point(q[3], f + "[3]"), Area(entry, field));
     } else if (entry.contains("box")) {
         OnlyKeys(entry, field, {"box", "area"});
         const json& b = entry["box"];
@@ -94,8 +99,8 @@ void ReadGround(const json& entry, const std::string& field, const std::string& 
         if (!b.contains("center") || !b.contains("size")) Bad(f, "needs a center and a size");
         Vector3 size = Point(b["size"], f + ".size");
         if (size.x <= 0 || size.y <= 0 || size.z <= 0) Bad(f + ".size", "expected positive sizes");
-        source.AddBox(Point(b["center"], f + ".center"), size, b.contains("yaw") ? Number(b["yaw"], f + ".yaw") : 0,
-                      Area(entry, field));
+        source.AddBox(Point(b["center"], f + ".center"), size,
+                      b.contains("yaw") ? Number(b["yaw"], f + ".yaw") : 0, Area(entry, field));
     } else {
         Bad(field, "expected a \"model\", a \"quad\" or a \"box\"");
     }
@@ -130,19 +135,23 @@ Matrix4x4 LocalMatrix(const tinygltf::Node& n) {
     }
     Vector3 t, s = Vector3::one();
     Quaternion r;
-    if (n.translation.size() == 3) t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
-    if (n.rotation.size() == 4) r = {float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]), float(n.rotation[3])};
+    if (n.translation.size() == 3)
+        t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+    if (n.rotation.size() == 4)
+        r = {float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]), float(n.rotation[3])};
     if (n.scale.size() == 3) s = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
     return Matrix4x4::TRS(t, r, s);
 }
 
-std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent, int depth, NavArea area, NavMeshSource& out) {
+std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent, int depth, NavArea area,
+                    NavMeshSource& out) {
     if (node < 0 || node >= static_cast<int>(m.nodes.size()) || depth > 64) return "the node tree is broken";
     const tinygltf::Node& n = m.nodes[node];
     Matrix4x4 world = parent * LocalMatrix(n);
     if (n.mesh >= 0 && n.mesh < static_cast<int>(m.meshes.size()))
         for (const tinygltf::Primitive& p : m.meshes[n.mesh].primitives) {
-            if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) continue;  // lines and points are not ground
+            if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES)
+                continue;  // lines and points are not ground
             auto pos = p.attributes.find("POSITION");
             if (pos == p.attributes.end()) continue;
             std::vector<float> xyz;
@@ -156,9 +165,11 @@ std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent,
             }
             std::vector<Vector3> points(count);
             for (size_t v = 0; v < count; ++v)
-                points[v] = gltf::ToWorldPoint(world.MultiplyPoint3x4({xyz[v * 3], xyz[v * 3 + 1], xyz[v * 3 + 2]}));
+                points[v] =
+                    gltf::ToWorldPoint(world.MultiplyPoint3x4({xyz[v * 3], xyz[v * 3 + 1], xyz[v * 3 + 2]}));
             gltf::FlipWinding(idx.data(), idx.size());  // so floors still face up after the mirror
-            for (size_t i = 0; i + 2 < idx.size(); i += 3) out.AddTriangle(points[idx[i]], points[idx[i + 1]], points[idx[i + 2]], area);
+            for (size_t i = 0; i + 2 < idx.size(); i += 3)
+                out.AddTriangle(points[idx[i]], points[idx[i + 1]], points[idx[i + 2]], area);
         }
     for (int c : n.children)
         if (std::string e = AddNode(m, c, world, depth + 1, area, out); !e.empty()) return e;
@@ -169,13 +180,14 @@ std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent,
 
 bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source, std::string* error) {
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                             void*) { return true; },
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
                           nullptr);
     tinygltf::Model model;
     std::string err, warn;
     bool binary = path.size() < 5 || path.compare(path.size() - 5, 5, ".gltf") != 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
+                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
     if (!ok) {
         if (error) *error = path + ": " + (err.empty() ? "cannot be read as glTF" : err);
         return false;
@@ -196,8 +208,8 @@ bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source,
     return true;
 }
 
-bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSource& source, NavMeshBakeSettings& settings,
-                   std::string* error) {
+bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSource& source,
+                   NavMeshBakeSettings& settings, std::string* error) {
     auto fail = [&](const std::string& reason) {
         if (error) *error = path + ": " + reason;
         return false;
@@ -209,8 +221,10 @@ bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSour
     try {
         OnlyKeys(j, "layout", {"settings", "ground", "links"});
         if (j.contains("settings")) ReadSettings(j["settings"], settings);
-        if (!j.contains("ground") || !j["ground"].is_array() || j["ground"].empty()) Bad("ground", "expected a list of entries");
-        for (size_t i = 0; i < j["ground"].size(); ++i) ReadGround(j["ground"][i], fmt::format("ground[{}]", i), root, source);
+        if (!j.contains("ground") || !j["ground"].is_array() || j["ground"].empty())
+            Bad("ground", "expected a list of entries");
+        for (size_t i = 0; i < j["ground"].size(); ++i)
+            ReadGround(j["ground"][i], fmt::format("ground[{}]", i), root, source);
         if (j.contains("links")) ReadLinks(j["links"], source);
     } catch (const LayoutError& e) {
         return fail(e.what());

@@ -24,8 +24,8 @@
 namespace tb {
 
 // Fills 'source' and 'settings'; false with "file: field: reason" in 'error' on any bad entry.
-bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSource& source, NavMeshBakeSettings& settings,
-                   std::string* error);
+bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSource& source,
+                   NavMeshBakeSettings& settings, std::string* error);
 
 // Adds every triangle of a glTF model's default scene, in world conventions (engine/core/gltf_space.h).
 bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source, std::string* error);

@@ -16,10 +16,14 @@ int main(int argc, char** argv) {
     std::string layout, out, root = ".";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--root" && i + 1 < argc) root = argv[++i];
-        else if (layout.empty()) layout = a;
-        else if (out.empty()) out = a;
-        else layout.clear(), i = argc;  // too many arguments
+        if (a == "--root" && i + 1 < argc)
+            root = argv[++i];
+        else if (layout.empty())
+            layout = a;
+        else if (out.empty())
+            out = a;
+        else
+            layout.clear(), i = argc;  // too many arguments
     }
     if (layout.empty() || out.empty()) {
         std::fprintf(stderr, "usage: navmesh_bake LAYOUT.json OUT.navmesh [--root DIR]\n");
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d triangles -> %d tiles, %d polygons, %d off-mesh links in %.1f s\n", out.c_str(),
-                source.triangleCount(), mesh->tileCount(), mesh->polygonCount(), mesh->offMeshLinkCount(), seconds);
+                source.triangleCount(), mesh->tileCount(), mesh->polygonCount(), mesh->offMeshLinkCount(),
+                seconds);
     return 0;
 }

@@ -30,7 +30,8 @@ protected:
         return clip;
     }
     // Hips held at x = 'x' for 'seconds'.
-    static std::shared_ptr<AnimationClip> Hold(const char* name, float x, float seconds = 1, WrapMode wrap = WrapMode::Loop) {
+    static std::shared_ptr<AnimationClip> Hold(const char* name, float x, float seconds = 1,
+                                               WrapMode wrap = WrapMode::Loop) {
         return Slide(name, x, x, seconds, wrap);
     }
 

@@ -21,9 +21,13 @@ TEST(AnimationTrack, SamplesEachInterpolation) {
         float time, expected;
     };
     const Case cases[] = {
-        {&linear, -1, 0}, {&linear, 0.25f, 2.5f}, {&linear, 2, 10},
-        {&step, 0.99f, 0}, {&step, 1, 10},
-        {&cubic, 0.5f, 5}, {&cubic, 0.25f, 10 * (3 * 0.0625f - 2 * 0.015625f)},  // flat tangents: smoothstep
+        {&linear, -1, 0},
+        {&linear, 0.25f, 2.5f},
+        {&linear, 2, 10},
+        {&step, 0.99f, 0},
+        {&step, 1, 10},
+        {&cubic, 0.5f, 5},
+        {&cubic, 0.25f, 10 * (3 * 0.0625f - 2 * 0.015625f)},  // flat tangents: smoothstep
     };
     for (const Case& c : cases) EXPECT_NEAR(c.track->Sample(c.time), c.expected, 1e-4f) << "t = " << c.time;
 
@@ -70,7 +74,8 @@ TEST_F(AnimationTest, WrapModesAndSpeed) {
     Simulate(1.0f);
     EXPECT_TRUE(anim->IsPlaying("Pose"));  // clamp: holds the last frame and keeps playing
     EXPECT_NEAR(hips->localPosition().x, 3.0f, 1e-4f);
-    EXPECT_VEC3_NEAR(spine->localPosition(), Vector3(0, 0.5f, 0), 1e-6f);  // untouched bones stay as they were
+    EXPECT_VEC3_NEAR(spine->localPosition(), Vector3(0, 0.5f, 0),
+                     1e-6f);  // untouched bones stay as they were
 }
 
 TEST_F(AnimationTest, PlayByNameStopsTheOthersAndKeepsARunningClipsTime) {
@@ -183,8 +188,10 @@ TEST_F(AnimationTest, BonesAreFoundByPathFromTheRootOrFromTheModelsTopNode) {
         Transform* expected;
     };
     const Case cases[] = {
-        {"", person->transform()},    {"Hips", hips},   {"Hips/Spine", spine},     {"Person/Hips/Spine", spine},
-        {"Person", person->transform()}, {"Model/Spine", spine}, {"Person/Tail", nullptr}, {"Tail", nullptr},
+        {"", person->transform()},       {"Hips", hips},
+        {"Hips/Spine", spine},           {"Person/Hips/Spine", spine},
+        {"Person", person->transform()}, {"Model/Spine", spine},
+        {"Person/Tail", nullptr},        {"Tail", nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(FindBone(person->transform(), c.path), c.expected) << c.path;
 }

@@ -1,13 +1,13 @@
 #include "engine/anim/gltf_clips.h"
 
 #include <gtest/gtest.h>
-#include "engine/anim/gltf_include.h"
 #include <unistd.h>
+#include "engine/anim/gltf_include.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fmt/format.h>
 
 #include "engine/anim/animation.h"
 #include "engine/core/gltf_space.h"
@@ -90,7 +90,9 @@ public:
     }
 
     std::string Write(const char* name) {
-        std::string path = (std::filesystem::temp_directory_path() / fmt::format("tb_anim_{}_{}", ::getpid(), name)).string();
+        std::string path =
+            (std::filesystem::temp_directory_path() / fmt::format("tb_anim_{}_{}", ::getpid(), name))
+                .string();
         tinygltf::TinyGLTF writer;
         EXPECT_TRUE(writer.WriteGltfSceneToFile(&model_, path, false, true, false, true));
         return path;
@@ -132,7 +134,8 @@ TEST(GltfClips, BadFilesAreRefusedWithTheReason) {
     std::string path = mismatched.Write("mismatch.glb");
     std::string error;
     EXPECT_TRUE(LoadGltfClips(path, &error).empty());
-    EXPECT_NE(error.find("animation 'Wave': 2 keys but 3 values for 'translation' of 'Armature/Hips'"), std::string::npos)
+    EXPECT_NE(error.find("animation 'Wave': 2 keys but 3 values for 'translation' of 'Armature/Hips'"),
+              std::string::npos)
         << error;
     std::filesystem::remove(path);
 
@@ -151,7 +154,8 @@ TEST_F(GltfClipsOnModels, PeopleClipsPlayOnABoneTree) {
     ASSERT_FALSE(clips.empty()) << error;
     // The model's bone tree below our root, as the model loader lays it out (its top node is the root).
     hips->gameObject()->SetName("Unused");
-    const AnimationClip& walk = **std::find_if(clips.begin(), clips.end(), [](auto& c) { return c->name() == "Walk"; });
+    const AnimationClip& walk =
+        **std::find_if(clips.begin(), clips.end(), [](auto& c) { return c->name() == "Walk"; });
     for (const BoneTrack& b : walk.bones()) {
         Transform* at = person->transform();
         std::string_view rest = std::string_view(b.path).substr(b.path.find('/') + 1);

@@ -47,7 +47,8 @@ TEST_F(ModelClipsTest, EveryClipBindsToTheLoadedModelsBones) {
         Simulate(0.3f);
         int moved = 0;
         for (size_t i = 0; i < skin->bones.size(); ++i)
-            if (skin->bones[i] && Quaternion::Angle(skin->bones[i]->localRotation(), before[i]) > 0.5f) ++moved;
+            if (skin->bones[i] && Quaternion::Angle(skin->bones[i]->localRotation(), before[i]) > 0.5f)
+                ++moved;
         EXPECT_GT(moved, 0) << path;
     }
 }

@@ -11,7 +11,8 @@
 
 namespace tb::test {
 
-inline std::shared_ptr<AudioClip> SineClip(float hz, float seconds, int rate = 48000, float amplitude = 1.0f) {
+inline std::shared_ptr<AudioClip> SineClip(float hz, float seconds, int rate = 48000,
+                                           float amplitude = 1.0f) {
     std::vector<float> samples(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = amplitude * std::sin(2.0f * Mathf::PI * hz * float(i) / float(rate));

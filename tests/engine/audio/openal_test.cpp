@@ -19,7 +19,8 @@ protected:
         AudioListener::SetPause(false);
         system = static_cast<AudioSystem*>(
             Engine::AddService(AudioSystem::Create({.device = AudioConfig::Device::OpenAL, .voices = 8})));
-        if (std::string(system->backend().name()) != "openal") GTEST_SKIP() << "OpenAL Soft has no null driver here";
+        if (std::string(system->backend().name()) != "openal")
+            GTEST_SKIP() << "OpenAL Soft has no null driver here";
     }
     // The one source these tests play.
     AudioBackend::VoiceReport PlayingVoice() {

@@ -9,7 +9,9 @@ namespace {
 using test::AudioFixture;
 using test::SineClip;
 
-TEST_F(AudioFixture, HeadlessTestsRunOnTheNullBackend) { EXPECT_STREQ(system->backend().name(), "null"); }
+TEST_F(AudioFixture, HeadlessTestsRunOnTheNullBackend) {
+    EXPECT_STREQ(system->backend().name(), "null");
+}
 
 TEST_F(AudioFixture, DelayedStartBeginsOnTime) {
     auto* s = MakeSource(SineClip(440, 2));
@@ -89,8 +91,8 @@ TEST_F(AudioFixture, LinearRollOffBetweenMinimumAndMaximumDistance) {
         float minDistance, maxDistance, distance, gain;
     };
     const Case cases[] = {
-        {0, 30, 0, 1},   {0, 30, 15, 0.5f}, {0, 30, 30, 0}, {0, 30, 45, 0},
-        {5, 25, 3, 1},   {5, 25, 15, 0.5f}, {5, 25, 20, 0.25f},
+        {0, 30, 0, 1}, {0, 30, 15, 0.5f}, {0, 30, 30, 0},     {0, 30, 45, 0},
+        {5, 25, 3, 1}, {5, 25, 15, 0.5f}, {5, 25, 20, 0.25f},
     };
     for (auto& c : cases) {
         auto* s = MakeSource(SineClip(440, 2), {10, 0, c.distance});
@@ -101,8 +103,8 @@ TEST_F(AudioFixture, LinearRollOffBetweenMinimumAndMaximumDistance) {
         s->volume = 0.8f;
         s->Play();
         Step();
-        EXPECT_NEAR(s->audibleGain(), 0.8f * c.gain, 1e-5f) << c.minDistance << ".." << c.maxDistance << " at "
-                                                            << c.distance;
+        EXPECT_NEAR(s->audibleGain(), 0.8f * c.gain, 1e-5f)
+            << c.minDistance << ".." << c.maxDistance << " at " << c.distance;
         EXPECT_EQ(s->hasVoice(), c.gain > 0) << "silent sources take no voice";
         Object::DestroyImmediate(s->gameObject());
     }

@@ -56,8 +56,8 @@ TEST_F(FrameTest, CallbacksRunInFrameOrder) {
     GameObject::Create("A")->AddComponent<Recorder>();
     EXPECT_EQ(gLog.events, (std::vector<std::string>{"Awake R", "OnEnable R"}));  // inside creation
     Step();
-    EXPECT_EQ(gLog.events, (std::vector<std::string>{"Awake R", "OnEnable R", "Start R", "FixedUpdate R", "Update R",
-                                                     "LateUpdate R"}));
+    EXPECT_EQ(gLog.events, (std::vector<std::string>{"Awake R", "OnEnable R", "Start R", "FixedUpdate R",
+                                                     "Update R", "LateUpdate R"}));
     gLog.Clear();
     Step();
     EXPECT_EQ(gLog.events, (std::vector<std::string>{"FixedUpdate R", "Update R", "LateUpdate R"}));

@@ -62,8 +62,11 @@ TEST(MathTest, LookRotationCarriesForwardAndKeepsUp) {
 }
 
 TEST(MathTest, FromToRotationIncludingOppositeVectors) {
-    const std::pair<Vector3, Vector3> cases[] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}}, {{1, 2, 3}, {1, 2, 3}}, {{0, 1, 0}, {2, -1, 0}}};
+    const std::pair<Vector3, Vector3> cases[] = {{{1, 0, 0}, {0, 1, 0}},
+                                                 {{0, 0, 1}, {0, 0, -1}},
+                                                 {{1, 0, 0}, {-1, 0, 0}},
+                                                 {{1, 2, 3}, {1, 2, 3}},
+                                                 {{0, 1, 0}, {2, -1, 0}}};
     for (auto [from, to] : cases)
         EXPECT_VEC3_NEAR(Quaternion::FromToRotation(from, to) * from.normalized(), to.normalized(), 1e-5f);
 }
@@ -81,8 +84,8 @@ TEST(MathTest, SlerpEndsAndShortestPath) {
 }
 
 TEST(MathTest, EqualityAndNormalisingThresholds) {
-    EXPECT_TRUE(Vector3(1, 2, 3) == Vector3(1, 2, 3.000009f));   // squared distance 8.1e-11
-    EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1, 2, 3.00002f));   // 4e-10
+    EXPECT_TRUE(Vector3(1, 2, 3) == Vector3(1, 2, 3.000009f));  // squared distance 8.1e-11
+    EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1, 2, 3.00002f));  // 4e-10
     EXPECT_EQ(Vector3(0.00001f, 0, 0).normalized(), Vector3::zero());
     EXPECT_VEC3_NEAR(Vector3(0.00002f, 0, 0).normalized(), Vector3::right(), 1e-5f);
     EXPECT_EQ(Vector2(0, 0.000005f).normalized(), Vector2::zero());
@@ -115,7 +118,8 @@ TEST(MathTest, SmoothDampConvergesWithoutOvershoot) {
     }
     EXPECT_NEAR(x, 10.0f, 1e-3f);
     Vector3 vel, p;
-    for (int i = 0; i < 300; ++i) p = Vector3::SmoothDamp(p, {3, 0, 4}, vel, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
+    for (int i = 0; i < 300; ++i)
+        p = Vector3::SmoothDamp(p, {3, 0, 4}, vel, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
     EXPECT_VEC3_NEAR(p, Vector3(3, 0, 4), 1e-3f);
 }
 

@@ -76,7 +76,7 @@ TEST_F(ObjectTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTree) {
     EXPECT_EQ(copy->value, 7);
     EXPECT_EQ(copy->list, (std::vector<int>{1, 2, 3}));
     GameObject* childCopy = copy->transform()->Find("Child")->gameObject();
-    EXPECT_EQ(copy->target.get(), childCopy);                      // inside the tree: remapped
+    EXPECT_EQ(copy->target.get(), childCopy);  // inside the tree: remapped
     EXPECT_EQ(copy->partner.get(), childCopy->GetComponent<Holder>());
     EXPECT_EQ(childCopy->GetComponent<Holder>()->target.get(), outside);  // outside: kept
     EXPECT_EQ(childCopy->GetComponent<Holder>()->partner.get(), copy);

@@ -115,7 +115,7 @@ TEST_F(SequenceTest, NestedSequencesResumeTheParentWhenTheyEnd) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"parent start", "instant", "child start 1"}));
     Step();
     EXPECT_EQ(log.events, (std::vector<std::string>{"parent start", "instant", "child start 1", "child end 1",
-                                                     "parent end"}));
+                                                    "parent end"}));
 }
 
 TEST_F(SequenceTest, StoppingEndsASequenceAndItsChild) {

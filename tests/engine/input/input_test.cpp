@@ -96,12 +96,12 @@ TEST_F(InputFixture, StickDeadZoneIsRadialAndRescaled) {
         float x, y, expectX, expectY;
     };
     const Case cases[] = {
-        {0.10f, 0.00f, 0, 0},          // a resting thumb
-        {0.10f, 0.10f, 0, 0},          // |(0.1, 0.1)| = 0.141 is still inside the circle
-        {0.15f, 0.00f, 0, 0},          // the edge
-        {1.00f, 0.00f, 1, 0},          // full deflection still reads 1
-        {0.00f, -1.0f, 0, -1},         // pulled back
-        {0.575f, 0.0f, 0.5f, 0},       // halfway between the edge and full
+        {0.10f, 0.00f, 0, 0},     // a resting thumb
+        {0.10f, 0.10f, 0, 0},     // |(0.1, 0.1)| = 0.141 is still inside the circle
+        {0.15f, 0.00f, 0, 0},     // the edge
+        {1.00f, 0.00f, 1, 0},     // full deflection still reads 1
+        {0.00f, -1.0f, 0, -1},    // pulled back
+        {0.575f, 0.0f, 0.5f, 0},  // halfway between the edge and full
     };
     for (auto& c : cases) {
         sim::PadAxis(GamepadAxis::LeftX, c.x);
@@ -192,7 +192,8 @@ TEST(InputBindingsTest, BadFilesNameTheFieldAndTheProblem) {
     };
     const Case cases[] = {
         {"{", "keys.json: not valid JSON"},
-        {R"({"buttons": [{"name": "Jump", "keys": ["Spce"]}]})", "keys.json: buttons[0].keys[0]: unknown key 'Spce'"},
+        {R"({"buttons": [{"name": "Jump", "keys": ["Spce"]}]})",
+         "keys.json: buttons[0].keys[0]: unknown key 'Spce'"},
         {R"({"axes": [{"negative": ["A"]}]})", "keys.json: axes[0].name: must be a text"},
         {R"({"axes": [{"name": "H", "gamepad": "LeftZ"}]})", "axes[0].gamepad: unknown gamepad axis 'LeftZ'"},
         {R"({"buttons": [{"name": "B", "mouse": [3]}]})", "buttons[0].mouse[0]: must be a mouse button"},
@@ -210,8 +211,8 @@ TEST(InputBindingsTest, BadFilesNameTheFieldAndTheProblem) {
 TEST(InputBindingsTest, AFileReplacesTheDefaults) {
     std::string error;
     auto b = ParseInputBindings(
-        R"({"dead_zone": 0.2, "buttons": [{"name": "Jump", "keys": ["J"], "gamepad": ["LeftTrigger"]}]})", "x",
-        error);
+        R"({"dead_zone": 0.2, "buttons": [{"name": "Jump", "keys": ["J"], "gamepad": ["LeftTrigger"]}]})",
+        "x", error);
     ASSERT_TRUE(b) << error;
     EXPECT_FLOAT_EQ(b->deadZone, 0.2f);
     ASSERT_TRUE(b->FindButton("Jump"));

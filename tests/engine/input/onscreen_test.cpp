@@ -28,7 +28,7 @@ protected:
 TEST_F(OnScreenFixture, AxisTakesTheDeviceUnlessAboutZeroElseTheFirstNonZeroStick) {
     struct Case {
         const char* what;
-        float padX;                        // the device's stick, before the dead zone
+        float padX;                          // the device's stick, before the dead zone
         std::optional<float> first, second;  // nullopt: that stick is hidden
         float expect;
     };

@@ -63,7 +63,8 @@ TEST_F(OnScreenWidgetFixture, DraggingTheStickSteersAndMovesTheKnob) {
     Step();
     EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), 1.0f, 1e-4f);
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
-    EXPECT_VEC3_NEAR(Vector3(knob->anchoredPosition.x, knob->anchoredPosition.y, 0), Vector3(100, 0, 0), 1e-3f);
+    EXPECT_VEC3_NEAR(Vector3(knob->anchoredPosition.x, knob->anchoredPosition.y, 0), Vector3(100, 0, 0),
+                     1e-3f);
     fingers().Up(centre + Vector2(150, 0), 1);
     Step();
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);

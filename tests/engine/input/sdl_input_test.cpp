@@ -16,7 +16,8 @@ class SdlInputFixture : public test::CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        if (!Display::Open({.width = 640, .height = 480, .offscreen = true})) GTEST_SKIP() << "no offscreen display";
+        if (!Display::Open({.width = 640, .height = 480, .offscreen = true}))
+            GTEST_SKIP() << "no offscreen display";
         std::string error;
         Engine::AddService(InputService::Create({}, error));
     }

@@ -68,8 +68,12 @@ struct Seen {
 };
 
 Seen Look() {
-    return {Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"), Input::GetAxisRaw("Mouse X"),
-            Input::GetButtonDown("Jump"),    Input::GetButton("Attack"),     Input::GetButtonUp("Cancel"),
+    return {Input::GetAxisRaw("Horizontal"),
+            Input::GetAxisRaw("Vertical"),
+            Input::GetAxisRaw("Mouse X"),
+            Input::GetButtonDown("Jump"),
+            Input::GetButton("Attack"),
+            Input::GetButtonUp("Cancel"),
             Input::touchCount()};
 }
 
@@ -119,11 +123,14 @@ TEST_F(InputFixture, RecordedTimelineReplaysFrameByFrame) {
 
 TEST(InputServiceTest, UnreadableFilesStopTheServiceWithTheReason) {
     std::string error;
-    EXPECT_FALSE(InputService::Create({.replayFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
+    EXPECT_FALSE(
+        InputService::Create({.replayFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened");
-    EXPECT_FALSE(InputService::Create({.bindingsFile = "/nonexistent/keys.json", .listenToDisplay = false}, error));
+    EXPECT_FALSE(
+        InputService::Create({.bindingsFile = "/nonexistent/keys.json", .listenToDisplay = false}, error));
     EXPECT_EQ(error, "/nonexistent/keys.json: cannot be opened");
-    EXPECT_FALSE(InputService::Create({.recordFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
+    EXPECT_FALSE(
+        InputService::Create({.recordFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be written") << "refused before the run, not after it";
 }
 

@@ -24,7 +24,8 @@ TEST_F(ParallelForTest, RunsEveryIndexExactlyOnceForAnyBatchSize) {
         std::vector<std::atomic<int>> hits(static_cast<size_t>(c.count));
         ParallelFor(c.count, c.batch, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
         for (int i = 0; i < c.count; ++i)
-            ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << "count " << c.count << " batch " << c.batch << " i " << i;
+            ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1)
+                << "count " << c.count << " batch " << c.batch << " i " << i;
     }
 }
 
@@ -43,7 +44,8 @@ TEST_F(ParallelForTest, BatchesAreConsecutiveRunsOfTheBatchSize) {
     for (int i = 0; i < count; ++i) {
         if (i % batch == 0) continue;
         EXPECT_EQ(previous[static_cast<size_t>(i)], i - 1) << "index " << i << " did not follow " << i - 1;
-        EXPECT_EQ(thread[static_cast<size_t>(i)], thread[static_cast<size_t>(i - 1)]) << "batch split at " << i;
+        EXPECT_EQ(thread[static_cast<size_t>(i)], thread[static_cast<size_t>(i - 1)])
+            << "batch split at " << i;
     }
 }
 
@@ -51,7 +53,8 @@ TEST_F(ParallelForTest, ResultsMatchTheSingleWorkerRun) {
     auto compute = [](int workers) {
         Jobs::SetWorkerCount(workers);
         std::vector<float> out(5000);
-        ParallelFor(5000, 15, [&](int i) { out[static_cast<size_t>(i)] = std::sin(i * 0.01f) * std::cos(i * 0.003f); });
+        ParallelFor(5000, 15,
+                    [&](int i) { out[static_cast<size_t>(i)] = std::sin(i * 0.01f) * std::cos(i * 0.003f); });
         return out;
     };
     auto single = compute(1);

@@ -1,12 +1,12 @@
 #include "engine/nav/tools/nav_layout.h"
 
 #include <gtest/gtest.h>
-#include "engine/anim/gltf_include.h"
 #include <unistd.h>
+#include "engine/anim/gltf_include.h"
 
+#include <fmt/format.h>
 #include <cstring>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 
 namespace tb::test {
@@ -41,11 +41,14 @@ protected:
         m.bufferViews.push_back({});
         m.bufferViews[0].buffer = 0, m.bufferViews[0].byteLength = xyz.size() * 4;
         m.bufferViews.push_back({});
-        m.bufferViews[1].buffer = 0, m.bufferViews[1].byteOffset = xyz.size() * 4, m.bufferViews[1].byteLength = idx.size() * 2;
+        m.bufferViews[1].buffer = 0, m.bufferViews[1].byteOffset = xyz.size() * 4,
+        m.bufferViews[1].byteLength = idx.size() * 2;
         tinygltf::Accessor pos, ind;
-        pos.bufferView = 0, pos.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT, pos.type = TINYGLTF_TYPE_VEC3, pos.count = 4;
+        pos.bufferView = 0, pos.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT, pos.type = TINYGLTF_TYPE_VEC3,
+        pos.count = 4;
         pos.minValues = {-5, 0, -5}, pos.maxValues = {5, 0, 5};
-        ind.bufferView = 1, ind.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, ind.type = TINYGLTF_TYPE_SCALAR;
+        ind.bufferView = 1, ind.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+        ind.type = TINYGLTF_TYPE_SCALAR;
         ind.count = 6;
         m.accessors = {pos, ind};
         tinygltf::Primitive prim;
@@ -61,7 +64,8 @@ protected:
         m.scenes.push_back({});
         m.scenes[0].nodes = {0};
         tinygltf::TinyGLTF writer;
-        ASSERT_TRUE(writer.WriteGltfSceneToFile(&m, (dir_ / "models" / name).string(), false, true, false, true));
+        ASSERT_TRUE(
+            writer.WriteGltfSceneToFile(&m, (dir_ / "models" / name).string(), false, true, false, true));
     }
 
     fs::path dir_;
@@ -105,8 +109,10 @@ TEST_F(NavLayoutTest, BadLayoutsNameTheFileTheFieldAndTheReason) {
         {"{", "is not valid JSON"},
         {R"({"ground": []})", "ground: expected a list of entries"},
         {R"({"ground": [{"quad": [[0,0,0],[1,0,0],[1,0,1]]}]})", "ground[0].quad: expected 4 corners"},
-        {R"({"ground": [{"box": {"center": [0,0,0], "size": [1,1]}}]})", "ground[0].box.size: expected 3 numbers"},
-        {R"({"ground": [{"box": {"center": [0,0,0], "size": [1,1,1]}, "area": "lava"}]})", "ground[0].area: expected"},
+        {R"({"ground": [{"box": {"center": [0,0,0], "size": [1,1]}}]})",
+         "ground[0].box.size: expected 3 numbers"},
+        {R"({"ground": [{"box": {"center": [0,0,0], "size": [1,1,1]}, "area": "lava"}]})",
+         "ground[0].area: expected"},
         {R"({"ground": [{"model": "models/none.glb"}]})", "ground[0].model: "},
         {R"({"ground": [{"quad": [[0,0,0],[1,0,0],[1,0,1],[0,0,1]]}], "settings": {"cel_size": 1}})",
          "settings.cel_size: unknown field"},

@@ -24,7 +24,8 @@ protected:
 
     void SetUp() override {
         CoreFixture::SetUp();
-        nav = static_cast<NavigationService*>(Engine::AddService(std::make_unique<NavigationService>(config)));
+        nav =
+            static_cast<NavigationService*>(Engine::AddService(std::make_unique<NavigationService>(config)));
         nav->SetNavMesh(NavMesh::FromBytes(*baked_));
         ASSERT_NE(nav->navMesh(), nullptr);
     }
@@ -55,7 +56,8 @@ TEST_F(NavAgentTest, WalksAroundTheWallWithItsRemainingDistanceFalling) {
     for (int i = 0; i < 30 * 60; ++i) {
         Step();
         Vector3 p = t->position();
-        ASSERT_FALSE(std::fabs(p.x) < 0.9f && std::fabs(p.z) < 8.0f) << "walked through the wall at " << p.x << ", " << p.z;
+        ASSERT_FALSE(std::fabs(p.x) < 0.9f && std::fabs(p.z) < 8.0f)
+            << "walked through the wall at " << p.x << ", " << p.z;
         float left = agent->remainingDistance();
         ASSERT_LE(left, last + 0.05f) << "frame " << i;
         last = left;
@@ -170,7 +172,8 @@ TEST_F(NavAgentTest, MovingTheObjectByHandTakesTheAgentAlong) {
     Simulate(1.0f);
     // It walks on from where it was put, not from where the crowd last had it.
     float fromDrop = Vector3::Distance(Vector3(-10, 0, 5), Vector3(-15, 0, 15));
-    EXPECT_NEAR(Vector3::Distance(agent->transform()->position(), Vector3(-15, 0, 15)), fromDrop - 3.0f, 0.8f);
+    EXPECT_NEAR(Vector3::Distance(agent->transform()->position(), Vector3(-15, 0, 15)), fromDrop - 3.0f,
+                0.8f);
 
     ASSERT_TRUE(agent->Warp({-5, 0, -5}));
     EXPECT_VEC3_NEAR(agent->transform()->position(), Vector3(-5, 0, -5), 0.3f);

@@ -26,7 +26,8 @@ protected:
         mesh_ = nullptr;
     }
     static std::string TempPath(const char* name) {
-        return (std::filesystem::temp_directory_path() / fmt::format("tb_nav_{}_{}", ::getpid(), name)).string();
+        return (std::filesystem::temp_directory_path() / fmt::format("tb_nav_{}_{}", ::getpid(), name))
+            .string();
     }
     static NavMesh* mesh_;
 };

@@ -15,8 +15,11 @@ std::string Png(int w, int h) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7);
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size)); },
-                           &out, w, h, 4, px.data(), w * 4);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size));
+        },
+        &out, w, h, 4, px.data(), w * 4);
     return out;
 }
 

@@ -39,12 +39,14 @@ LocalHttpServer::~LocalHttpServer() {
 
 void LocalHttpServer::AddResponse(std::string path, int status, std::string body, std::string extraHeaders) {
     Add(std::move(path), [=](int s, const std::atomic<bool>&) {
-        Send(s, fmt::format("HTTP/1.1 {} Status\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}", status,
-                            body.size(), extraHeaders, body));
+        Send(s, fmt::format("HTTP/1.1 {} Status\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}",
+                            status, body.size(), extraHeaders, body));
     });
 }
 
-std::string LocalHttpServer::Url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", port_, path); }
+std::string LocalHttpServer::Url(const std::string& path) const {
+    return fmt::format("http://127.0.0.1:{}{}", port_, path);
+}
 
 void LocalHttpServer::Send(int socket, const std::string& bytes) {
     size_t sent = 0;

@@ -18,7 +18,8 @@ TEST(UrlTest, OpensOnlyWebAddresses) {
     auto* null = backend.get();
     InstallBackend(std::move(backend));
     LogCapture log;
-    for (const char* good : {"https://store.example/app?id=com.other", "http://example.com", "HTTPS://EXAMPLE.COM/x"})
+    for (const char* good :
+         {"https://store.example/app?id=com.other", "http://example.com", "HTTPS://EXAMPLE.COM/x"})
         EXPECT_TRUE(OpenUrl(good)) << good;
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "https://",
                             "example.com", "https://example.com/ ; rm -rf ~", "https://example.com/\nnext",

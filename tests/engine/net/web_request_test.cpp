@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,7 +74,8 @@ protected:
             test::LocalHttpServer::Send(s, "\x01\x02 this is not HTTP at all \xff\xfe\r\n\r\n");
         });
         server.Add("/bad-chunks", [](int s, const std::atomic<bool>&) {
-            test::LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nnot a chunk\r\n");
+            test::LocalHttpServer::Send(
+                s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nnot a chunk\r\n");
         });
         server.Add("/slow", Trickle);
         server.Add("/hang", NeverAnswer);
@@ -172,16 +173,16 @@ TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
     if (std::system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "openssl is not installed";
     char pattern[] = "/tmp/tidebite-tls-XXXXXX";
     std::string dir = mkdtemp(pattern);
-    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + dir +
-                       "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                       dir + "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
     int port = FreeLoopbackPort();
     pid_t server = fork();
     if (server == 0) {
         std::string accept = fmt::format("127.0.0.1:{}", port);
         std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert", cert.c_str(),
-               "-key", key.c_str(), static_cast<char*>(nullptr));
+        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
+               cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::shared_ptr<WebRequest> r;
@@ -214,7 +215,8 @@ TEST(NullNetTest, AnswersFromItsTableAndOtherwiseFails) {
     EXPECT_EQ(probe->statusCode(), 204);
     EXPECT_EQ(Get("https://notice.example/get")->text(), R"({"title":"Hi"})");
     EXPECT_EQ(Get("https://notice.example/gone")->result(), RequestResult::ProtocolError);
-    EXPECT_EQ(Get("https://notice.example/get", {.maxBodyBytes = 4})->result(), RequestResult::ConnectionError);
+    EXPECT_EQ(Get("https://notice.example/get", {.maxBodyBytes = 4})->result(),
+              RequestResult::ConnectionError);
     auto other = Get("https://elsewhere.example/");
     EXPECT_EQ(other->result(), RequestResult::ConnectionError);
     EXPECT_EQ(null->requestCount(), 5);

@@ -133,7 +133,8 @@ TEST_F(BodyTest, ExplosionFallsOffLinearlyAndLifts) {
     Rigidbody* farBody = CreateSphere({9.5f, 0, 0}, 0.5f, 1.0f, "far");
     for (auto* rb : {nearBody, midBody, farBody}) rb->SetUseGravity(false);
     StepOnce();
-    for (auto* rb : {nearBody, midBody, farBody}) rb->AddExplosionForce(10, Vector3::zero(), 8, 0, ForceMode::Impulse);
+    for (auto* rb : {nearBody, midBody, farBody})
+        rb->AddExplosionForce(10, Vector3::zero(), 8, 0, ForceMode::Impulse);
     StepOnce();
     EXPECT_NEAR(nearBody->velocity().magnitude(), 10.0f * (1 - 1.0f / 8), 0.05f);
     EXPECT_NEAR(midBody->velocity().magnitude(), 10.0f * (1 - 3.0f / 8), 0.05f);
@@ -199,7 +200,8 @@ TEST_F(BodyTest, SurfaceMaterialsDecideBounceAndSlide) {
         // A ball dropped on the slope's far side from 2 m, and a crate set down on it.
         Rigidbody* ball = CreateSphere(slope->transform()->TransformPoint({-10, 2.5f, 0}), 0.5f, 1, "ball");
         ball->gameObject()->GetComponent<SphereCollider>()->SetBounciness(c.bounciness);
-        Rigidbody* crate = CreateBox(slope->transform()->TransformPoint({0, 0.5f, 0}), Vector3::one(), 1, "crate");
+        Rigidbody* crate =
+            CreateBox(slope->transform()->TransformPoint({0, 0.5f, 0}), Vector3::one(), 1, "crate");
         crate->transform()->SetRotation(slope->transform()->rotation());
         crate->gameObject()->GetComponent<BoxCollider>()->SetFriction(c.friction);
         float highest = -100, start = 0;
@@ -348,7 +350,8 @@ TEST_F(BodyTest, BallRestsOnAHeightField) {
 
 std::shared_ptr<CollisionMesh> CubeMesh() {
     auto mesh = std::make_shared<CollisionMesh>();
-    for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    for (int i = 0; i < 8; ++i)
+        mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     return mesh;
 }
 
@@ -365,7 +368,11 @@ TEST_F(BodyTest, EveryShapeRestsOnItsOwnExtent) {
         float restingHeight;
     };
     const Shape shapes[] = {
-        {"box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({1, 2, 1}); }, 1.0f},
+        {"box",
+         [](GameObject* go) {
+             go->AddComponent<BoxCollider>()->SetSize({1, 2, 1});
+         },
+         1.0f},
         {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(0.3f); }, 0.3f},
         {"capsule lying along x",
          [](GameObject* go) {
@@ -383,7 +390,11 @@ TEST_F(BodyTest, EveryShapeRestsOnItsOwnExtent) {
              c->SetConvex(true);
          },
          0.25f},
-        {"box with an offset centre", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetCenter({0, 0.5f, 0}); }, 0.0f},
+        {"box with an offset centre",
+         [](GameObject* go) {
+             go->AddComponent<BoxCollider>()->SetCenter({0, 0.5f, 0});
+         },
+         0.0f},
     };
     float x = -8;
     for (const auto& shape : shapes) {

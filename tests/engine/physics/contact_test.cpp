@@ -86,7 +86,7 @@ TEST_F(ContactTest, TriggerOnAMovingBodyReportsOthersButNotItsOwnBody) {
     EXPECT_EQ(sensor->attachedRigidbody(), shark);
     EXPECT_EQ(jawLog->Count("trigger-enter"), 1);  // the floor, never the shark itself
     EXPECT_EQ(jawLog->First("trigger-enter")->other, "floor");
-    EXPECT_EQ(sharkLog->Count("trigger-enter"), 1);  // the body hears its triggers too
+    EXPECT_EQ(sharkLog->Count("trigger-enter"), 1);              // the body hears its triggers too
     EXPECT_NEAR(shark->transform()->position().y, 0.5f, 0.03f);  // the sensor does not hold it up
 }
 
@@ -185,12 +185,15 @@ TEST_F(ContactTest, SameSceneGivesTheSameEventsAndPosesEveryRun) {
         SetUp();
         CreateFloor();
         std::vector<ContactListener*> logs;
-        for (int i = 0; i < 6; ++i) logs.push_back(Listen(CreateSphere({i * 1.5f, 1.0f + 0.1f * (i % 2), 0}, 0.5f, 1, fmt::format("s{}", i))));
+        for (int i = 0; i < 6; ++i)
+            logs.push_back(
+                Listen(CreateSphere({i * 1.5f, 1.0f + 0.1f * (i % 2), 0}, 0.5f, 1, fmt::format("s{}", i))));
         Simulate(1.0f);
         std::vector<std::string> order;
         for (auto* log : logs) {
             for (auto& r : log->records)
-                if (r.what == "enter") order.push_back(fmt::format("{}@{}", log->gameObject()->name(), r.step));
+                if (r.what == "enter")
+                    order.push_back(fmt::format("{}@{}", log->gameObject()->name(), r.step));
             Vector3 p = log->transform()->position();
             order.push_back(fmt::format("{:a} {:a} {:a}", p.x, p.y, p.z));  // exact, to the last bit
         }

@@ -35,13 +35,15 @@ class JointTest : public PhysicsFixture {
 protected:
     // A 5 kg root and 'count' boxes of 0.5 m along +x, each jointed to the one before at its rear
     // face; masses cycle through 1 to 5 kg. 'water' gives them the drag the shark has when swimming.
-    void BuildChain(int count, float spring, float damper, bool gravity, bool water = false, bool fixedRoot = true) {
+    void BuildChain(int count, float spring, float damper, bool gravity, bool water = false,
+                    bool fixedRoot = true) {
         root = CreateBox({0, 5, 0}, {0.5f, 0.3f, 0.3f}, 5, "root");
         root->SetIsKinematic(fixedRoot);
         root->SetUseGravity(gravity);
         Rigidbody* previous = root;
         for (int i = 0; i < count; ++i) {
-            Rigidbody* link = CreateBox({0.5f * (i + 1), 5, 0}, {0.5f, 0.3f, 0.3f}, 1.0f + i % 5, fmt::format("link{}", i));
+            Rigidbody* link =
+                CreateBox({0.5f * (i + 1), 5, 0}, {0.5f, 0.3f, 0.3f}, 1.0f + i % 5, fmt::format("link{}", i));
             link->SetUseGravity(gravity);
             joints.push_back(Link(link, previous, {-0.25f, 0, 0}, spring, damper));
             links.push_back(link);
@@ -56,21 +58,24 @@ protected:
     Rigidbody* Previous(size_t i) const { return i == 0 ? root : links[i - 1]; }
     float WorstError(Quaternion target) const {
         float worst = 0;
-        for (size_t i = 0; i < links.size(); ++i) worst = std::max(worst, Quaternion::Angle(Relative(links[i], Previous(i)), target));
+        for (size_t i = 0; i < links.size(); ++i)
+            worst = std::max(worst, Quaternion::Angle(Relative(links[i], Previous(i)), target));
         return worst;
     }
     // Largest turning speed of a link against its neighbour: what jitter looks like.
     float WorstRelativeSpin() const {
         float worst = 0;
         for (size_t i = 0; i < links.size(); ++i)
-            worst = std::max(worst, (links[i]->angularVelocity() - Previous(i)->angularVelocity()).magnitude());
+            worst =
+                std::max(worst, (links[i]->angularVelocity() - Previous(i)->angularVelocity()).magnitude());
         return worst;
     }
     float WorstGap() const {
         float worst = 0;
         for (size_t i = 0; i < links.size(); ++i)
-            worst = std::max(worst, Vector3::Distance(links[i]->transform()->TransformPoint({-0.25f, 0, 0}),
-                                                      Previous(i)->transform()->TransformPoint({0.25f, 0, 0})));
+            worst =
+                std::max(worst, Vector3::Distance(links[i]->transform()->TransformPoint({-0.25f, 0, 0}),
+                                                  Previous(i)->transform()->TransformPoint({0.25f, 0, 0})));
         return worst;
     }
     Rigidbody* root = nullptr;

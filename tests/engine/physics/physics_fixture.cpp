@@ -7,7 +7,8 @@
 namespace tb::test {
 
 int ContactListener::Count(const std::string& what) const {
-    return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.what == what; }));
+    return static_cast<int>(
+        std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.what == what; }));
 }
 const ContactRecord* ContactListener::First(const std::string& what) const {
     for (auto& r : records)
@@ -54,6 +55,8 @@ Rigidbody* PhysicsFixture::CreateSphere(Vector3 position, float radius, float ma
     return rb;
 }
 
-ContactListener* PhysicsFixture::Listen(Component* on) { return on->gameObject()->AddComponent<ContactListener>(); }
+ContactListener* PhysicsFixture::Listen(Component* on) {
+    return on->gameObject()->AddComponent<ContactListener>();
+}
 
 }  // namespace tb::test

@@ -44,8 +44,10 @@ protected:
     // A static 40 x 1 x 40 box whose top is at y = 0.
     BoxCollider* CreateFloor();
     // A box of 'size' at 'position'; mass 0 makes it static.
-    Rigidbody* CreateBox(Vector3 position, Vector3 size = Vector3::one(), float mass = 1.0f, std::string name = "box");
-    Rigidbody* CreateSphere(Vector3 position, float radius = 0.5f, float mass = 1.0f, std::string name = "sphere");
+    Rigidbody* CreateBox(Vector3 position, Vector3 size = Vector3::one(), float mass = 1.0f,
+                         std::string name = "box");
+    Rigidbody* CreateSphere(Vector3 position, float radius = 0.5f, float mass = 1.0f,
+                            std::string name = "sphere");
     ContactListener* Listen(Component* on);
     // One fixed step.
     void StepOnce() { Step(1); }

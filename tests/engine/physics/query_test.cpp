@@ -50,15 +50,69 @@ TEST_F(QueryTest, RaycastMissesAndFilters) {
     };
     const uint32_t notBox = ~(1u << 8);
     const Case cases[] = {
-        {"pointing away", {0, 5, 0}, Vector3::up(), 100, kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr},
-        {"too short", {0, 5, 0}, Vector3::down(), 3.9f, kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr},
-        {"box masked out: floor behind it", {0, 5, 0}, Vector3::down(), 100, notBox, QueryTriggerInteraction::UseGlobal, "floor"},
-        {"nothing in the mask", {0, 5, 0}, Vector3::down(), 100, 0, QueryTriggerInteraction::UseGlobal, nullptr},
-        {"trigger counts by default", {5, 5, 0}, Vector3::down(), 100, kAllLayers, QueryTriggerInteraction::UseGlobal, "zone"},
-        {"trigger ignored when asked", {5, 5, 0}, Vector3::down(), 100, kAllLayers, QueryTriggerInteraction::Ignore, "floor"},
-        {"starting inside the box: the floor below", {0, 0.5f, 0}, Vector3::down(), 100, kAllLayers, QueryTriggerInteraction::UseGlobal, "floor"},
-        {"starting inside, leaving sideways: nothing", {0, 0.5f, 0}, Vector3::right(), 3, kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr},
-        {"zero direction", {0, 5, 0}, Vector3::zero(), 100, kAllLayers, QueryTriggerInteraction::UseGlobal, nullptr},
+        {"pointing away",
+         {0, 5, 0},
+         Vector3::up(),
+         100,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         nullptr},
+        {"too short",
+         {0, 5, 0},
+         Vector3::down(),
+         3.9f,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         nullptr},
+        {"box masked out: floor behind it",
+         {0, 5, 0},
+         Vector3::down(),
+         100,
+         notBox,
+         QueryTriggerInteraction::UseGlobal,
+         "floor"},
+        {"nothing in the mask",
+         {0, 5, 0},
+         Vector3::down(),
+         100,
+         0,
+         QueryTriggerInteraction::UseGlobal,
+         nullptr},
+        {"trigger counts by default",
+         {5, 5, 0},
+         Vector3::down(),
+         100,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         "zone"},
+        {"trigger ignored when asked",
+         {5, 5, 0},
+         Vector3::down(),
+         100,
+         kAllLayers,
+         QueryTriggerInteraction::Ignore,
+         "floor"},
+        {"starting inside the box: the floor below",
+         {0, 0.5f, 0},
+         Vector3::down(),
+         100,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         "floor"},
+        {"starting inside, leaving sideways: nothing",
+         {0, 0.5f, 0},
+         Vector3::right(),
+         3,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         nullptr},
+        {"zero direction",
+         {0, 5, 0},
+         Vector3::zero(),
+         100,
+         kAllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +153,8 @@ TEST_F(QueryTest, SphereCastSweepsARadius) {
 
     EXPECT_FALSE(Physics::SphereCast({-3, 5, 0}, 0.5f, Vector3::down(), hit, 4.4f));
     EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, 0.5f, Vector3::down(), hit, 10, 0));
-    EXPECT_TRUE(Physics::SphereCast({5, 5, 0}, 0.5f, Vector3::down(), hit, 10, kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_TRUE(Physics::SphereCast({5, 5, 0}, 0.5f, Vector3::down(), hit, 10, kAllLayers,
+                                    QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, floor);
 }
 
@@ -125,7 +180,10 @@ TEST_F(QueryTest, OverlapsFindWhatTheShapeTouches) {
     ASSERT_EQ(along.size(), 2u);
     EXPECT_EQ(along[0]->gameObject(), box->gameObject());  // enabled first
     EXPECT_EQ(along[1], trigger);
-    EXPECT_EQ(Physics::OverlapCapsule({0.8f, 1.3f, 0}, {4.5f, 1.3f, 0}, 0.6f, kAllLayers, QueryTriggerInteraction::Ignore).size(), 1u);
+    EXPECT_EQ(Physics::OverlapCapsule({0.8f, 1.3f, 0}, {4.5f, 1.3f, 0}, 0.6f, kAllLayers,
+                                      QueryTriggerInteraction::Ignore)
+                  .size(),
+              1u);
     EXPECT_EQ(Physics::OverlapCapsule({1.2f, 1.5f, 0}, {3.5f, 1.5f, 0}, 0.1f).size(), 0u);
     EXPECT_EQ(Physics::OverlapCapsule({5, 1, 0}, {5, 1, 0}, 0.1f).size(), 1u);  // ends together: a sphere
 

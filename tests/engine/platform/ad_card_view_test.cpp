@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <GLES3/gl3.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 

@@ -28,7 +28,9 @@ protected:
         s.rewardAmount = 2;
         mediation = std::make_unique<HouseAdMediation>(s, std::make_shared<RecordingPresenter>(&log));
         mediation->onInitialized = [this](const SdkConfiguration&) { log.Add("initialized"); };
-        mediation->onInitFailed = [this](const AdError& e) { log.Add(fmt::format("init failed {}", e.code)); };
+        mediation->onInitFailed = [this](const AdError& e) {
+            log.Add(fmt::format("init failed {}", e.code));
+        };
         mediation->Initialize(s.applicationKey);
     }
     std::shared_ptr<AdObject> Make(AdFormat format) {
@@ -37,8 +39,12 @@ protected:
         ad->onLoaded = [this](const AdInfo&) { log.Add("loaded"); };
         ad->onLoadFailed = [this](const AdError& e) { log.Add(fmt::format("load failed {}", e.code)); };
         ad->onDisplayed = [this](const AdInfo& i) { log.Add("displayed " + i.placement); };
-        ad->onDisplayFailed = [this](const AdInfo&, const AdError& e) { log.Add(fmt::format("display failed {}", e.code)); };
-        ad->onRewarded = [this](const AdInfo&, const Reward& r) { log.Add(fmt::format("rewarded {} {}", r.name, r.amount)); };
+        ad->onDisplayFailed = [this](const AdInfo&, const AdError& e) {
+            log.Add(fmt::format("display failed {}", e.code));
+        };
+        ad->onRewarded = [this](const AdInfo&, const Reward& r) {
+            log.Add(fmt::format("rewarded {} {}", r.name, r.amount));
+        };
         ad->onClosed = [this](const AdInfo&) { log.Add("closed"); };
         return ad;
     }
@@ -72,8 +78,8 @@ TEST_F(AdsTest, RewardedWatchedToTheEndPaysOutThenCloses) {
     Pump(1);
     mediation->RequestClose();  // too early: ignored
     Pump(5.1f);
-    EXPECT_EQ(log.events, (Events{"initialized", "loaded", "card open LuckyDraw", "displayed LuckyDraw", "card closed",
-                                  "rewarded Coins 2", "closed"}));
+    EXPECT_EQ(log.events, (Events{"initialized", "loaded", "card open LuckyDraw", "displayed LuckyDraw",
+                                  "card closed", "rewarded Coins 2", "closed"}));
     EXPECT_FALSE(ad->IsReady());  // a new load is needed for the next one
     EXPECT_EQ(mediation->card(), nullptr);
     ad->Load();
@@ -95,7 +101,8 @@ TEST_F(AdsTest, ClosingEarlyGivesNoReward) {
         EXPECT_TRUE(mediation->card()->closable());
         mediation->RequestClose();
         Pump(0.1f);
-        EXPECT_EQ(log.events, (Events{"loaded", "card open Revive", "displayed Revive", "card closed", "closed"}));
+        EXPECT_EQ(log.events,
+                  (Events{"loaded", "card open Revive", "displayed Revive", "card closed", "closed"}));
     }
 }
 
@@ -104,7 +111,8 @@ TEST_F(AdsTest, InterstitialRunsToItsEndWithoutReward) {
     auto ad = Loaded(AdFormat::Interstitial);
     ad->Show("");
     Pump(5.1f);
-    EXPECT_EQ(log.events, (Events{"initialized", "loaded", "card open ", "displayed ", "card closed", "closed"}));
+    EXPECT_EQ(log.events,
+              (Events{"initialized", "loaded", "card open ", "displayed ", "card closed", "closed"}));
 }
 
 TEST_F(AdsTest, NoFillFailsEveryLoad) {

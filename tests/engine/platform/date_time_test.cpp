@@ -48,14 +48,15 @@ TEST_F(DateTimeTest, DaysBetweenCountsCalendarDaysNotElapsedHours) {
         int days;
     };
     const Case cases[] = {
-        {DateTime::Local(2026, 3, 29), DateTime::Local(2026, 3, 30), 1},               // 23 hours apart
-        {DateTime::Local(2026, 10, 25), DateTime::Local(2026, 10, 26), 1},             // 25 hours apart
+        {DateTime::Local(2026, 3, 29), DateTime::Local(2026, 3, 30), 1},                // 23 hours apart
+        {DateTime::Local(2026, 10, 25), DateTime::Local(2026, 10, 26), 1},              // 25 hours apart
         {DateTime::Local(2026, 3, 28, 23, 59), DateTime::Local(2026, 3, 29, 0, 1), 1},  // minutes apart
         {DateTime::Local(2026, 3, 28, 0, 1), DateTime::Local(2026, 3, 28, 23, 59), 0},
         {DateTime::Local(2026, 4, 2), DateTime::Local(2026, 3, 30), -3},
         {DateTime::Local(2025, 12, 30), DateTime::Local(2027, 1, 2), 368},
     };
-    for (auto& c : cases) EXPECT_EQ(DaysBetween(c.a, c.b), c.days) << c.a.ToStoredText() << " to " << c.b.ToStoredText();
+    for (auto& c : cases)
+        EXPECT_EQ(DaysBetween(c.a, c.b), c.days) << c.a.ToStoredText() << " to " << c.b.ToStoredText();
 }
 
 TEST_F(DateTimeTest, RoundTripFormatHasSevenDigitsAndTheLocalOffset) {
@@ -65,7 +66,8 @@ TEST_F(DateTimeTest, RoundTripFormatHasSevenDigitsAndTheLocalOffset) {
     EXPECT_EQ(DateTime::ParseRoundTrip(summer.ToRoundTrip()), summer);
     // Another offset, or UTC, comes back as the same moment in local time.
     EXPECT_EQ(DateTime::ParseRoundTrip("2026-01-10T12:00:00.0000000Z"), DateTime::Local(2026, 1, 10, 13));
-    EXPECT_EQ(DateTime::ParseRoundTrip("2026-01-10T12:00:00.5-05:00"), DateTime::Local(2026, 1, 10, 18, 0, 0, 5000000));
+    EXPECT_EQ(DateTime::ParseRoundTrip("2026-01-10T12:00:00.5-05:00"),
+              DateTime::Local(2026, 1, 10, 18, 0, 0, 5000000));
     EXPECT_FALSE(DateTime::ParseRoundTrip("2026-01-10T12:00:00.1234567+2"));
 }
 
@@ -73,12 +75,13 @@ TEST_F(DateTimeTest, StoredTextReadsIsoThenTheCultureFormAndRejectsTheRest) {
     DateTime day = DateTime::Local(2026, 3, 29, 14, 3, 5);
     EXPECT_EQ(day.ToStoredText(), "2026-03-29T14:03:05");
     EXPECT_EQ(DateTime::ParseStoredText(day.ToStoredText()), day);
-    EXPECT_EQ(DateTime::ParseStoredText(DateTime::Local(2026, 3, 29).ToStoredText()), DateTime::Local(2026, 3, 29));
+    EXPECT_EQ(DateTime::ParseStoredText(DateTime::Local(2026, 3, 29).ToStoredText()),
+              DateTime::Local(2026, 3, 29));
     EXPECT_EQ(DateTime::ParseStoredText("2026-03-29"), DateTime::Local(2026, 3, 29));
     EXPECT_EQ(DateTime::ParseStoredText("3/29/2026 2:03:05 PM"), day);
     EXPECT_EQ(DateTime::ParseStoredText("03/29/2026 14:03:05"), day);
-    for (const char* bad : {"", "yesterday", "2026-02-30", "2026-13-01", "2026-03-29T25:00:00", "29/29/2026 10:00:00",
-                            "2026-03-29T14:03:05 and more"})
+    for (const char* bad : {"", "yesterday", "2026-02-30", "2026-13-01", "2026-03-29T25:00:00",
+                            "29/29/2026 10:00:00", "2026-03-29T14:03:05 and more"})
         EXPECT_FALSE(DateTime::ParseStoredText(bad)) << bad;
 }
 

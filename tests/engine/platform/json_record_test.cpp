@@ -35,7 +35,8 @@ TEST(JsonRecordTest, RoundTripsByFieldName) {
 TEST(JsonRecordTest, MissingFieldsKeepDefaultsAndUnknownOnesAreIgnored) {
     Card out;
     std::string error;
-    ASSERT_TRUE(FromJsonText(R"({"title":"Only a title","extra":{"x":1},"show_always":null,"link":{}})", out, error))
+    ASSERT_TRUE(
+        FromJsonText(R"({"title":"Only a title","extra":{"x":1},"show_always":null,"link":{}})", out, error))
         << error;
     EXPECT_EQ(out.title, "Only a title");
     EXPECT_EQ(out.link.clicks, 0);

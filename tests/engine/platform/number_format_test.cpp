@@ -23,7 +23,8 @@ TEST(NumberFormatTest, GroupedDigitsRoundTrip) {
         EXPECT_EQ(FormatGrouped(c.value, ","), c.comma);
         EXPECT_EQ(FormatGrouped(c.value, "."), c.dot);
         EXPECT_EQ(ParseGrouped(c.comma, ","), c.value);
-        EXPECT_EQ(ParseGrouped(FormatGrouped(c.value, "\u202f"), "\u202f"), c.value);  // narrow no-break space
+        EXPECT_EQ(ParseGrouped(FormatGrouped(c.value, "\u202f"), "\u202f"),
+                  c.value);  // narrow no-break space
     }
     EXPECT_FALSE(GroupSeparator().empty());
     EXPECT_FALSE(ParseGrouped("12a", ","));

@@ -32,7 +32,8 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
         const char* expected;
     };
     const Case cases[] = {
-        {"endpoints.json", "notice", "file:///etc/passwd", "endpoints.json: field 'notice' must be an http or https"},
+        {"endpoints.json", "notice", "file:///etc/passwd",
+         "endpoints.json: field 'notice' must be an http or https"},
         {"endpoints.json", "connectivity_primary", nullptr, "field 'connectivity_primary' must be a text"},
         {"app.json", "identifier", "", "app.json: field 'identifier' must not be empty"},
         {"app.json", "installed_apps", "com.other", "field 'installed_apps' must be a list of texts"},
@@ -43,7 +44,8 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
     fs::path dir = mkdtemp(pattern);
     for (auto& c : cases) {
         for (const char* f : {"app.json", "endpoints.json", "ads.json"})
-            fs::copy_file(FindContentFolder() + "/config/" + f, dir / f, fs::copy_options::overwrite_existing);
+            fs::copy_file(FindContentFolder() + "/config/" + f, dir / f,
+                          fs::copy_options::overwrite_existing);
         std::ifstream in(dir / c.file);
         auto json = nlohmann::json::parse(in);
         in.close();

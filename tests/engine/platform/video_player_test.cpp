@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-VideoClip::Frame Solid(uint8_t red) { return {1, 1, {red, 0, 0, 255}}; }
+VideoClip::Frame Solid(uint8_t red) {
+    return {1, 1, {red, 0, 0, 255}};
+}
 
 class VideoPlayerTest : public test::CoreFixture {
 protected:
@@ -75,7 +77,8 @@ TEST_F(VideoPlayerTest, LoadsPngSequenceInTheBackground) {
 
     fs::remove(dir / "clip.json");
     auto broken = VideoClip::LoadAsync(dir.string());
-    for (int i = 0; i < 200 && !broken->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !broken->ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_NE(broken->error().find("clip.json"), std::string::npos);
     LogCapture log;
     auto* p = MakePlayer(broken, true);

@@ -82,7 +82,8 @@ TEST_F(CameraTest, RenderTextureReceivesTheImageAndFollowsASizeChange) {
     EXPECT_EQ(sampled->width(), 16);
     pixels = target->ReadPixels();
     ASSERT_EQ(pixels.size(), 16u * 8 * 4);
-    EXPECT_TRUE(IsReddish({pixels[(4 * 16 + 8) * 4], pixels[(4 * 16 + 8) * 4 + 1], pixels[(4 * 16 + 8) * 4 + 2], 255}));
+    EXPECT_TRUE(IsReddish(
+        {pixels[(4 * 16 + 8) * 4], pixels[(4 * 16 + 8) * 4 + 1], pixels[(4 * 16 + 8) * 4 + 2], 255}));
 }
 
 TEST_F(CameraTest, ARenderTextureShowsOnAQuad) {
@@ -106,7 +107,8 @@ TEST_F(CameraTest, AnImageEffectChangesTheWholeFrame) {
     MakeMesh("Cube", Primitives::Cube(), Color::red(), {0, 0, 0});
     auto tint = Material::Create("Hidden/ColorAdjust");
     tint->SetColor("_Tint", Color(0, 1, 0));  // drop red and blue everywhere
-    int id = cam->AddImageEffect([&](RenderTexture& src, RenderTexture* dst) { Graphics::Blit(&src, dst, tint.get()); });
+    int id = cam->AddImageEffect(
+        [&](RenderTexture& src, RenderTexture* dst) { Graphics::Blit(&src, dst, tint.get()); });
     RenderFrame();
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 7) {
@@ -130,8 +132,12 @@ TEST_F(CameraTest, ImageEffectsChainInOrderAndSkipDisabledOwners) {
     std::vector<int> ran;
     GameObject* ownerObject = GameObject::Create("Owner");
     auto* owner = ownerObject->AddComponent<MeshFilter>();
-    cam->AddImageEffect([&](RenderTexture& s, RenderTexture* d) { ran.push_back(2), Graphics::Blit(&s, d, dim.get()); }, nullptr, 2);
-    cam->AddImageEffect([&](RenderTexture& s, RenderTexture* d) { ran.push_back(1), Graphics::Blit(&s, d, gray.get()); }, owner, 1);
+    cam->AddImageEffect(
+        [&](RenderTexture& s, RenderTexture* d) { ran.push_back(2), Graphics::Blit(&s, d, dim.get()); },
+        nullptr, 2);
+    cam->AddImageEffect(
+        [&](RenderTexture& s, RenderTexture* d) { ran.push_back(1), Graphics::Blit(&s, d, gray.get()); },
+        owner, 1);
     RenderFrame();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     Rgba p = Centre();
@@ -156,7 +162,8 @@ TEST_F(CameraTest, PreRenderAndWillRenderCallbacksSeeTheCamera) {
         EXPECT_EQ(Camera::current(), &c);
         cube->GetComponent<MeshRenderer>()->sharedMaterial()->SetColor(Color::blue());
     });
-    hidden->GetComponent<MeshRenderer>()->AddWillRenderObject([&](Camera&) { log.push_back("culled one called"); });
+    hidden->GetComponent<MeshRenderer>()->AddWillRenderObject(
+        [&](Camera&) { log.push_back("culled one called"); });
     RenderFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"pre Camera", "will Camera"}));
     EXPECT_GT(Centre().b, 200);
@@ -185,7 +192,8 @@ TEST_F(CameraTest, WaterSamplesItsRefractionTexture) {
     Camera* main = MakeCamera("Main");
     main->transform()->SetPosition({0, 5, 0});
     main->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
-    GameObject* water = MakeMesh("Water", Primitives::Plane(10, 4), Color::white(), {0, 0, 0}, "Tidebite/Water");
+    GameObject* water =
+        MakeMesh("Water", Primitives::Plane(10, 4), Color::white(), {0, 0, 0}, "Tidebite/Water");
     auto& mat = water->GetComponent<MeshRenderer>()->sharedMaterial();
     mat->SetTexture("_RefractionTex", below->targetTexture.get());
     mat->SetColor("_Color", Color(1, 1, 1, 1));
@@ -210,8 +218,9 @@ TEST_F(CameraTest, DistanceAndHeightFogTintTowardsTheFogColour) {
         float heightStart, heightEnd;
         bool foggy;
     };
-    for (Case c : {Case{"near", 0, 0, 1, -20, -20, false}, Case{"past the fog end", 200, 0, 40, -20, -20, true},
-                   Case{"near but low in height fog", 0, 0, 1, 0, 10, true}}) {
+    for (Case c :
+         {Case{"near", 0, 0, 1, -20, -20, false}, Case{"past the fog end", 200, 0, 40, -20, -20, true},
+          Case{"near but low in height fog", 0, 0, 1, 0, 10, true}}) {
         cube->transform()->SetPosition({0, c.y, c.z});
         cube->transform()->SetLocalScale(Vector3::one() * c.scale);
         RenderSettings::heightFogStart = c.heightStart, RenderSettings::heightFogEnd = c.heightEnd;

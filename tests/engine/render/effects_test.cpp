@@ -52,7 +52,9 @@ TEST_F(EffectsTest, AmbientOcclusionDarkensWhereSurfacesMeet) {
     RenderFrame();
     Vector3 contact = cam->WorldToScreenPoint({0, 0.02f, -0.55f});
     Vector3 open = cam->WorldToScreenPoint({2.5f, 0, -0.55f});
-    auto at = [&](Vector3 s) { return Brightness(Pixel(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y))); };
+    auto at = [&](Vector3 s) {
+        return Brightness(Pixel(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)));
+    };
     int contactBefore = at(contact), openBefore = at(open);
     auto* ao = cam->gameObject()->AddComponent<AmbientOcclusionEffect>();
     ao->intensity = 1.0f;
@@ -109,8 +111,8 @@ TEST_F(EffectsTest, MobileBloomSpreadsABrightSpotAtAQuarterSize) {
     Camera* cam = MakeCamera();
     GameObject* spot = MakeMesh("Spot", Primitives::Cube(), Color::white(), {0, 0, 0});
     spot->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
-    auto shrink = Material::Create("Hidden/Mobile Bloom Shrink"), blur = Material::Create("Hidden/Mobile Blur"),
-         blend = Material::Create("Hidden/Mobile Bloom Blend");
+    auto shrink = Material::Create("Hidden/Mobile Bloom Shrink"),
+         blur = Material::Create("Hidden/Mobile Blur"), blend = Material::Create("Hidden/Mobile Bloom Blend");
     cam->AddImageEffect([&](RenderTexture& src, RenderTexture* dst) {
         RenderTexture* a = RenderTexture::GetTemporary(src.width() / 4, src.height() / 4);
         RenderTexture* b = RenderTexture::GetTemporary(src.width() / 4, src.height() / 4);

@@ -53,16 +53,23 @@ std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
     size_t weights = Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
     size_t delta = Append<float>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 1});
     size_t ibm = Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1});
-    auto view = [](size_t offset, size_t length) { return nlohmann::json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}}; };
+    auto view = [](size_t offset, size_t length) {
+        return nlohmann::json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
+    };
     nlohmann::json doc;
-    doc["bufferViews"] = {view(pos, 36), view(idx, 6), view(joints, 12), view(weights, 48), view(delta, 36), view(ibm, 64)};
-    doc["accessors"] = {
-        {{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {0, 0, 0}}, {"max", {1, 1, 0}}},
-        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
-        {{"bufferView", 2}, {"componentType", 5121}, {"count", 3}, {"type", "VEC4"}},
-        {{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
-        {{"bufferView", 4}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-        {{"bufferView", 5}, {"componentType", 5126}, {"count", 1}, {"type", "MAT4"}}};
+    doc["bufferViews"] = {view(pos, 36),     view(idx, 6),    view(joints, 12),
+                          view(weights, 48), view(delta, 36), view(ibm, 64)};
+    doc["accessors"] = {{{"bufferView", 0},
+                         {"componentType", 5126},
+                         {"count", 3},
+                         {"type", "VEC3"},
+                         {"min", {0, 0, 0}},
+                         {"max", {1, 1, 0}}},
+                        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
+                        {{"bufferView", 2}, {"componentType", 5121}, {"count", 3}, {"type", "VEC4"}},
+                        {{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
+                        {{"bufferView", 4}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+                        {{"bufferView", 5}, {"componentType", 5126}, {"count", 1}, {"type", "MAT4"}}};
     doc["materials"] = {{{"name", "Skin"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}};
     doc["meshes"] = {{{"name", "Tri"},
                       {"primitives",
@@ -124,7 +131,8 @@ TEST_F(ModelTest, AnInstanceSkinsToItsOwnBones) {
     smr->UpdateSkin();
     EXPECT_VEC3_NEAR(smr->skinnedMesh()->vertices()[0], Vector3(0, 10, 0), 1e-4f);
     b->GetComponentInChildren<SkinnedMeshRenderer>()->UpdateSkin();
-    EXPECT_VEC3_NEAR(b->GetComponentInChildren<SkinnedMeshRenderer>()->skinnedMesh()->vertices()[0], Vector3(0, 0, 0), 1e-4f);
+    EXPECT_VEC3_NEAR(b->GetComponentInChildren<SkinnedMeshRenderer>()->skinnedMesh()->vertices()[0],
+                     Vector3(0, 0, 0), 1e-4f);
 }
 
 TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
@@ -135,8 +143,9 @@ TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
         const char* reason;
     };
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-    for (const Case& c : {Case{"empty", {}, "not a readable glTF"}, Case{"truncated", truncated, "not a readable glTF"},
-                          Case{"bad joint", SkinnedTriangle(5), "bone 5"}}) {
+    for (const Case& c :
+         {Case{"empty", {}, "not a readable glTF"}, Case{"truncated", truncated, "not a readable glTF"},
+          Case{"bad joint", SkinnedTriangle(5), "bone 5"}}) {
         Log::ClearErrors();
         EXPECT_FALSE(Model::LoadFromMemory(c.bytes, "bad.glb")) << c.what;
         ASSERT_FALSE(Log::Errors().empty()) << c.what;
@@ -165,7 +174,8 @@ TEST_F(ModelTest, EveryCommittedModelLoadsAndInstantiates) {
         EXPECT_TRUE(Log::Errors().empty()) << entry.path() << ": " << Log::Errors().front();
         GameObject* copy = InstantiateObject(model->CreateTemplate());
         for (auto* skin : copy->GetComponentsInChildren<SkinnedMeshRenderer>(true))
-            for (auto& bone : skin->bones) EXPECT_TRUE(bone.get()) << entry.path() << " has a bone outside the model";
+            for (auto& bone : skin->bones)
+                EXPECT_TRUE(bone.get()) << entry.path() << " has a bone outside the model";
         ++loaded;
     }
     EXPECT_GT(loaded, 0);

@@ -15,7 +15,9 @@ void RenderFixture::SetUp() {
     ASSERT_TRUE(OpenOffscreenDisplay(kWidth, kHeight));
 }
 
-void RenderFixture::TearDown() { CoreFixture::TearDown(); }
+void RenderFixture::TearDown() {
+    CoreFixture::TearDown();
+}
 
 Camera* RenderFixture::MakeCamera(const char* name) {
     GameObject* go = GameObject::Create(name);
@@ -26,7 +28,8 @@ Camera* RenderFixture::MakeCamera(const char* name) {
     return cam;
 }
 
-GameObject* RenderFixture::MakeMesh(const char* name, MeshPtr mesh, Color color, Vector3 position, const char* shader) {
+GameObject* RenderFixture::MakeMesh(const char* name, MeshPtr mesh, Color color, Vector3 position,
+                                    const char* shader) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetPosition(position);
     go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);

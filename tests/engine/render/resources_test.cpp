@@ -24,7 +24,8 @@ TEST_F(ResourcesTest, TexturesRefuseBadPixelsAndUnreadableFiles) {
         size_t bytes;
         bool ok;
     };
-    for (Case c : {Case{2, 1, 8, true}, Case{1, 2, 8, true}, Case{2, 2, 8, false}, Case{0, 1, 8, false}, Case{-1, 1, 8, false}}) {
+    for (Case c : {Case{2, 1, 8, true}, Case{1, 2, 8, true}, Case{2, 2, 8, false}, Case{0, 1, 8, false},
+                   Case{-1, 1, 8, false}}) {
         Log::ClearErrors();
         auto t = Texture::FromPixels(c.w, c.h, std::span<const uint8_t>(px, c.bytes));
         EXPECT_EQ(t != nullptr, c.ok) << c.w << "x" << c.h;
@@ -129,7 +130,8 @@ layout(location = 0) in vec3 a_position;
 layout(location = 6) in mat4 i_model;
 uniform mat4 tb_ViewProj;
 void main() { gl_Position = tb_ViewProj * (i_model * vec4(a_position, 1.0)); }
-)", R"(#version 300 es
+)",
+                                 R"(#version 300 es
 precision mediump float;
 uniform vec4 _Paint;
 out vec4 o;
@@ -149,20 +151,23 @@ void main() { o = _Paint; }
 }
 
 TEST_F(ResourcesTest, EveryBuiltInShaderVariantCompiles) {
-    for (const char* name : {"Tidebite/Lit", "Tidebite/Transparent", "Tidebite/Unlit", "Tidebite/Unlit Transparent",
-                             "Tidebite/Water", "Tidebite/Particle", "Tidebite/Particle Additive", "Tidebite/Sky",
-                             "Hidden/Blit", "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale",
-                             "Hidden/AmbientOcclusion", "Hidden/DepthOfField", "Hidden/FXAA", "Hidden/BRINE Utilities/GE",
-                             "Hidden/Mobile Bloom Shrink", "Hidden/Mobile Blur", "Hidden/Mobile Bloom Blend"}) {
+    for (const char* name :
+         {"Tidebite/Lit", "Tidebite/Transparent", "Tidebite/Unlit", "Tidebite/Unlit Transparent",
+          "Tidebite/Water", "Tidebite/Particle", "Tidebite/Particle Additive", "Tidebite/Sky", "Hidden/Blit",
+          "Hidden/ColorAdjust", "Hidden/Vignette", "Hidden/Grayscale", "Hidden/AmbientOcclusion",
+          "Hidden/DepthOfField", "Hidden/FXAA", "Hidden/BRINE Utilities/GE", "Hidden/Mobile Bloom Shrink",
+          "Hidden/Mobile Blur", "Hidden/Mobile Bloom Blend"}) {
         auto shader = Shader::Find(name);
         ASSERT_TRUE(shader) << name;
         const uint32_t variants = 1u << shader->keywords().size();
-        for (uint32_t bits = 0; bits < variants; ++bits) EXPECT_TRUE(shader->ProgramFor(bits)) << name << " variant " << bits;
+        for (uint32_t bits = 0; bits < variants; ++bits)
+            EXPECT_TRUE(shader->ProgramFor(bits)) << name << " variant " << bits;
     }
     Log::ClearErrors();
     EXPECT_FALSE(Shader::Find("No/Such Shader"));
     EXPECT_EQ(Log::Errors().size(), 1u);
-    EXPECT_EQ(Material::Create("No/Such Shader")->shader()->name(), "Tidebite/Unlit") << "falls back, visibly";
+    EXPECT_EQ(Material::Create("No/Such Shader")->shader()->name(), "Tidebite/Unlit")
+        << "falls back, visibly";
 }
 
 TEST_F(ResourcesTest, DynamicMeshesUploadTheirNewVerticesEachFrame) {

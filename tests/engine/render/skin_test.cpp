@@ -22,9 +22,10 @@ protected:
         BlendShape raise{"Raise", {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {}};
         mesh->blendShapes.push_back(raise);
         // Bottom corners follow the root; top corners are split 75 / 25 between tip and root.
-        mesh->boneWeights = {
-            {{0, 1, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {0.75f, 0.25f, 0, 0}},
-            {{1, 0, 0, 0}, {0.75f, 0.25f, 0, 0}}, {{0, 1, 0, 0}, {1, 0, 0, 0}}};
+        mesh->boneWeights = {{{0, 1, 0, 0}, {1, 0, 0, 0}},
+                             {{1, 0, 0, 0}, {0.75f, 0.25f, 0, 0}},
+                             {{1, 0, 0, 0}, {0.75f, 0.25f, 0, 0}},
+                             {{0, 1, 0, 0}, {1, 0, 0, 0}}};
         mesh->bindposes = {Matrix4x4::identity(), Matrix4x4::identity()};
         GameObject* go = GameObject::Create("Quad");
         Transform* root = GameObject::Create("Root", go->transform())->transform();
@@ -90,7 +91,8 @@ TEST_F(SkinTest, TheWeightLimitKeepsTheHeaviestBones) {
         q.renderer->quality = c.quality;
         QualitySettings::SetSkinWeights(c.setting);
         q.renderer->UpdateSkin();
-        EXPECT_NEAR(q.renderer->skinnedMesh()->vertices()[1].z, c.topZ, 1e-4f) << c.quality << "/" << c.setting;
+        EXPECT_NEAR(q.renderer->skinnedMesh()->vertices()[1].z, c.topZ, 1e-4f)
+            << c.quality << "/" << c.setting;
     }
     QualitySettings::SetSkinWeights(4);
 }
@@ -115,8 +117,10 @@ TEST_F(SkinTest, ARemovedBoneHoldsItsVerticesAtTheObject) {
     q.root->SetLocalPosition({1, 0, 0});
     Object::DestroyImmediate(q.tip->gameObject());
     q.renderer->UpdateSkin();
-    for (auto& v : q.renderer->skinnedMesh()->vertices()) EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
-    EXPECT_NEAR(q.renderer->skinnedMesh()->vertices()[0].x, 0.5f, 1e-4f) << "the root still drives the bottom";
+    for (auto& v : q.renderer->skinnedMesh()->vertices())
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    EXPECT_NEAR(q.renderer->skinnedMesh()->vertices()[0].x, 0.5f, 1e-4f)
+        << "the root still drives the bottom";
 }
 
 }  // namespace

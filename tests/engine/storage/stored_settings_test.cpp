@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,7 +30,8 @@ protected:
     std::vector<fs::path> MovedAside() const {
         std::vector<fs::path> found;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().starts_with("settings.db.unreadable-")) found.push_back(e.path());
+            if (e.path().filename().string().starts_with("settings.db.unreadable-"))
+                found.push_back(e.path());
         return found;
     }
 
@@ -195,7 +196,8 @@ void WriteForeignTable(const std::string& path) {
     // A valid SQLite file whose 'entries' table has another layout.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE entries (id INTEGER, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE entries (id INTEGER, data BLOB)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -230,7 +232,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndTheGameStartsFromDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
-                         ::testing::Values(Damage{"Garbage", WriteGarbage}, Damage{"ForeignTable", WriteForeignTable},
+                         ::testing::Values(Damage{"Garbage", WriteGarbage},
+                                           Damage{"ForeignTable", WriteForeignTable},
                                            Damage{"DamagedPages", DamagePages}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -18,7 +18,8 @@ namespace tb::ui {
 void PrintTo(const TextRun& r, std::ostream* os) {
     *os << "{'" << r.text << "'";
     if (!r.sprite.empty()) *os << " sprite " << r.sprite;
-    if (r.hasColor) *os << " colour " << r.color.r << "," << r.color.g << "," << r.color.b << "," << r.color.a;
+    if (r.hasColor)
+        *os << " colour " << r.color.r << "," << r.color.g << "," << r.color.b << "," << r.color.a;
     if (r.size > 0) *os << " size " << r.size;
     if (r.bold) *os << " bold";
     *os << "}";
@@ -29,8 +30,9 @@ void PrintTo(const TextRun& r, std::ostream* os) {
 namespace tb::ui::test {
 namespace {
 
-
-TextRun Plain(std::string text) { return {.text = std::move(text)}; }
+TextRun Plain(std::string text) {
+    return {.text = std::move(text)};
+}
 TextRun Colored(std::string text, Color c, float size = 0) {
     return {.text = std::move(text), .hasColor = true, .color = c, .size = size};
 }
@@ -52,7 +54,8 @@ TEST(RichText, ParsesTagsIntoStyledRuns) {
         {"<b>bold</b> <size=30><color=#FF0000>big red</color></size>",
          {{.text = "bold", .bold = true}, Plain(" "), Colored("big red", red, 30)}},
         // Nested colours: closing the inner one returns to the outer.
-        {"<color=#FF0000>r<color=#00F4FF>c</color>r</color>", {Colored("r", red), Colored("c", cyan), Colored("r", red)}},
+        {"<color=#FF0000>r<color=#00F4FF>c</color>r</color>",
+         {Colored("r", red), Colored("c", cyan), Colored("r", red)}},
         // Not tags: kept as typed.
         {"a < b > c", {Plain("a < b > c")}},
         {"<color=red>x</color>", {Plain("<color=red>x</color>")}},
@@ -73,7 +76,8 @@ float Area(const std::vector<UiQuad>& quads) {
         auto tri = [](Vector2 a, Vector2 b, Vector2 c) {
             return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
         };
-        total += tri(q.position[0], q.position[1], q.position[2]) + tri(q.position[0], q.position[2], q.position[3]);
+        total += tri(q.position[0], q.position[1], q.position[2]) +
+                 tri(q.position[0], q.position[2], q.position[3]);
     }
     return total;
 }
@@ -194,7 +198,9 @@ protected:
     static Rect Bounds(const std::vector<UiQuad>& quads) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (auto& q : quads)
-            for (auto& p : q.position) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            for (auto& p : q.position)
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+                y1 = std::max(y1, p.y);
         return {x0, y0, x1 - x0, y1 - y0};
     }
     Text* label = nullptr;
@@ -208,7 +214,7 @@ TEST_F(TextTest, LabelsWrapAlignAndColourTheirRuns) {
     Rect wrapped = Bounds(Emit({0, 0, 200, 200}));
     EXPECT_LE(wrapped.xMax(), 200 + 1);
     EXPECT_GT(wrapped.height, one.height * 2.5f);  // at least three lines
-    EXPECT_LE(wrapped.yMax(), 200 + 1);              // hangs from the top
+    EXPECT_LE(wrapped.yMax(), 200 + 1);            // hangs from the top
 
     // A word longer than the line breaks inside it rather than spilling out.
     label->text = "Supercalifragilisticexpialidocious";
@@ -258,7 +264,7 @@ TEST_F(TextTest, InlineSpritesTakeRoomAndDrawFromTheAtlas) {
     ASSERT_EQ(quads.size(), 6u);  // five glyphs and the coin
     const UiQuad& coin = quads.back();
     EXPECT_EQ(coin.texture, atlas->Find("coin")->texture.get());
-    EXPECT_GT(coin.position[0].x, quads[4].position[0].x);  // after the text
+    EXPECT_GT(coin.position[0].x, quads[4].position[0].x);            // after the text
     EXPECT_NEAR(coin.position[2].y - coin.position[0].y, 24, 1e-3f);  // as tall as the text
 
     // An unknown sprite takes no room and draws nothing.
@@ -356,7 +362,7 @@ TEST_F(DrawListTest, QuadsBatchByTextureAndMaskAndSkipWhatIsInvisible) {
     other->texture = UiTexture::Create(4, 4);
     MakeImage(second, "Panel", {0, 200})->sprite = other;
     MakeImage(second, "LabelOnPanel", {0, 200}, {50, 50})->sprite = sprite;
-    MakeImage(second, "PanelFarAway", {400, 200})->sprite = other;  // joins the first panel's batch
+    MakeImage(second, "PanelFarAway", {400, 200})->sprite = other;         // joins the first panel's batch
     MakeImage(second, "IconOnLabel", {0, 200}, {20, 20})->sprite = other;  // must stay above the label
     BuildDrawList(list);
     ASSERT_EQ(list.commands.size(), 6u);

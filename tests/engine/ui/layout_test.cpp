@@ -12,9 +12,9 @@ namespace {
     if (std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.width - b.width) < tol &&
         std::fabs(a.height - b.height) < tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.width << ", " << a.height
-                                         << ") != (" << b.x << ", " << b.y << ", " << b.width << ", " << b.height
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.width << ", " << a.height << ") != (" << b.x << ", "
+           << b.y << ", " << b.width << ", " << b.height << ")";
 }
 
 using LayoutTest = UiFixture;
@@ -28,13 +28,49 @@ struct AnchorCase {
 TEST_F(LayoutTest, AnchorsPivotsAndSizeDeltaPlaceTheRectInItsParent) {
     // Parent: 400 x 200 centred, so it spans x 440..840, y 260..460.
     const AnchorCase cases[] = {
-        {"centred point anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335, 100, 50}},
-        {"offset from centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -20}, {100, 50}, {620, 315, 100, 50}},
+        {"centred point anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {590, 335, 100, 50}},
+        {"offset from centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {30, -20},
+         {100, 50},
+         {620, 315, 100, 50}},
         {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 40}, {450, 410, 50, 40}},
-        {"bottom-right corner, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {80, 20}, {760, 260, 80, 20}},
-        {"stretched with a 10-unit inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {450, 270, 380, 180}},
-        {"stretched horizontally along the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {440, 430, 400, 30}},
-        {"pivot moves the anchored point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {640, 360, 100, 50}},
+        {"bottom-right corner, pivot bottom-right",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {0, 0},
+         {80, 20},
+         {760, 260, 80, 20}},
+        {"stretched with a 10-unit inset",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         {450, 270, 380, 180}},
+        {"stretched horizontally along the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 30},
+         {440, 430, 400, 30}},
+        {"pivot moves the anchored point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {640, 360, 100, 50}},
         {"half-width anchors", {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {440, 260, 200, 200}},
     };
     Canvas* canvas = MakeCanvas();
@@ -86,17 +122,19 @@ TEST_F(LayoutTest, CanvasScalesFromTheReferenceResolution) {
         Vector2 screen;
         float match, scale;
     } cases[] = {
-        {{1280, 720}, 0.5f, 1.0f},      {{2560, 1440}, 0.0f, 2.0f},  {{2560, 720}, 0.0f, 2.0f},
+        {{1280, 720}, 0.5f, 1.0f},      {{2560, 1440}, 0.0f, 2.0f},    {{2560, 720}, 0.0f, 2.0f},
         {{2560, 720}, 1.0f, 1.0f},      {{2560, 720}, 0.5f, 1.41421f},  // log-space blend: sqrt(2 * 1)
-        {{1080, 2340}, 0.0f, 0.84375f},  // a phone held upright matching width
+        {{1080, 2340}, 0.0f, 0.84375f},                                 // a phone held upright matching width
     };
     Canvas* canvas = MakeCanvas();
     for (auto& c : cases) {
         Canvas::SetScreenSize(c.screen);
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
         // The canvas always covers the whole screen.
-        EXPECT_TRUE(RectNear(RectOf(canvas->gameObject())->screenRect(), {0, 0, c.screen.x, c.screen.y}, 1e-2f));
+        EXPECT_TRUE(
+            RectNear(RectOf(canvas->gameObject())->screenRect(), {0, 0, c.screen.x, c.screen.y}, 1e-2f));
     }
     // Expand keeps the whole reference rectangle on screen: wide phones get extra width, tablets height.
     canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
@@ -135,7 +173,8 @@ TEST_F(LayoutTest, VerticalAndGridGroupsPlaceChildrenAndTheFitterGrowsContent) {
     EXPECT_NEAR(list->rect().height, 5 + 40 + 4 + 50 + 4 + 60 + 5, 1e-3f);
     Rect top = list->screenRect();
     EXPECT_TRUE(RectNear(items[0]->screenRect(), {top.x + 10, top.yMax() - 5 - 40, 280, 40}));
-    EXPECT_TRUE(RectNear(items[2]->screenRect(), {top.x + 10, top.yMax() - 5 - 40 - 4 - 50 - 4 - 60, 280, 60}));
+    EXPECT_TRUE(
+        RectNear(items[2]->screenRect(), {top.x + 10, top.yMax() - 5 - 40 - 4 - 50 - 4 - 60, 280, 60}));
 
     // An inactive child leaves no gap.
     items[1]->gameObject()->SetActive(false);

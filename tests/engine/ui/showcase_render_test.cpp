@@ -93,8 +93,9 @@ TEST(ShowcaseBatching, OverlappingQuadsKeepTheirOrder) {
     for (size_t a = 0; a < quads; ++a)
         for (size_t b = a + 1; b < quads; ++b)
             if (bounds[a].Overlaps(bounds[b]) && drawn[a] > drawn[b] && ++wrong <= 3)
-                ADD_FAILURE() << "quad " << b << " at (" << bounds[b].x << ", " << bounds[b].y << ") is drawn under quad "
-                              << a << " at (" << bounds[a].x << ", " << bounds[a].y << ")";
+                ADD_FAILURE() << "quad " << b << " at (" << bounds[b].x << ", " << bounds[b].y
+                              << ") is drawn under quad " << a << " at (" << bounds[a].x << ", "
+                              << bounds[a].y << ")";
     EXPECT_EQ(wrong, 0);
     Engine::Shutdown();
     UiResources::Clear();
@@ -125,8 +126,10 @@ TEST_F(ShowcaseRender, DrawsABrightLegiblePanelOfWidgetsInFewCalls) {
     int white = 0, blue = 0;
     for (int x = 400; x < 880; ++x) {
         Pixel p = At(x, 720 - 50);
-        if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
-        else if (p.b > p.r + 60) ++blue;
+        if (p.r > 235 && p.g > 235 && p.b > 235)
+            ++white;
+        else if (p.b > p.r + 60)
+            ++blue;
     }
     EXPECT_GT(white, 40);
     EXPECT_GT(blue, 100);

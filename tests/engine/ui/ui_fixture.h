@@ -36,7 +36,8 @@ protected:
         return c;
     }
     // An element of 'size' centred at 'position' from its parent's centre.
-    RectTransform* MakeRect(Component* parent, const char* name, Vector2 position = {}, Vector2 size = {100, 100}) {
+    RectTransform* MakeRect(Component* parent, const char* name, Vector2 position = {},
+                            Vector2 size = {100, 100}) {
         GameObject* go = GameObject::Create(name, parent->transform());
         RectTransform* rt = RectOf(go);
         rt->anchoredPosition = position;

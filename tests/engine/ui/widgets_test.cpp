@@ -104,7 +104,8 @@ TEST_F(ToggleTest, ClicksFlipTheToggleAndAGroupKeepsOneOn) {
         Image* img = MakeImage(canvas, "Tab", {-200.0f + 200 * i, 0});
         t[i] = img->gameObject()->AddComponent<Toggle>();
         t[i]->graphic = MakeImage(img, "Check", {}, {20, 20});
-        t[i]->onValueChanged.AddListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t[i]->onValueChanged.AddListener(
+            [&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
     }
     Step();
     pointer().Tap(Screen({-200, 0}));
@@ -162,7 +163,7 @@ protected:
 TEST_F(ScrollTest, DragFollowsTheFingerAndAFlickCoastsToAStop) {
     Drag(Screen({0, -100}), Screen({0, 50}), 5);
     float released = content->anchoredPosition.y;
-    EXPECT_GE(released, 150);  // followed the finger (and has coasted one frame since)
+    EXPECT_GE(released, 150);              // followed the finger (and has coasted one frame since)
     EXPECT_GT(scroll->velocity().y, 100);  // the flick carries on...
     Simulate(0.5f);
     EXPECT_GT(content->anchoredPosition.y, released + 20);

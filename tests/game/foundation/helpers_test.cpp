@@ -5,9 +5,9 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "game/foundation/canvas_helpers.h"
-#include "engine/physics/physics.h"
 #include "game/foundation/extensions.h"
 #include "game/foundation/motion_helpers.h"
 #include "game/foundation/springs.h"
@@ -38,7 +38,8 @@ TEST_F(HelpersTest, NonRepeatingRandomNeverReturnsTheCurrentValue) {
     // A draw of 2 moves up to 3, which the caller's range (count - 1) allows.
     EXPECT_EQ(seen, (std::set<int>{0, 1, 3}));
     int only = 0;
-    EXPECT_EQ(Utilities::NonRepeatatRandom(only, 0, 0), 0);  // one variant only: it repeats rather than leaving the range
+    EXPECT_EQ(Utilities::NonRepeatatRandom(only, 0, 0),
+              0);  // one variant only: it repeats rather than leaving the range
 }
 
 TEST_F(HelpersTest, AngleAndMaskHelpers) {

@@ -27,7 +27,8 @@ TEST_F(StoredArraysTest, WritesTheExactSaveFormat) {
     EXPECT_EQ(StoredSettings::GetString("empty"), "Aw==|");
 
     EXPECT_EQ(StoredArrays::GetIntArray("i"), (std::vector<int>{5, 3, 2}));
-    EXPECT_EQ(StoredArrays::GetBoolArray("six"), (std::vector<bool>{false, false, false, false, false, true}));
+    EXPECT_EQ(StoredArrays::GetBoolArray("six"),
+              (std::vector<bool>{false, false, false, false, false, true}));
     EXPECT_EQ(StoredArrays::GetStringArray("s"), (std::vector<std::string>{"WhiteShark", "Gold"}));
     EXPECT_TRUE(StoredArrays::GetStringArray("empty").empty());
 }
@@ -58,18 +59,18 @@ TEST_F(StoredArraysTest, UnreadableEntriesGiveEmptyArraysAndSayWhy) {
         const char* message;
     };
     const Case cases[] = {
-        {"AQID", 0, "Corrupt preference file for k"},        // a 3-byte block: (3 - 1) % 4 != 0
-        {"AQIDBA==", 0, "Corrupt preference file for k"},    // 4 bytes
+        {"AQID", 0, "Corrupt preference file for k"},      // a 3-byte block: (3 - 1) % 4 != 0
+        {"AQIDBA==", 0, "Corrupt preference file for k"},  // 4 bytes
         {"AgMAAAA=", 0, "k is not a Int32 array"},
         {"not base64!", 0, "Corrupt preference file for k"},
-        {"AgMA", 1, "Corrupt preference file for k"},        // shorter than 5 bytes
+        {"AgMA", 1, "Corrupt preference file for k"},  // shorter than 5 bytes
         {"AQUAAAAD", 1, "k is not a boolean array"},
-        {"Av////8F", 1, "Corrupt preference file for k"},    // count -1
-        {"AgAAAAEF", 1, "Corrupt preference file for k"},    // count 16M with one byte of bits
-        {"Aw|x", 2, "Corrupt preference file for k"},        // bar before position 4
-        {"AwoE", 2, "Corrupt preference file for k"},        // no bar
+        {"Av////8F", 1, "Corrupt preference file for k"},  // count -1
+        {"AgAAAAEF", 1, "Corrupt preference file for k"},  // count 16M with one byte of bits
+        {"Aw|x", 2, "Corrupt preference file for k"},      // bar before position 4
+        {"AwoE", 2, "Corrupt preference file for k"},      // no bar
         {"AQoE|WhiteSharkGold", 2, "k is not a string array"},
-        {"AwoE|WhiteShark", 2, "Corrupt preference file for k"},  // elements run past the end
+        {"AwoE|WhiteShark", 2, "Corrupt preference file for k"},        // elements run past the end
         {"AwE=|\xF0\x9F\xA6\x88", 2, "Corrupt preference file for k"},  // a length cutting a pair in two
         {"A!oE|WhiteSharkGold", 2, "Corrupt preference file for k"},
     };

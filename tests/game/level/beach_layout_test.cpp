@@ -37,18 +37,26 @@ TEST(BeachLayoutTest, BadFieldsNameTheFileTheFieldAndTheProblem) {
     };
     const Case cases[] = {
         {"/spawn/position", nlohmann::json::array({1, 2}), "beach.json: spawn.position: expected 3 numbers"},
-        {"/spawn/position", nlohmann::json::array({500, 0, 0}), "beach.json: spawn.position: lies outside levelBoundary"},
-        {"/waterVolumes/0/shape", "sphere", "beach.json: waterVolumes[0].shape: expected \"box\" or \"cylinder\""},
-        {"/waterVolumes/0/size", nlohmann::json::array({1, 0, 1}), "beach.json: waterVolumes[0].size: every extent must be above 0"},
-        {"/models/terrain/model", "../../etc/passwd", "beach.json: models.terrain.model: must be a path inside assets/models/"},
-        {"/props/0/model", "beach/Nothing.glb", "beach.json: props[0].model: no such model file assets/models/beach/Nothing.glb"},
+        {"/spawn/position", nlohmann::json::array({500, 0, 0}),
+         "beach.json: spawn.position: lies outside levelBoundary"},
+        {"/waterVolumes/0/shape", "sphere",
+         "beach.json: waterVolumes[0].shape: expected \"box\" or \"cylinder\""},
+        {"/waterVolumes/0/size", nlohmann::json::array({1, 0, 1}),
+         "beach.json: waterVolumes[0].size: every extent must be above 0"},
+        {"/models/terrain/model", "../../etc/passwd",
+         "beach.json: models.terrain.model: must be a path inside assets/models/"},
+        {"/props/0/model", "beach/Nothing.glb",
+         "beach.json: props[0].model: no such model file assets/models/beach/Nothing.glb"},
         {"/introductionViews/0/time", -1, "beach.json: introductionViews[0].time: must be above 0"},
         {"/camera/smoothFollow", 0, "beach.json: camera.smoothFollow: must be above 0"},
         {"/sky/top", "blue-ish", "beach.json: sky.top: expected a colour like \"#88ccff\""},
         {"/propShapes/beach~1BeachBall.glb/shape", "cone",
-         "beach.json: propShapes.beach/BeachBall.glb.shape: expected \"box\", \"sphere\", \"capsule\" or \"convex\""},
-        {"/propShapes/beach~1Umbrella_Red.glb/radius", -0.1, "beach.json: propShapes.beach/Umbrella_Red.glb.radius: must not be below 0"},
-        {"/firstIntroduction/keys/1/time", 0, "beach.json: firstIntroduction.keys[1].time: keys must come in increasing time"},
+         "beach.json: propShapes.beach/BeachBall.glb.shape: expected \"box\", \"sphere\", \"capsule\" or "
+         "\"convex\""},
+        {"/propShapes/beach~1Umbrella_Red.glb/radius", -0.1,
+         "beach.json: propShapes.beach/Umbrella_Red.glb.radius: must not be below 0"},
+        {"/firstIntroduction/keys/1/time", 0,
+         "beach.json: firstIntroduction.keys[1].time: keys must come in increasing time"},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = nlohmann::json::parse(ShippedLayout());

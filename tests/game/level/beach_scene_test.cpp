@@ -4,11 +4,11 @@
 #include "engine/core/report.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
-#include "game/shark/shark_physics.h"
 #include "game/level/instance_manager.h"
 #include "game/scenes/beach.h"
 #include "game/scenes/beach_layout.h"
 #include "game/shark/shark_control.h"
+#include "game/shark/shark_physics.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace tb::game::test {
@@ -55,7 +55,8 @@ TEST_F(BeachSceneTest, SharkStartsInTheSeaAndControlIsHandedOver) {
     EXPECT_NEAR(p.z, 985.91f, 1.5f);
     EXPECT_TRUE(level->IsNPCInWater(p));
     bool reported = false;
-    for (auto& s : RunReport::Collect()) reported |= s.key == "level" && s.json == R"({"busy": false, "_fail": false})";
+    for (auto& s : RunReport::Collect())
+        reported |= s.key == "level" && s.json == R"({"busy": false, "_fail": false})";
     EXPECT_TRUE(reported);
 }
 
@@ -66,14 +67,16 @@ TEST_F(BeachSceneTest, EveryPropCollidesOnThePropsLayer) {
     std::string error;
     auto layout = LoadBeachLayout("content/data/beach.json", error);
     ASSERT_TRUE(layout) << error;
-    const uint32_t props = LayerMask::GetMask({"Props"}), structures = LayerMask::GetMask({"Props", "Terrain"});
+    const uint32_t props = LayerMask::GetMask({"Props"}),
+                   structures = LayerMask::GetMask({"Props", "Terrain"});
     const int propsLayer = Layers::NameToLayer("Props");
     int umbrellas = 0;
     for (const LayoutPlacement& p : layout->props) {
         SCOPED_TRACE(p.model);
         RaycastHit hit;
         const uint32_t mask = p.colliders.empty() ? props : structures;
-        ASSERT_TRUE(Physics::Raycast(p.position + Vector3(0, 20, 0), Vector3::down(), hit, 30, mask, QueryTriggerInteraction::Ignore));
+        ASSERT_TRUE(Physics::Raycast(p.position + Vector3(0, 20, 0), Vector3::down(), hit, 30, mask,
+                                     QueryTriggerInteraction::Ignore));
         if (p.colliders.empty()) {  // the shaped ones; seats, piers and towers keep their meshes
             EXPECT_EQ(hit.collider->gameObject()->layer(), propsLayer);
             EXPECT_NEAR(hit.point.x, p.position.x, 3.5f);
@@ -84,7 +87,8 @@ TEST_F(BeachSceneTest, EveryPropCollidesOnThePropsLayer) {
         const Vector3 side = p.position + Vector3(-3, 0.8f, 0);
         EXPECT_TRUE(Physics::Raycast(side, Vector3::right(), hit, 6, props, QueryTriggerInteraction::Ignore));
         EXPECT_NEAR(hit.distance, 3, 0.3f);
-        EXPECT_FALSE(Physics::Raycast(side + Vector3(2.5f, 0, 0.8f), Vector3::down(), hit, 1, props, QueryTriggerInteraction::Ignore));
+        EXPECT_FALSE(Physics::Raycast(side + Vector3(2.5f, 0, 0.8f), Vector3::down(), hit, 1, props,
+                                      QueryTriggerInteraction::Ignore));
     }
     EXPECT_GT(umbrellas, 0);
 }
@@ -97,7 +101,8 @@ TEST_F(BeachSceneTest, WetAndBloodPatchesLieOnTheSand) {
     ASSERT_TRUE(effects);
     const Vector3 sand{40, 0, 975};
     RaycastHit ground;
-    ASSERT_TRUE(Physics::Raycast(sand + Vector3(0, 50, 0), Vector3::down(), ground, 100, LayerMask::GetMask({"Terrain"})));
+    ASSERT_TRUE(Physics::Raycast(sand + Vector3(0, 50, 0), Vector3::down(), ground, 100,
+                                 LayerMask::GetMask({"Terrain"})));
     effects->InstantiateWaterPuddle(sand);
     effects->InstantiateBlood(sand + Vector3(0, 1, 0));
     for (GameObject* patch : {effects->_WaterFloor._pool[1].get(), effects->_BloodFloor._pool[1].get()}) {

@@ -109,7 +109,8 @@ TEST_F(CameraRigTest, WaterClearanceOnlyRaisesTheCamera) {
         Vector3 p;
         float expectedY;
     };
-    for (Case c : {Case{{0, 0.2f, 0}, 0.5f}, Case{{0, -3, 0}, 0.5f}, Case{{0, 2, 0}, 2}, Case{{300, -3, 0}, -3}})
+    for (Case c :
+         {Case{{0, 0.2f, 0}, 0.5f}, Case{{0, -3, 0}, 0.5f}, Case{{0, 2, 0}, 2}, Case{{300, -3, 0}, -3}})
         EXPECT_FLOAT_EQ(rig->WaterSurfaceCheck(c.p, 0.5f).y, c.expectedY) << c.p.x << ", " << c.p.y;
 }
 

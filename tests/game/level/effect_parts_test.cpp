@@ -19,7 +19,9 @@ protected:
         MakeSeaLevel();
         Step();
     }
-    static std::vector<ParticleSystem*> Systems(GameObject* copy) { return copy->GetComponentsInChildren<ParticleSystem>(true); }
+    static std::vector<ParticleSystem*> Systems(GameObject* copy) {
+        return copy->GetComponentsInChildren<ParticleSystem>(true);
+    }
     static float Alpha(Renderer* r) { return r->sharedMaterial()->color().a; }
 
     InstanceManager* effects = nullptr;
@@ -55,7 +57,8 @@ TEST_F(BeachEffectsTest, SplashPartsStartTogetherAfterTheDelayAndTheRingSpreadsO
 
 TEST_F(BeachEffectsTest, BloodAndGoreSprayPlayEveryPart) {
     effects->InstantiateBlood({1, 3, 1});
-    for (ParticleSystem* p : Systems(effects->_Blood._pool[1])) EXPECT_TRUE(p->isPlaying()) << p->gameObject()->name();
+    for (ParticleSystem* p : Systems(effects->_Blood._pool[1]))
+        EXPECT_TRUE(p->isPlaying()) << p->gameObject()->name();
     effects->InstantiateGore({0, 0, 0}, 0);
     GorePrefab* gore = effects->_gores[1];
     for (ParticleSystem* p : Systems(gore->_particle->transform()->parent()->gameObject()))
@@ -99,8 +102,8 @@ TEST_F(FlipBookTest, ParticleAgePicksTheSheetFrame) {
         int frame;
         Vector2 offset;
     };
-    for (Case c : {Case{0.0f, 0, {0, 0.75f}}, Case{0.3f, 4, {0, 0.5f}}, Case{0.45f, 7, {0.75f, 0.5f}}, Case{0.999f, 15, {0.75f, 0}},
-                   Case{1.0f, 15, {0.75f, 0}}}) {
+    for (Case c : {Case{0.0f, 0, {0, 0.75f}}, Case{0.3f, 4, {0, 0.5f}}, Case{0.45f, 7, {0.75f, 0.5f}},
+                   Case{0.999f, 15, {0.75f, 0}}, Case{1.0f, 15, {0.75f, 0}}}) {
         SCOPED_TRACE(c.age);
         Particle one;
         one.startLifetime = 2;

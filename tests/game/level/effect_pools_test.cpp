@@ -55,7 +55,8 @@ TEST_F(EffectPoolsTest, CopiesAreHandedOutInTurnAndTheSixthReusesTheFirst) {
     ASSERT_EQ(splashes._pool.size(), 5u);
     EXPECT_EQ(ActiveCount(splashes), 0);
     std::vector<GameObject*> handed;
-    for (int i = 0; i < 6; ++i) handed.push_back(splashes.InstantiatePool({float(i), 0, 0}, Quaternion::identity()));
+    for (int i = 0; i < 6; ++i)
+        handed.push_back(splashes.InstantiatePool({float(i), 0, 0}, Quaternion::identity()));
     EXPECT_EQ(handed[0], splashes._pool[1]);  // the ring starts after copy 0
     EXPECT_EQ(handed[5], handed[0]);
     EXPECT_EQ(handed[0]->transform()->position(), Vector3(5, 0, 0));
@@ -98,7 +99,8 @@ TEST_F(EffectPoolsTest, GoreAndWetEffectOptionsChooseWhatShows) {
         int gore, wet;
         int blood, bloodFloor, waterFloor, pieces;
     };
-    for (Case c : {Case{0, 0, 0, 0, 1, 0}, Case{1, 0, 1, 1, 1, 0}, Case{2, 0, 1, 1, 1, 1}, Case{2, 1, 1, 0, 0, 1}}) {
+    for (Case c :
+         {Case{0, 0, 0, 0, 1, 0}, Case{1, 0, 1, 1, 1, 0}, Case{2, 0, 1, 1, 1, 1}, Case{2, 1, 1, 0, 0, 1}}) {
         SCOPED_TRACE(c.gore * 10 + c.wet);
         TearDown();
         SetUp();

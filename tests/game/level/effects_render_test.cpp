@@ -31,7 +31,8 @@ protected:
         Flat("Sand", {0.93f, 0.84f, 0.62f, 1}, {0, 0, 0}, 60, "Terrain");
         Flat("Sea", {0.2f, 0.65f, 0.75f, 1}, {-20, 2, 0}, 40, "Water");
         GameObject* cam = GameObject::Create("Camera");
-        cam->transform()->SetPositionAndRotation({-2, 6, -9}, Quaternion::LookRotation(Vector3(0, 1.5f, 0) - Vector3(-2, 6, -9)));
+        cam->transform()->SetPositionAndRotation(
+            {-2, 6, -9}, Quaternion::LookRotation(Vector3(0, 1.5f, 0) - Vector3(-2, 6, -9)));
         auto* camera = cam->AddComponent<Camera>();
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
@@ -81,7 +82,9 @@ protected:
 };
 
 TEST_F(EffectsRenderTest, SplashBloodAndPatchesShow) {
-    auto white = [](int r, int g, int b) { return r > 190 && g > 215 && b > 225; };  // brighter than sea, sand and sky
+    auto white = [](int r, int g, int b) {
+        return r > 190 && g > 215 && b > 225;
+    };  // brighter than sea, sand and sky
     auto red = [](int r, int g, int b) { return r > 120 && g < 60 && b < 60; };
     Render("empty");
     EXPECT_EQ(Count(white), 0);

@@ -102,7 +102,8 @@ TEST_F(LevelAudioTest, MusicBoxBandBinsStayInsideTheSpectrum) {
         int first, last;
     };
     // The defaults read bins 2..8; a band reaching the top reads the last bin, never one past it.
-    for (Case c : {Case{200, 800, 2, 8}, Case{20000, 30000, 213, 255}, Case{5, 10, 0, 0}, Case{900, 100, 9, 9}}) {
+    for (Case c :
+         {Case{200, 800, 2, 8}, Case{20000, 30000, 213, 255}, Case{5, 10, 0, 0}, Case{900, 100, 9, 9}}) {
         int first = -1, last = -1;
         MusicBox::BandBins(c.low, c.high, 256, 24000, first, last);
         EXPECT_EQ(first, c.first) << c.low << ".." << c.high;

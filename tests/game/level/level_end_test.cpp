@@ -36,8 +36,10 @@ TEST_F(LevelEndTest, FailureOffersOneReviveInMissionsOnly) {
         int result;
         bool continueOffered;
     };
-    for (Case c : {Case{LevelManager::PlayType::Quest, 1, -1, true}, Case{LevelManager::PlayType::Quest, 2, -2, true},
-                   Case{LevelManager::PlayType::FreeMode, 1, -1, false}, Case{LevelManager::PlayType::Rampage, 2, -2, false}}) {
+    for (Case c :
+         {Case{LevelManager::PlayType::Quest, 1, -1, true}, Case{LevelManager::PlayType::Quest, 2, -2, true},
+          Case{LevelManager::PlayType::FreeMode, 1, -1, false},
+          Case{LevelManager::PlayType::Rampage, 2, -2, false}}) {
         SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.finishType);
         TearDown();
         SetUp();
@@ -111,7 +113,8 @@ TEST_F(LevelEndTest, BackgroundDetailAddsGroupsOnTopOfEachOther) {
     };
     for (Case c : {Case{-1, 0}, Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{9, 4}}) {
         bg.SetQuality(c.quality);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(objects[i]->activeSelf(), i < c.shown) << c.quality << " group " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(objects[i]->activeSelf(), i < c.shown) << c.quality << " group " << i;
     }
 }
 

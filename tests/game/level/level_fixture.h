@@ -50,7 +50,8 @@ protected:
         }
         for (float t : viewTimes) {
             GameObject* anchor = GameObject::Create("View");
-            anchor->transform()->SetPosition({0, 10, static_cast<float>(level->_introductionViews.size()) * 50});
+            anchor->transform()->SetPosition(
+                {0, 10, static_cast<float>(level->_introductionViews.size()) * 50});
             anchor->SetActive(false);
             level->_introductionViews.push_back({anchor, 50, t});
         }

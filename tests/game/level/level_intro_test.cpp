@@ -16,7 +16,8 @@ TEST_F(LevelIntroTest, SkipIntroPlaysOnlyTheSharkIntroThenHandsOver) {
     while (level->_busy && t < 20) {
         Step();
         t += static_cast<float>(frameTime);
-        tourShown |= level->_introductionViews[0]._position->activeSelf() || level->_introScreenTexts[3]->activeSelf();
+        tourShown |=
+            level->_introductionViews[0]._position->activeSelf() || level->_introScreenTexts[3]->activeSelf();
         freePoseUsed |= rig->_freeCam > 0;
     }
     EXPECT_FALSE(level->_busy);

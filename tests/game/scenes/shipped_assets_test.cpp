@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_library.h"

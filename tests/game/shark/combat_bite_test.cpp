@@ -26,9 +26,11 @@ protected:
     // A seated person whose bite point is right at the shark's head.
     NPC* PersonAtTheHead() {
         if (people->Spawner._NPCPrefabs.empty())
-            people->Spawner._NPCPrefabs.emplace_back(GameObject::CreateTemplate("Person")->AddComponent<NPC>());
+            people->Spawner._NPCPrefabs.emplace_back(
+                GameObject::CreateTemplate("Person")->AddComponent<NPC>());
         auto* point = GameObject::Create("Point")->AddComponent<NPCPoint>();
-        point->transform()->SetPosition(shark->_combat._jawSpring->transform()->position() - Vector3(0, 1, 0));
+        point->transform()->SetPosition(shark->_combat._jawSpring->transform()->position() -
+                                        Vector3(0, 1, 0));
         NPC* npc = people->Spawner.SpawnNPC(point);  // standing in a pose: the jaw goes 1 above
         people->SpawnedNPC.emplace_back(npc);
         return npc;

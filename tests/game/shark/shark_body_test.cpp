@@ -39,7 +39,8 @@ TEST_F(SharkBodyTest, TargetRotationIsRelativeToTheStartPoseAndWorldJointsAreFla
     LogCapture log;
     joint->SetConfiguredInWorldSpace(true);
     ConfigurableJointExtensions::SetTargetRotationLocal(joint, start, start);
-    EXPECT_TRUE(log.Contains("SetTargetRotationLocal should not be used with joints that are configured in world space"));
+    EXPECT_TRUE(log.Contains(
+        "SetTargetRotationLocal should not be used with joints that are configured in world space"));
     EXPECT_QUAT_NEAR(joint->targetRotation, Quaternion::identity(), 0.01f);  // set all the same
 }
 

@@ -25,7 +25,9 @@ protected:
         shark = pool.shark;
         return shark;
     }
-    void Key(KeyCode key, bool down) { Input::Feed({.type = InputEvent::Type::Key, .code = int(key), .down = down}); }
+    void Key(KeyCode key, bool down) {
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(key), .down = down});
+    }
     // Holds a key for one frame.
     void Tap(KeyCode key) {
         Key(key, true);

@@ -41,7 +41,7 @@ TEST_F(SkillLevelsTest, RatesByLevelIncludingOutOfRange) {
         int level, growth;
         float reduce, regen, attack;
     };
-    const Case cases[] = {{2, 0, 4.5f, 3.5f, 25}, {3, 0, 3.5f, 4.0f, 35}, {4, 0, 2.5f, 5.0f, 50},
+    const Case cases[] = {{2, 0, 4.5f, 3.5f, 25}, {3, 0, 3.5f, 4.0f, 35},  {4, 0, 2.5f, 5.0f, 50},
                           {5, 4, 2.0f, 6.0f, 70}, {5, 5, 2.0f, 6.0f, 100}, {0, 0, 100, 0, 0},
                           {6, 0, 100, 0, 0}};
     for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
-#include "game/level/level_manager.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "game/level/level_manager.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_skill_manager.h"
 #include "game/world/population.h"
@@ -44,7 +44,8 @@ protected:
         skin->transform()->SetParent(body->transform(), false);
         prefab->_skin.emplace_back(skin->AddComponent<MeshRenderer>());
         manager->Spawner._NPCPrefabs = {prefab, prefab};
-        for (int i = 0; i < 3; ++i) manager->Spawner._variation.push_back(Material::Create("Tidebite/Lit", "V"));
+        for (int i = 0; i < 3; ++i)
+            manager->Spawner._variation.push_back(Material::Create("Tidebite/Lit", "V"));
         manager->Spawner._LODVariation = manager->Spawner._variation;
         manager->Spawner._uniqueVariation = Material::Create("Tidebite/Lit", "Unique");
     }
@@ -74,7 +75,8 @@ protected:
 TEST_F(PopulationTest, EveryPointGivesOnePersonInPointOrderAndDeathsOnlyShrinkTheList) {
     auto people = Spawn({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
     ASSERT_EQ(people.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_VEC3_NEAR(people[i]->transform()->position(), Vector3(i + 1.0f, 0, 0), 1e-4f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_VEC3_NEAR(people[i]->transform()->position(), Vector3(i + 1.0f, 0, 0), 1e-4f);
     EXPECT_EQ(people[0]->_state, NPC::NPC_State::Action);
 
     shark->o2Health = 50;
@@ -346,7 +348,8 @@ TEST_F(WalkerTest, APanickedPersonFleesFromTheSharkAndAKnockedChairScaresItsSitt
     shark->transform()->SetPosition({0, 0, 0});
     float before = Vector3::Distance(npc->transform()->position(), Vector3::zero());
     Simulate(3);
-    EXPECT_GT(Vector3::Distance(npc->transform()->position(), Vector3::zero()), before + 3) << "runs away from the shark";
+    EXPECT_GT(Vector3::Distance(npc->transform()->position(), Vector3::zero()), before + 3)
+        << "runs away from the shark";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,15 +363,24 @@ TEST(PopulationDataTest, BadEntriesNameTheFileTheFieldAndTheReason) {
     };
     const Case cases[] = {
         {"{", "pop.json: (file): not valid JSON"},
-        {R"({"templates": [{"model": "m.glb"}]})", "pop.json: variants: at least one colour variant is needed"},
+        {R"({"templates": [{"model": "m.glb"}]})",
+         "pop.json: variants: at least one colour variant is needed"},
         {R"({"variants": ["v.png"]})", "pop.json: templates: a non-empty list is needed"},
-        {"{" + ok + R"(, "points": [{"id": 0, "action": "Flying", "at": [0, 0, 0]}]})", "pop.json: points[0].action: unknown action 'Flying'"},
-        {"{" + ok + R"(, "points": [{"id": 3, "at": [0, 0, 0]}]})", "pop.json: points[0].id: no template 3 (there are 1)"},
-        {"{" + ok + R"(, "points": [{"id": 0, "at": [0, 0]}]})", "pop.json: points[0].at: expected [x, y, z]"},
-        {"{" + ok + R"(, "points": [{"id": 0, "action": "Walking", "path": 0, "at": [0, 0, 0]}]})", "pop.json: points[0].path: a walker needs a path"},
-        {"{" + ok + R"(, "paths": [{"loop": false, "points": [[0, 0, 0]]}]})", "pop.json: paths[0].points: a back-and-forth route needs at least two points"},
-        {"{" + ok + R"(, "uniquePoints": [{"id": 1, "at": [0, 0, 0]}]})", "pop.json: uniquePoints[0].id: a unique point's id must be negative"},
-        {"{" + ok + R"(, "points": [{"id": 0, "action": "Jetski", "at": [0, 0, 0], "use": "JetSki", "radius": [0, 0]}]})", "pop.json: points[0].radius: must not be zero"},
+        {"{" + ok + R"(, "points": [{"id": 0, "action": "Flying", "at": [0, 0, 0]}]})",
+         "pop.json: points[0].action: unknown action 'Flying'"},
+        {"{" + ok + R"(, "points": [{"id": 3, "at": [0, 0, 0]}]})",
+         "pop.json: points[0].id: no template 3 (there are 1)"},
+        {"{" + ok + R"(, "points": [{"id": 0, "at": [0, 0]}]})",
+         "pop.json: points[0].at: expected [x, y, z]"},
+        {"{" + ok + R"(, "points": [{"id": 0, "action": "Walking", "path": 0, "at": [0, 0, 0]}]})",
+         "pop.json: points[0].path: a walker needs a path"},
+        {"{" + ok + R"(, "paths": [{"loop": false, "points": [[0, 0, 0]]}]})",
+         "pop.json: paths[0].points: a back-and-forth route needs at least two points"},
+        {"{" + ok + R"(, "uniquePoints": [{"id": 1, "at": [0, 0, 0]}]})",
+         "pop.json: uniquePoints[0].id: a unique point's id must be negative"},
+        {"{" + ok +
+             R"(, "points": [{"id": 0, "action": "Jetski", "at": [0, 0, 0], "use": "JetSki", "radius": [0, 0]}]})",
+         "pop.json: points[0].radius: must not be zero"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -421,7 +433,9 @@ TEST_F(WalkerTest, TheBeachPopulationSpawnsOnTheBeachMeshWithoutComplaint) {
     EXPECT_TRUE(complaints.empty()) << complaints.front();
     int moving = 0;
     for (auto& ref : beach->SpawnedNPC)
-        if (NPC* npc = ref; npc->agent() && npc->agent()->enabled() && npc->agent()->velocity().magnitude() > 0.5f) ++moving;
+        if (NPC* npc = ref;
+            npc->agent() && npc->agent()->enabled() && npc->agent()->velocity().magnitude() > 0.5f)
+            ++moving;
     EXPECT_GT(moving, 20);
 }
 
