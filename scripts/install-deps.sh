@@ -12,7 +12,7 @@ packages=(
   libkissfft-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core
-  xvfb xauth python3
+  xvfb xauth python3 clang-format
 )
 
 missing=()
