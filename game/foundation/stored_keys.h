@@ -67,3 +67,28 @@ inline constexpr const char* ScreenSizeY = "_ScreenSizeY";            // int, re
 inline constexpr const char* OptionPreset = "_Option_Preset";         // int, -1
 
 }  // namespace tb::game::StoredKeys
+
+namespace tb::game {
+
+// A stored whole number with its default (read when the key is absent) and the values the game can
+// use; a stored value outside them reads as 'invalid' (logged), and the stored value is left alone.
+struct StoredInt {
+    const char* key;
+    int defaultValue;
+    int min, max;
+    int invalid;
+};
+
+namespace StoredInts {
+// Missions 0..49, -1 tutorial, -2 free mode, -3 rampage; anything else plays free mode.
+inline constexpr StoredInt PlayLevels{StoredKeys::PlayLevels, 0, -3, 49, -2};
+// 0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank.
+inline constexpr StoredInt PlayGadget{StoredKeys::PlayGadget, 0, 0, 4, 0};
+inline constexpr StoredInt FinishedLevels{StoredKeys::FinishedLevels, 0, 0, 50, 0};
+inline constexpr StoredInt RampageModeKills{StoredKeys::RampageModeKills, 0, 0, 1 << 30, 0};
+}  // namespace StoredInts
+
+// Reads 'value' under its rules.
+int ReadStoredInt(const StoredInt& value);
+
+}  // namespace tb::game

@@ -170,7 +170,7 @@ void LevelManager::FinishScreen(int _type) {
     HUDManager* hud = _hud;
     if (hud) {
         if (UIFader* f = hud->_controlsGroup) f->fade = true;
-        if (UIFader* f = hud->_missionGroup) f->fade = true;
+        if (UIFader* f = hud->_questGroup) f->fade = true;
     }
     if (_type == 0) {
         if (hud) hud->_showLetterBox = true;
@@ -231,7 +231,7 @@ void LevelManager::Revive() {
     _busy = false;
     if (HUDManager* hud = _hud) {
         if (UIFader* f = hud->_controlsGroup) f->fade = false;
-        if (UIFader* f = hud->_missionGroup) f->fade = false;
+        if (UIFader* f = hud->_questGroup) f->fade = false;
         hud->Finished_onClick(-100);
     }
 }

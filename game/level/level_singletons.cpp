@@ -2,6 +2,5 @@
 
 namespace tb::game {
 
-HUDManager* HUDManager::_instance = nullptr;
 
 }  // namespace tb::game
