@@ -1,5 +1,6 @@
 #include "game/level/hud_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -41,6 +42,12 @@ void FadeGroups(const Ref<UIFader>& a, const Ref<UIFader>& b, bool hide) {
 // the game stands still.
 void SlideTowards(ui::RectTransform* rect, Vector2 target) {
     if (!rect) return;
+    // Panels wait beyond the screen's edge, however wide the screen is.
+    if (target.x != 0)
+        if (ui::RectTransform* parent = rect->parentRect()) {
+            const float offscreen = std::max(800.0f, 0.5f * (parent->rect().width + rect->rect().width) + 40);
+            target.x = target.x > 0 ? offscreen : -offscreen;
+        }
     const float k = Mathf::Clamp01(8 * Time::unscaledDeltaTime());
     rect->anchoredPosition = rect->anchoredPosition + (target - rect->anchoredPosition) * k;
 }
@@ -53,7 +60,6 @@ Ref<HUDManager> HUDManager::_instance;
 
 void HUDManager::Awake() {
     _instance = this;
-    StartSequence(OpeningFade());
 }
 
 void HUDManager::OnDestroy() {
@@ -94,7 +100,9 @@ void HUDManager::Start() {
     if (ui::Button* retry = _RetryButton) retry->onClick.AddListener([this] { RetryButton_onClick(); });
     if (ui::Button* revive = _ContinueButton) revive->onClick.AddListener([this] { ReviveButton_onClick(); });
     RefreshHUDScale();
-    touchControls_ = Input::isMobilePlatform();
+    touchControls_ = touchControls_ || Input::isMobilePlatform();
+    // Builders wire the faders after creating the display, so the opening fade starts here.
+    StartSequence(OpeningFade());
 }
 
 void HUDManager::Update() {
@@ -114,7 +122,8 @@ void HUDManager::UpdateHealth() {
     if (!bar) return;
     if (_healthCollected <= 1.25f) {
         _healthCollected += Time::deltaTime();
-        bar->transform()->SetLocalEulerAngles({0, 0, _healthBarShake.Evaluate(Mathf::Clamp01(_healthCollected))});
+        bar->transform()->SetLocalEulerAngles(
+            {0, 0, _healthBarShake.Evaluate(Mathf::Clamp01(_healthCollected))});
     } else {
         bar->transform()->SetLocalEulerAngles(Vector3::zero());
     }
@@ -159,7 +168,8 @@ void HUDManager::UpdateTouchControls() {
     if (!touchControls_ && Input::touchCount() > 0) touchControls_ = true;
     UIFader* controls = _controlsGroup;
     if (!controls) return;
-    if (controls->gameObject()->activeSelf() != touchControls_) controls->gameObject()->SetActive(touchControls_);
+    if (controls->gameObject()->activeSelf() != touchControls_)
+        controls->gameObject()->SetActive(touchControls_);
 }
 
 // ---- Mission panel
@@ -188,7 +198,9 @@ void HUDManager::Quest_SetQuest(const QuestInfo& _quest, QuestManager* _manager)
 }
 
 std::string HUDManager::TargetLine(const QuestInfo& quest, const QuestManager& counts) {
-    auto progress = [](int n, int target) { return " (" + std::to_string(n) + "/" + std::to_string(target) + ")"; };
+    auto progress = [](int n, int target) {
+        return " (" + std::to_string(n) + "/" + std::to_string(target) + ")";
+    };
     const std::string& sub = quest._sub_title;
     switch (quest._motive) {
         case QuestInfo::Motive::EatHumans:
@@ -459,7 +471,8 @@ Sequence HUDManager::RewardTally() {
     };
     auto showBlock = [this](int child) {
         ui::RectTransform* panel = _finishedTwo;
-        if (panel && child < panel->transform()->childCount()) panel->transform()->GetChild(child)->gameObject()->SetActive(true);
+        if (panel && child < panel->transform()->childCount())
+            panel->transform()->GetChild(child)->gameObject()->SetActive(true);
     };
     if (ui::Button* back = _ReturnButton) back->gameObject()->SetActive(false);
     setCredits("-");

@@ -73,7 +73,8 @@ public:
     float _timerCollected = 0;  // 1.2 flashes the clock white after a time bonus
     Ref<ui::Text> _killCount;   // its parent is the counter's frame
     Ref<ui::Text> _completedText;
-    std::vector<Ref<GameObject>> _gameModeIndicator;  // 0 tutorial, 1 free, 2 rampage, 3 mission (with a label)
+    std::vector<Ref<GameObject>>
+        _gameModeIndicator;  // 0 tutorial, 1 free, 2 rampage, 3 mission (with a label)
 
     // ---- Pause menu
     bool _showPauseMenu = false;
@@ -131,6 +132,8 @@ public:
     // The target line of the mission panel for the controller's counts.
     static std::string TargetLine(const QuestInfo& quest, const QuestManager& counts);
     bool touchControlsShown() const { return touchControls_; }
+    // The touch controls are shown on touch devices and from the first touch; this forces them.
+    void SetTouchControls(bool on) { touchControls_ = on; }
 
 private:
     void UpdateHealth();

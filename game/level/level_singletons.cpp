@@ -1,6 +1,3 @@
 #include "game/level/hud_manager.h"
 
-namespace tb::game {
-
-
-}  // namespace tb::game
+namespace tb::game {}  // namespace tb::game

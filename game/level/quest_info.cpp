@@ -58,7 +58,8 @@ public:
         if (!v) return fallback;
         if (!v->is_number()) throw BadField{Path(key), "expected a number"};
         const double d = v->get<double>();
-        if (!(d >= lo && d <= hi)) throw BadField{Path(key), fmt::format("must be between {} and {}", lo, hi)};
+        if (!(d >= lo && d <= hi))
+            throw BadField{Path(key), fmt::format("must be between {} and {}", lo, hi)};
         return d;
     }
     int Int(const char* key, int fallback, int lo, int hi, bool required = true) const {
@@ -84,7 +85,8 @@ public:
     const json& Array(const char* key, size_t minimum) const {
         const json& v = Need(key);
         if (!v.is_array()) throw BadField{Path(key), "expected a list"};
-        if (v.size() < minimum) throw BadField{Path(key), fmt::format("expected at least {} entries", minimum)};
+        if (v.size() < minimum)
+            throw BadField{Path(key), fmt::format("expected at least {} entries", minimum)};
         return v;
     }
 
@@ -100,7 +102,8 @@ QuestInfo::Motive ReadMotive(const Fields& f) {
     const std::string name = f.Text("_motive");
     for (int i = 0; i < 4; ++i)
         if (name == kMotives[i]) return QuestInfo::Motive(i);
-    throw BadField{f.Path("_motive"), "expected EatHumans, EatMales, EatFemales or EatUnique, got \"" + name + "\""};
+    throw BadField{f.Path("_motive"),
+                   "expected EatHumans, EatMales, EatFemales or EatUnique, got \"" + name + "\""};
 }
 
 QuestInfo ReadQuest(const json& j, const std::string& path) {
@@ -117,7 +120,8 @@ QuestInfo ReadQuest(const json& j, const std::string& path) {
     if (q._motive == QuestInfo::Motive::EatUnique) {
         q._uniqueTarget = f.Int("_uniqueTarget", 0, 0, 1000);
         if (q._achiveTarget > 0 && q._sub_title.find('@') == std::string::npos)
-            throw BadField{f.Path("_sub_title"), "a unique target with a count needs two parts split by \"@\""};
+            throw BadField{f.Path("_sub_title"),
+                           "a unique target with a count needs two parts split by \"@\""};
         q._useUniqueProp = f.Find("_uniqueProp") != nullptr;
         if (q._useUniqueProp) {
             const Fields p(f.Need("_uniqueProp"), f.Path("_uniqueProp"));
@@ -134,7 +138,8 @@ QuestInfo ReadQuest(const json& j, const std::string& path) {
             QuestInfo::SpawnObject s{p.Text("_object"), p.Vec3("_position"),
                                      float(p.Number("_rotation", 0, -360, 360, false))};
             if (s._object != kPickupTemplates[0] && s._object != kPickupTemplates[1])
-                throw BadField{p.Path("_object"), "expected TimePickup or WaterPickup, got \"" + s._object + "\""};
+                throw BadField{p.Path("_object"),
+                               "expected TimePickup or WaterPickup, got \"" + s._object + "\""};
             q._pickups.push_back(std::move(s));
         }
     }
@@ -160,14 +165,15 @@ MissionBook ReadBook(const json& root) {
     MissionBook book;
     if (f.Find("trapSets")) {
         const json& sets = f.Array("trapSets", 0);
-        for (size_t i = 0; i < sets.size(); ++i) book.trapSets.push_back(ReadTrapSet(sets[i], fmt::format("trapSets[{}]", i)));
+        for (size_t i = 0; i < sets.size(); ++i)
+            book.trapSets.push_back(ReadTrapSet(sets[i], fmt::format("trapSets[{}]", i)));
     }
     book.freeMode = ReadQuest(f.Need("freeMode"), "freeMode");
     book.tutorialClosing = ReadQuest(f.Need("tutorialClosing"), "tutorialClosing");
     const json& missions = f.Array("missions", MissionBook::_questLength);
     if (missions.size() != size_t(MissionBook::_questLength))
-        throw BadField{"missions", fmt::format("expected exactly {} missions, got {}", MissionBook::_questLength,
-                                               missions.size())};
+        throw BadField{"missions", fmt::format("expected exactly {} missions, got {}",
+                                               MissionBook::_questLength, missions.size())};
     for (size_t i = 0; i < missions.size(); ++i)
         book.missions.push_back(ReadQuest(missions[i], fmt::format("missions[{}]", i)));
 
@@ -177,13 +183,15 @@ MissionBook ReadBook(const json& root) {
     };
     checkTraps(book.freeMode, "freeMode");
     checkTraps(book.tutorialClosing, "tutorialClosing");
-    for (size_t i = 0; i < book.missions.size(); ++i) checkTraps(book.missions[i], fmt::format("missions[{}]", i));
+    for (size_t i = 0; i < book.missions.size(); ++i)
+        checkTraps(book.missions[i], fmt::format("missions[{}]", i));
     return book;
 }
 
 }  // namespace
 
-std::optional<MissionBook> ParseMissionBook(const std::string& text, const std::string& file, std::string& error) {
+std::optional<MissionBook> ParseMissionBook(const std::string& text, const std::string& file,
+                                            std::string& error) {
     const json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = file + ": not valid JSON";

@@ -78,6 +78,7 @@ inline constexpr const char* kMissionsPath = "content/data/missions.json";
 // Reads and checks the mission book; on failure returns nothing and sets 'error' to
 // "file: field: reason".
 std::optional<MissionBook> LoadMissionBook(const std::string& path, std::string& error);
-std::optional<MissionBook> ParseMissionBook(const std::string& text, const std::string& file, std::string& error);
+std::optional<MissionBook> ParseMissionBook(const std::string& text, const std::string& file,
+                                            std::string& error);
 
 }  // namespace tb::game

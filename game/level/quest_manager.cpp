@@ -17,23 +17,38 @@ namespace tb::game {
 
 // ---- Stored progress
 
-int QuestManager::GetCurrentPlayLevel() { return ReadStoredInt(StoredInts::PlayLevels); }
-void QuestManager::SetCurrentPlayLevel(int _lvl) { StoredSettings::SetInt(StoredKeys::PlayLevels, _lvl); }
-int QuestManager::CurrentFinishedLevel() { return ReadStoredInt(StoredInts::FinishedLevels); }
-int QuestManager::GetCurrentGadget() { return ReadStoredInt(StoredInts::PlayGadget); }
-void QuestManager::SetCurrentGadget(int _gadget) { StoredSettings::SetInt(StoredKeys::PlayGadget, _gadget); }
-int QuestManager::GetRampageModeKills() { return ReadStoredInt(StoredInts::RampageModeKills); }
+int QuestManager::GetCurrentPlayLevel() {
+    return ReadStoredInt(StoredInts::PlayLevels);
+}
+void QuestManager::SetCurrentPlayLevel(int _lvl) {
+    StoredSettings::SetInt(StoredKeys::PlayLevels, _lvl);
+}
+int QuestManager::CurrentFinishedLevel() {
+    return ReadStoredInt(StoredInts::FinishedLevels);
+}
+int QuestManager::GetCurrentGadget() {
+    return ReadStoredInt(StoredInts::PlayGadget);
+}
+void QuestManager::SetCurrentGadget(int _gadget) {
+    StoredSettings::SetInt(StoredKeys::PlayGadget, _gadget);
+}
+int QuestManager::GetRampageModeKills() {
+    return ReadStoredInt(StoredInts::RampageModeKills);
+}
 
 namespace {
 // The totals are read at fixed places, so a short or unreadable array counts as zeros from its end on.
 std::vector<int> StoredTotals() {
-    std::vector<int> totals = StoredArrays::GetIntArray(StoredKeys::TotalKills, 0, StoredKeys::TotalKillsSize);
+    std::vector<int> totals =
+        StoredArrays::GetIntArray(StoredKeys::TotalKills, 0, StoredKeys::TotalKillsSize);
     totals.resize(StoredKeys::TotalKillsSize, 0);
     return totals;
 }
 }  // namespace
 
-int QuestManager::SavedKills(_killRace killRace) { return StoredTotals()[size_t(killRace)]; }
+int QuestManager::SavedKills(_killRace killRace) {
+    return StoredTotals()[size_t(killRace)];
+}
 
 void QuestManager::SetSavedKills(bool female) {
     std::vector<int> totals = StoredTotals();
@@ -90,7 +105,8 @@ void QuestManager::InitializeQuest() {
     _NPCKilled = 0;
     if (HUDManager* hud = HUDManager::_instance) hud->Quest_SetQuest(_quest, this);
     PlaceShark();
-    _questReward = _playType == PlayType::Quest ? _quest.RewardCredits(_playLevel == CurrentFinishedLevel()) : 0;
+    _questReward =
+        _playType == PlayType::Quest ? _quest.RewardCredits(_playLevel == CurrentFinishedLevel()) : 0;
     // A gadget bought for one level serves that level only.
     StoredSettings::SetInt(StoredKeys::PlayGadget, 0);
     if (LevelManager* level = _level) level->ResetCameraAxis();
@@ -125,7 +141,8 @@ void QuestManager::PlaceShark() {
         case PlayType::Rampage:
             // Any mission's start but the last one's.
             if (const MissionBook* book = _book.get(); book && book->missions.size() > 1) {
-                const QuestInfo& from = book->missions[size_t(Random::Range(0, int(book->missions.size()) - 1))];
+                const QuestInfo& from =
+                    book->missions[size_t(Random::Range(0, int(book->missions.size()) - 1))];
                 shark->ForceMovePos(from._spawnPos, from._spawnRot);
             }
             break;
@@ -219,7 +236,8 @@ void QuestManager::AddKillCount(NPC* _npc) {
             if (LevelManager* level = _level) level->FinishScreen(0);
             break;
         case PlayType::Rampage:
-            if (_NPCKilled > GetRampageModeKills()) StoredSettings::SetInt(StoredKeys::RampageModeKills, _NPCKilled);
+            if (_NPCKilled > GetRampageModeKills())
+                StoredSettings::SetInt(StoredKeys::RampageModeKills, _NPCKilled);
             break;
         default:
             break;

@@ -68,8 +68,12 @@ void Show(const std::string& placement, std::function<void()> reward) {
     offer->ad->Load();
 }
 
-void Cancel() { current.reset(); }
+void Cancel() {
+    current.reset();
+}
 
-bool pending() { return current != nullptr; }
+bool pending() {
+    return current != nullptr;
+}
 
 }  // namespace tb::game::ReviveOffer
