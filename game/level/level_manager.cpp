@@ -206,7 +206,7 @@ Sequence LevelManager::FailureSequence(int type) {
     const bool offerRevive = !_reviveOnce && _playType == PlayType::Quest;
     if (HUDManager* hud = _hud) {
         hud->Finished_onClick(type == 1 ? -1 : -2);
-        hud->SetContinueButton(offerRevive);
+        hud->SetContinueButton(!offerRevive);
     }
 }
 
