@@ -2,7 +2,8 @@
 // uses: it picks the nearest person its jaw can get to from the sea (swimmers over the shallows,
 // people a step from the waterline) and keeps on them until they die, bites only when the jaw can
 // reach, comes round again when it overshoots, and goes back to the sea when ashore with nobody at
-// hand or to breathe before its oxygen runs out.
+// hand or to breathe before its oxygen runs out. In a mission it knows the goal: it hunts the
+// gender the mission asks for, and goes after the mission's unique target first, even ashore.
 
 #include <cmath>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/input/input_service.h"
 #include "engine/render/camera.h"
 #include "game/level/level_manager.h"
+#include "game/level/quest_manager.h"
 #include "game/shark/shark_control.h"
 #include "game/world/population.h"
 
@@ -22,12 +24,17 @@ namespace {
 using game::LevelManager;
 using game::NPC;
 using game::NPCManager;
+using game::QuestInfo;
+using game::QuestManager;
 using game::SharkControl;
 
 class AutoplayService final : public EngineService {
 public:
     const char* Name() const override { return "autoplay"; }
-    void SceneUnloaded() override { shark_ = nullptr; }
+    void SceneUnloaded() override {
+        shark_ = nullptr;
+        quest_ = nullptr;
+    }
 
     // Decides at the end of each frame, so the input is there when the next frame samples it.
     void EndOfFrame() override {
@@ -61,15 +68,22 @@ public:
         if (!shark->_inWater && shark->o2Health < kLowOxygen + 4.0f * toWater) breathing_ = true;
         if (shark->_inWater && shark->o2Health > kFullOxygen) breathing_ = false;
 
+        if (!quest_) quest_ = FindObjectOfType<QuestManager>();
         NPCManager* people = NPCManager::_instance;
         NPC* prey = people ? ChoosePrey(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity)
                            : nullptr;
+        // The mission's own target comes first: wherever it stands, unless the shark must breathe.
+        NPC* unique = people ? UniqueTarget(*people) : nullptr;
+        if (unique && !breathing_) prey = unique;
+        const bool huntingUnique = prey && prey == unique;
         // Ashore the shark only bites someone right at hand; otherwise it goes back to the sea.
         const bool besidePrey =
             prey && !prey->_waterPath &&
             FlatDistance(at, prey->transform()->position()) < shark->_combat._enemySearchRadius;
-        const bool backToSea =
-            haveWater_ && !shark->_inWater && (breathing_ || (shark->_inLand && !besidePrey));
+        const bool backToSea = haveWater_ && !shark->_inWater &&
+                               (breathing_ || (shark->_inLand && !besidePrey && !huntingUnique));
+        // Ashore the shark moves by hopping: towards the sea, or up the sand after the mission's target.
+        const bool hopping = backToSea || (huntingUnique && shark->_inLand && !besidePrey);
         Vector3 goal = at;
         if (backToSea)
             goal = TowardsTheSea(at);
@@ -116,7 +130,7 @@ public:
         Steer(d);
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
-        if (!jumpReleased && backToSea && !shark->_inCombat) {
+        if (!jumpReleased && hopping && !shark->_inCombat) {
             SimulatedInput::Key(KeyCode::Space, true);
             jumpHeld_ = true;
         }
@@ -140,7 +154,7 @@ private:
     static constexpr float kBiteDrop = 1.0f, kBiteRise = 0.9f;
     static constexpr float kOverPrey = 1.5f, kOverPreyTime = 0.7f, kPassedPrey = 3.0f;
     static constexpr float kStuckTime = 1.5f;
-    static constexpr float kAshoreCost = 20, kWoundedBonus = 15, kKeepBonus = 6;
+    static constexpr float kAshoreCost = 20, kWoundedBonus = 15, kKeepBonus = 6, kUnwantedCost = 60;
 
     // The prey to chase: the nearest person the jaw can get to from the sea, counting people in the
     // sea (where the shark is quick) as nearer and the wounded (who die sooner) as nearer still. The
@@ -150,6 +164,7 @@ private:
         auto cost = [this, from](NPC* npc) {
             float c =
                 FlatDistance(from, npc->transform()->position()) + (npc->_waterPath ? 0.0f : kAshoreCost);
+            if (!Wanted(npc)) c += kUnwantedCost;
             if (npc->health < 100) c -= kWoundedBonus;
             if (npc == prey_.get()) c -= kKeepBonus;
             return c;
@@ -168,6 +183,31 @@ private:
         }
         prey_ = best;
         return best ? best : cruise;
+    }
+
+    // The people the mission counts: one gender, or anyone.
+    bool Wanted(const NPC* npc) const {
+        const QuestManager* quest = quest_;
+        if (!quest || quest->_playType != QuestManager::PlayType::Quest) return true;
+        switch (quest->_quest._motive) {
+            case QuestInfo::Motive::EatMales:
+                return npc->_gender == NPC::Gender::Male;
+            case QuestInfo::Motive::EatFemales:
+                return npc->_gender == NPC::Gender::Female;
+            default:
+                return true;
+        }
+    }
+
+    // The mission's unique person, while it is still to be eaten.
+    NPC* UniqueTarget(const NPCManager& people) const {
+        const QuestManager* quest = quest_;
+        if (!quest || quest->_playType != QuestManager::PlayType::Quest || quest->_UniqueKilled ||
+            quest->_quest._motive != QuestInfo::Motive::EatUnique)
+            return nullptr;
+        for (const auto& ref : people.SpawnedNPC)
+            if (NPC* npc = ref; npc && npc->_id < 0) return npc;
+        return nullptr;
     }
 
     // Swimmers walk the sea floor: the jaw gets to them only over the shallows. People ashore only a
@@ -235,6 +275,7 @@ private:
     }
 
     Ref<SharkControl> shark_;
+    Ref<QuestManager> quest_;
     Ref<NPC> prey_;
     float surface_ = 0;
     Vector3 lastWater_;
