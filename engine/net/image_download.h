@@ -3,7 +3,8 @@
 // turned into a texture on the main thread when first asked for.
 //
 //   auto image = net::GetImage(notice.media);
-//   co_await image->Wait();
+//   auto loaded = image->Wait();   // named: see web_request.h
+//   co_await loaded;
 //   if (image->succeeded()) sprite = image->texture();   // width() x height()
 //   else Log::Errorf("Error loading image:{}", image->error());
 //

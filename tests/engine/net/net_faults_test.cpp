@@ -49,6 +49,8 @@ std::string Deflated(size_t bytes) {
     return out;
 }
 
+constexpr long kAnyStatus = -1;
+
 class NetFaults : public test::CoreFixture {
 protected:
     void SetUp() override {
@@ -61,7 +63,6 @@ protected:
         server.AddResponse("/64k+1", 200, std::string(kDefaultMaxBodyBytes + 1, 'j'));
         server.AddResponse("/big", 200, std::string(3 << 20, 'b'));
         server.AddResponse("/to-file", 302, "", "Location: file:///etc/passwd\r\n");
-        server.AddResponse("/deflate-bomb", 200, Deflated(8 << 20), "Content-Encoding: deflate\r\n");
         server.Add("/big-chunked", [](int s, const std::atomic<bool>&) {
             LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
             std::string chunk = fmt::format("{:x}\r\n{}\r\n", 16 << 10, std::string(16 << 10, 'c'));
@@ -103,7 +104,7 @@ protected:
         std::string url;
         RequestOptions options;
         RequestResult result;
-        long status;
+        long status;        // kAnyStatus where the fault may strike before or after the headers
         std::string body;   // what the caller is handed
         std::string error;  // part of the error text; "" for any
     };
@@ -113,12 +114,15 @@ protected:
         LogCapture log;
         std::vector<WebRequestPtr> requests;
         for (auto& c : cases) requests.push_back(Get(c.url, c.options));
+        // All finished before reading the log, which the backend's thread writes to.
+        for (size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(WaitDone(*requests[i])) << cases[i].url;
         for (size_t i = 0; i < cases.size(); ++i) {
             auto& c = cases[i];
             auto& r = *requests[i];
-            ASSERT_TRUE(WaitDone(r)) << c.url;
             EXPECT_EQ(r.result(), c.result) << c.url << ": " << r.error();
-            EXPECT_EQ(r.statusCode(), c.status) << c.url;
+            if (c.status != kAnyStatus) {
+                EXPECT_EQ(r.statusCode(), c.status) << c.url;
+            }
             EXPECT_TRUE(r.text() == c.body)
                 << c.url << ": " << r.text().size() << " bytes, " << c.body.size() << " expected";
             if (c.result == RequestResult::Success) {
@@ -143,7 +147,7 @@ TEST_F(NetFaults, BrokenRepliesFailWithoutAPartialBody) {
         {server.Url("/hang-after-headers"), {.timeoutSeconds = 0.5}, kConnection, 200, "", "Request timeout"},
         {server.Url("/slow"), {.timeoutSeconds = 1.5}, kConnection, 200, "", "Request timeout"},
         {server.Url("/reset"), {}, kConnection, 0, "", ""},
-        {server.Url("/reset-in-body"), {}, kConnection, 200, "", ""},
+        {server.Url("/reset-in-body"), {}, kConnection, kAnyStatus, "", ""},
         {server.Url("/short-body"), {}, kConnection, 200, "", ""},
         {server.Url("/garbage"), {}, kConnection, 0, "", ""},
         {server.Url("/bad-chunks"), {}, kConnection, 200, "", ""},
@@ -159,6 +163,8 @@ TEST_F(NetFaults, BrokenRepliesFailWithoutAPartialBody) {
 TEST_F(NetFaults, BodiesAreCappedAtSixtyFourKilobytesUnlessTheCallerAsksForMore) {
     const auto kOk = RequestResult::Success;
     const auto kTooLong = RequestResult::ConnectionError;
+    // 8 MB once inflated: the cap counts what the caller would get, not what came over the wire.
+    server.AddResponse("/deflate-bomb", 200, Deflated(8 << 20), "Content-Encoding: deflate\r\n");
     Check({
         {server.Url("/64k"), {}, kOk, 200, std::string(kDefaultMaxBodyBytes, 'j'), ""},
         {server.Url("/64k+1"), {}, kTooLong, 200, "", "larger than 65536 bytes"},
@@ -229,13 +235,20 @@ TEST_F(NetFaults, AStuckNameLookupNeitherOutlastsItsTimeoutNorHoldsUpQuitting) {
     for (int i = 0; i < 10 && reported.empty(); ++i) Step(1);
     EXPECT_EQ(reported, "Request timeout");
 
-    auto pending = Get("http://api.stuck.test/", {.timeoutSeconds = 60});
+    auto abandoned = Get("http://img.stuck.test/", {.timeoutSeconds = 60});
     ASSERT_TRUE(stuck.WaitBlocked(2));
+    abandoned->Abort();
+    ASSERT_TRUE(WaitDone(*abandoned, 5));
+    EXPECT_EQ(abandoned->error(), "Request aborted");
+    EXPECT_EQ(stuck.blocked(), 2);
+
+    auto pending = Get("http://api.stuck.test/", {.timeoutSeconds = 60});
+    ASSERT_TRUE(stuck.WaitBlocked(3));
     InstallBackend(nullptr);        // what quitting does
-    EXPECT_EQ(stuck.blocked(), 2);  // back while both lookups are still stuck
+    EXPECT_EQ(stuck.blocked(), 3);  // back while every lookup is still stuck
     ASSERT_TRUE(pending->isDone());
     EXPECT_EQ(pending->error(), "Request aborted (shutting down)");
-    EXPECT_EQ(stuck.started(), 2);
+    EXPECT_EQ(stuck.started(), 3);
 }
 
 }  // namespace
