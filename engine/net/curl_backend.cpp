@@ -8,14 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/log.h"
-
 #include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/core/log.h"
 
 extern char** environ;
 

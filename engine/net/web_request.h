@@ -36,7 +36,7 @@ struct RequestOptions {
     // Bounds the whole request, name lookup included. There is no "for ever": zero, a negative
     // value or NaN mean kDefaultTimeoutSeconds, and anything longer than a day means a day.
     double timeoutSeconds = kDefaultTimeoutSeconds;
-    // A longer body fails the request (ConnectionError), compressed or not.
+    // Counted as delivered, after any decompression; a longer body fails the request (ConnectionError).
     size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
