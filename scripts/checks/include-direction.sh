@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Includes point down the layers only: app/ -> game/ -> engine/, and inside the game nothing from
-# game/foundation/ reaches up into another game folder. The scene builders (game/scenes/) are wired in
-# by the executable alone, so only app/, the builders themselves and tests/ include them.
+# Includes point down the layers only: app/ -> game/ -> engine/. Inside the game nothing from
+# game/foundation/ reaches up into another game folder, and the play layer (shark, world, level)
+# includes nothing from menu, online or settings. The scene builders (game/scenes/) are wired in by the
+# executable alone, so only app/, the builders themselves and tests/ include them.
 # Quoted includes are read from the repository root, or from the including file's folder when that is
 # where the file is (so "../level/x.h" counts as game/level/x.h).
 #
@@ -55,6 +56,9 @@ function report(rule) {
   if (under(file, "game/") && under(path, "app/")) report("the game must not include the executable (game -> app)")
   if (under(file, "game/foundation/") && under(path, "game/") && !under(path, "game/foundation/"))
     report("game/foundation is the bottom of the game: it includes no other game folder")
+  if ((under(file, "game/shark/") || under(file, "game/world/") || under(file, "game/level/")) &&
+      (under(path, "game/menu/") || under(path, "game/online/") || under(path, "game/settings/")))
+    report("the play layer reaches menu, online and settings only through stored settings and small interfaces")
   if (under(path, "game/scenes/") && !under(file, "app/") && !under(file, "game/scenes/") && !under(file, "tests/"))
     report("only app/ (and tests/) include the scene builders in game/scenes")
 }

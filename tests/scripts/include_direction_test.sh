@@ -15,6 +15,7 @@ wrong=(
   'game/foundation/e.cpp|#include "../shark/s.h"'
   'game/level/f.cpp|  #  include "game/scenes/beach.h"'
   'bench/g.cpp|#include "game/scenes/beach.h"'
+  'game/world/q.cpp|#include "game/settings/options.h"'
 )
 allowed=(
   'engine/core/h.cpp|#include "engine/core/b.h"'
@@ -25,12 +26,13 @@ allowed=(
   'app/n.cpp|#include "game/scenes/beach.h"'
   'tests/app/o.cpp|#include "game/scenes/beach.h"'
   'build/ci/p.cpp|#include "app/options.h"'
+  'game/scenes/r.cpp|#include "game/settings/options.h"'
 )
 make_file() {
   mkdir -p "$tree/$(dirname "$1")"
   printf '%s\n' "$2" > "$tree/$1"
 }
-for target in game/level/x.h app/options.h game/shark/s.h game/scenes/beach.h engine/core/b.h game/foundation/j.h; do
+for target in game/settings/options.h game/level/x.h app/options.h game/shark/s.h game/scenes/beach.h engine/core/b.h game/foundation/j.h; do
   make_file "$target" ""
 done
 for entry in "${allowed[@]}"; do make_file "${entry%%|*}" "${entry#*|}"; done
