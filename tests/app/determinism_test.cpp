@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,8 @@ struct GameRun {
 
 // Runs the built game headless with 'args' and TIDEBITE_WORKERS=workers, in its own save folder.
 GameRun RunGame(const std::string& args, const std::string& workers, const std::string& tag) {
-    const fs::path dir = fs::temp_directory_path() / ("tidebite_determinism_" + tag);
+    const fs::path dir =
+        fs::temp_directory_path() / ("tidebite_determinism_" + std::to_string(getpid()) + "_" + tag);
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path report = dir / "report.json", log = dir / "log.txt";
