@@ -12,7 +12,7 @@ namespace tb {
 
 class FrameClock {
 public:
-    static FrameClock Fixed(double deltaTime) { return FrameClock(deltaTime); }
+    static FrameClock Fixed(double deltaTime) { return FrameClock(deltaTime); }  // deltaTime > 0
     static FrameClock RealTime() { return FrameClock(0); }
 
     bool fixed() const { return fixedDeltaTime_ > 0; }
