@@ -18,7 +18,7 @@
 
 namespace tb::game {
 
-LevelManager* LevelManager::_instance = nullptr;
+Ref<LevelManager> LevelManager::_instance;
 
 namespace {
 
@@ -56,11 +56,11 @@ LevelManager::PlayType LevelManager::PlayTypeOf(int playLevel) {
     }
 }
 
+// The builder hands the level its shark and its camera rig before switching it on; a partner it
+// was not given counts as none.
 void LevelManager::Start() {
-    if (!_shark) _shark = FindObjectOfType<SharkPhysics>();
     if (SharkPhysics* body = _shark; body && !_sharkControl)
         _sharkControl = body->GetComponent<SharkControl>();
-    if (!_camControl) _camControl = FindObjectOfType<CameraController>();
     _hud = HUDManager::_instance;
     LoadSkipIntro();
     StartSequence(InitiateView());
