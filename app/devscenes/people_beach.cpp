@@ -151,7 +151,8 @@ bool BuildHuntTerrain(HuntBuild&, std::string& error) {
 bool BuildHuntLevel(HuntBuild& b, std::string&) {
     GameObject* levelGo = GameObject::Create("Level");
     LevelManager* level = b.level = levelGo->AddComponent<LevelManager>();
-    level->SetEnabled(false);  // on once the shark is handed to it
+    // On from the start, unlike the beach's: this scene's hunts replay with the level's calls ahead
+    // of the shark's. It is handed the shark before its first frame, which is when it needs it.
     FitLevelToBeach(*level);
     // The sea, as the beach level lays it out: its top 0.3 m up, from the terrain's line seaward.
     GameObject* seaArea = GameObject::Create("SeaVolume");
@@ -221,7 +222,6 @@ bool BuildHuntPeople(HuntBuild& b, std::string&) {
         if (GameObject* gore = PlaceModel("assets/models/creatures/Gore.glb", at + Vector3(0, 0.3f, 0), yaw))
             Object::Destroy(gore, 8);
     };
-    b.level->SetEnabled(true);
     return true;
 }
 

@@ -2,10 +2,14 @@
 
 #include <array>
 
+#include "game/level/hud_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_report.h"
 #include "game/scenes/beach_build.h"
 #include "game/scenes/scene_stages.h"
+#include "game/shark/camera_controller.h"
+#include "game/shark/shark_control.h"
+#include "game/shark/shark_physics.h"
 #include "game/shark/shark_report.h"
 
 namespace tb::game {
@@ -27,7 +31,11 @@ bool ReadBeachData(BeachBuild& b, std::string& error) {
 }
 
 // The run report's sections, then the level itself: it starts only once all it uses is wired.
-bool FinishBeach(BeachBuild& b, std::string&) {
+bool FinishBeach(BeachBuild& b, std::string& error) {
+    if (!b.level->_sharkControl || !b.level->_camControl || !b.level->_sharkIntro || !b.hud) {
+        error = "the level was not handed its shark, camera rig, shark intro and display";
+        return false;
+    }
     ReportLevel(b.level);
     ReportShark(b.shark);
     b.level->SetEnabled(true);
