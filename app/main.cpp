@@ -142,6 +142,8 @@ int Run(const Options& given) {
         if (o.seconds && Time::time() >= *o.seconds - 1e-6) break;
         Display::PumpEvents();
         if (Display::quitRequested() || Engine::quitRequested()) break;
+        // A windowed player reads the failure screen until they quit; a headless run has no reader.
+        if (o.headless && SceneManager::loadFailed()) break;
         Engine::Tick(clock.NextDeltaTime());
         ++frames;
         for (auto& i : installers)
@@ -152,8 +154,10 @@ int Run(const Options& given) {
     for (auto& i : installers)
         if (i.afterRun) i.afterRun(o);
     bool ok = o.report.empty() || WriteReport(o.report, frames, real);
+    const bool built = !SceneManager::loadFailed();
+    if (!built) std::fprintf(stderr, "tidebite: %s\n", SceneManager::loadError().c_str());
     Engine::Shutdown();
-    return ok && !RunFailed() ? 0 : 1;
+    return ok && built && !RunFailed() ? 0 : 1;
 }
 
 }  // namespace

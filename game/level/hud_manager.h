@@ -12,7 +12,7 @@ class UIFader;
 class HUDManager : public Component {
     TB_COMPONENT(HUDManager)
 public:
-    static HUDManager* _instance;
+    static Ref<HUDManager> _instance;
 
     float _breakFreeFill = 0;    // the trap bar, the raw confusion value
     float _healthCollected = 1;  // 0 shakes the health bar after an oxygen pickup

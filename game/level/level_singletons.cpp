@@ -2,6 +2,6 @@
 
 namespace tb::game {
 
-HUDManager* HUDManager::_instance = nullptr;
+Ref<HUDManager> HUDManager::_instance;
 
 }  // namespace tb::game

@@ -78,13 +78,16 @@ private:
         for (auto& logo : logos) {
             for (float t = 0; t < fade; t += Time::unscaledDeltaTime()) {
                 if (logo) logo->alpha = t / fade;
-                co_await NextFrame();
+                auto frame = NextFrame();
+                co_await frame;
             }
             if (logo) logo->alpha = 1;
-            co_await WaitForSecondsRealtime(hold);
+            auto held = WaitForSecondsRealtime(hold);
+            co_await held;
             for (float t = 0; t < fade; t += Time::unscaledDeltaTime()) {
                 if (logo) logo->alpha = 1 - t / fade;
-                co_await NextFrame();
+                auto frame = NextFrame();
+                co_await frame;
             }
             if (logo) logo->alpha = 0;
         }
