@@ -2,7 +2,6 @@
 // and writes the run report.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/display.h"
+#include "engine/render/frame_pacing.h"
 
 namespace tb::app {
 namespace {
@@ -134,34 +134,30 @@ int Run(const Options& given) {
     }
 
     // Headless runs (and any run with --fixed-dt) use a constant frame time, so they replay exactly.
-    const bool fixedFrames = o.headless || o.fixedDt.has_value();
-    const double fixedDt = o.fixedDt.value_or(1.0 / 60.0);
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
+    FrameClock clock =
+        o.headless || o.fixedDt ? FrameClock::Fixed(o.fixedDt.value_or(1.0 / 60.0)) : FrameClock::RealTime();
     int frames = 0;
     while (true) {
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && Time::time() >= *o.seconds - 1e-6) break;
         Display::PumpEvents();
         if (Display::quitRequested() || Engine::quitRequested()) break;
-        double dt = fixedDt;
-        if (!fixedFrames) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        Engine::Tick(dt);
+        // A windowed player reads the failure screen until they quit; a headless run has no reader.
+        if (o.headless && SceneManager::loadFailed()) break;
+        Engine::Tick(clock.NextDeltaTime());
         ++frames;
         for (auto& i : installers)
             if (i.afterFrame) i.afterFrame(o);
     }
-    double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double real = clock.realSeconds();
 
     for (auto& i : installers)
         if (i.afterRun) i.afterRun(o);
     bool ok = o.report.empty() || WriteReport(o.report, frames, real);
+    const bool built = !SceneManager::loadFailed();
+    if (!built) std::fprintf(stderr, "tidebite: %s\n", SceneManager::loadError().c_str());
     Engine::Shutdown();
-    return ok && !RunFailed() ? 0 : 1;
+    return ok && built && !RunFailed() ? 0 : 1;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "app/dev_scene.h"
-#include "engine/audio/clip_library.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/nav/navigation.h"
@@ -21,11 +23,18 @@
 #include "game/level/hud_manager.h"
 #include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/sound_groups.h"
 #include "game/level/sound_manager.h"
-#include "game/scenes/shark_pool.h"
+#include "game/scenes/beach.h"
+#include "game/scenes/scene_models.h"
+#include "game/scenes/scene_stages.h"
+#include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
+#include "game/shark/shark_physics.h"
+#include "game/shark/shark_report.h"
 #include "game/shark/shark_skill_manager.h"
 #include "game/shark/shark_template.h"
+#include "game/world/population.h"
 #include "game/world/population_data.h"
 
 namespace tb::app {
@@ -60,36 +69,22 @@ public:
     }
 };
 
-SoundSource Sounds(const char* stem, int count) {
-    SoundSource s;
-    for (int i = 1; i <= count; ++i)
-        if (auto clip = ClipLibrary::Get(fmt::format("assets/sounds/{}_{:02}.ogg", stem, i)))
-            s.clips.push_back(clip);
-    s._enablePooling = true;
-    s._3DAudio = true;
-    return s;
-}
-
 GameObject* PlaceModel(const char* path, Vector3 at, float yaw) {
     ModelPtr model = RenderAssets::Model(path);
     if (!model) return nullptr;
     return InstantiateObject(model->CreateTemplate(), at, Quaternion::Euler(0, yaw, 0));
 }
 
-void AddSandCollider(GameObject* terrain) {
+bool AddSandCollider(GameObject* terrain, std::string& error) {
     Transform* sand = terrain ? terrain->transform()->FindDeep("Sand") : nullptr;
     auto* filter = sand ? sand->gameObject()->GetComponent<MeshFilter>() : nullptr;
     if (!filter || !filter->sharedMesh) {
-        Log::Error("people-beach: the terrain model has no Sand mesh to stand on");
-        return;
+        error = "assets/models/beach/Terrain.glb: no Sand mesh to stand on";
+        return false;
     }
-    auto shape = std::make_shared<CollisionMesh>();
-    shape->vertices = filter->sharedMesh->vertices();
-    for (int s = 0; s < filter->sharedMesh->subMeshCount(); ++s)
-        for (uint32_t i : filter->sharedMesh->GetTriangles(s))
-            shape->triangles.push_back(static_cast<int>(i));
-    sand->gameObject()->AddComponent<MeshCollider>()->SetMesh(shape);
+    sand->gameObject()->AddComponent<MeshCollider>()->SetMesh(CollisionMeshOf(*filter->sharedMesh));
     sand->gameObject()->SetLayer(Layers::NameToLayer("Terrain"));
+    return true;
 }
 
 // A short red burst where the jaw closed.
@@ -119,12 +114,28 @@ void FitLevelToBeach(Level& level) {
     if constexpr (requires { level._spawnRot; }) level._spawnRot = -90;
 }
 
-void BuildPeopleBeach() {
+struct HuntBuild {
+    SoundManifest sounds;
+    std::optional<PopulationData> people;
+    LevelManager* level = nullptr;
+    SoundManager* sound = nullptr;
+    SharkControl* shark = nullptr;
+};
+
+bool ReadHuntData(HuntBuild& b, std::string& error) {
+    auto sounds = LoadSoundManifest(kSoundManifestPath, error);
+    if (!sounds) return false;
+    b.sounds = std::move(*sounds);
+    b.people = LoadPopulationData(kPopulationDataPath, error);
+    return b.people.has_value();
+}
+
+bool BuildHuntTerrain(HuntBuild&, std::string& error) {
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
     sun->AddComponent<Light>();
     GameObject* terrain = PlaceModel("assets/models/beach/Terrain.glb", kTerrainAt, kTerrainYaw);
-    AddSandCollider(terrain);
+    if (!AddSandCollider(terrain, error)) return false;
     // A plain sheet of sea: the beach level's own sea needs its water effects.
     GameObject* surface = GameObject::Create("SeaSurface");
     surface->SetLayer(Layers::NameToLayer("Water"));
@@ -134,9 +145,14 @@ void BuildPeopleBeach() {
     auto sea = Material::Create("Tidebite/Transparent", "Sea");
     sea->SetColor({0.18f, 0.62f, 0.78f, 0.6f});
     surface->AddComponent<MeshRenderer>()->SetSharedMaterial(sea);
+    return true;
+}
 
+bool BuildHuntLevel(HuntBuild& b, std::string&) {
     GameObject* levelGo = GameObject::Create("Level");
-    auto* level = levelGo->AddComponent<LevelManager>();
+    LevelManager* level = b.level = levelGo->AddComponent<LevelManager>();
+    // On from the start, unlike the beach's: this scene's hunts replay with the level's calls ahead
+    // of the shark's. It is handed the shark before its first frame, which is when it needs it.
     FitLevelToBeach(*level);
     // The sea, as the beach level lays it out: its top 0.3 m up, from the terrain's line seaward.
     GameObject* seaArea = GameObject::Create("SeaVolume");
@@ -154,30 +170,36 @@ void BuildPeopleBeach() {
     levelGo->AddComponent<SharkSkillManager>()->_sharkAttackPower = 4;
     levelGo->AddComponent<HUDManager>();
     levelGo->AddComponent<InstanceManager>();
-    auto* sound = levelGo->AddComponent<SoundManager>();
-    sound->_waterIn = Sounds("water_in", 3);
-    sound->_waterOut = Sounds("water_out", 3);
-    sound->_jump = Sounds("jump", 3);
-    sound->_woosh = Sounds("whoosh", 3);
-    sound->_sharkLand = Sounds("land", 3);
-    sound->_attack = Sounds("attack", 2);
-    sound->_bite = Sounds("bite", 4);
-    sound->_scaredMale = Sounds("scream_male", 4);
-    sound->_scaredFemale = Sounds("scream_female", 4);
-    sound->_painMale = Sounds("pain_male", 3);
-    sound->_painFemale = Sounds("pain_female", 3);
-    sound->_scaredCrowd = Sounds("crowd_panic", 2);
+    return true;
+}
 
-    if (NavigationService* nav = NavigationService::Get()) nav->LoadNavMesh("content/navmesh/beach.navmesh");
+bool BuildHuntSound(HuntBuild& b, std::string& error) {
+    b.sound = b.level->gameObject()->AddComponent<SoundManager>();
+    return FillSoundGroups(*b.sound, b.sounds, error);
+}
 
+bool BuildHuntShark(HuntBuild& b, std::string& error) {
+    if (NavigationService* nav = NavigationService::Get(); nav && !nav->LoadNavMesh(kBeachNavMeshPath)) {
+        error = fmt::format("{}: the navigation mesh does not load", kBeachNavMeshPath);
+        return false;
+    }
     GameObject* sharkGo = BuildShark({});
+    SharkControl* shark = b.shark = sharkGo ? sharkGo->GetComponent<SharkControl>() : nullptr;
+    if (!shark) {
+        error = "the shark could not be assembled";
+        return false;
+    }
     sharkGo->transform()->SetPositionAndRotation(kSharkStart, Quaternion::Euler(0, -90, 0));
-    auto* shark = sharkGo->GetComponent<SharkControl>();
-    sound->_shark = shark;
+    b.sound->_shark = shark;
+    b.level->_shark = sharkGo->GetComponent<SharkPhysics>();
+    b.level->_sharkControl = shark;
     SharkCombat::FitToBuiltShark(*shark);
     shark->_combat.blood = Blood;
     ReportShark(shark);
+    return true;
+}
 
+bool BuildHuntCamera(HuntBuild& b, std::string&) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition(kSharkStart + Vector3(12, 6, 0));
@@ -185,24 +207,37 @@ void BuildPeopleBeach() {
     camera->fieldOfView = 55;
     camera->farClipPlane = 500;
     auto* follow = cam->AddComponent<HuntCamera>();
-    follow->target = shark;
+    follow->target = b.shark;
     Ref<HuntCamera> shaker = follow;
-    shark->_combat.cameraShake = [shaker](float, float weight, float) {
+    b.shark->_combat.cameraShake = [shaker](float, float weight, float) {
         if (HuntCamera* c = shaker) c->shake = weight * 1.5f;
     };
+    return true;
+}
 
-    std::string error;
-    auto data = LoadPopulationData("content/data/population.json", error);
-    if (!data) {
-        Log::Error(error);
-        return;
-    }
-    NPCManager* people = SpawnBeachPopulation(*data);
-    people->SetShark(shark);
+bool BuildHuntPeople(HuntBuild& b, std::string&) {
+    NPCManager* people = SpawnBeachPopulation(*b.people);
+    people->SetShark(b.shark);
     people->hooks.gore = [](Vector3 at, float yaw) {
         if (GameObject* gore = PlaceModel("assets/models/creatures/Gore.glb", at + Vector3(0, 0.3f, 0), yaw))
             Object::Destroy(gore, 8);
     };
+    return true;
+}
+
+constexpr std::array<SceneStage<HuntBuild>, 7> kHuntStages{{
+    {"data", ReadHuntData},
+    {"terrain", BuildHuntTerrain},
+    {"level and areas", BuildHuntLevel},
+    {"sound", BuildHuntSound},
+    {"shark", BuildHuntShark},
+    {"camera", BuildHuntCamera},
+    {"people", BuildHuntPeople},
+}};
+
+void BuildPeopleBeach() {
+    HuntBuild build;
+    RunSceneStages<HuntBuild>("people beach", kHuntStages, build);
 }
 
 TB_DEV_SCENE("people-beach", "the shark hunts the beach's people on its sand and shallows", BuildPeopleBeach);

@@ -55,8 +55,8 @@ def check_shark(m, bad):
     links = root.get("extras", {}).get("links", [])
     if len(links) < 10 or links[2] != "b_Head":
         bad("Shark", "links", "need the head as link 2 and fins from link 9 (got %s)" % links)
-    if root.get("children", [None, None])[:2] != ["b_Chest", "Body"]:
-        bad("Shark", "root children", "child 0 must be the armature and child 1 the body")
+    if root.get("children", [None])[0] != "b_Chest":
+        bad("Shark", "root children", "child 0 must be the armature")
     extras = m.get("boneExtras", {})
     for i, b in enumerate(links + ["b_Chest"]):
         e = extras.get(b, {})
@@ -67,9 +67,12 @@ def check_shark(m, bad):
     body = mesh(m, "Body")
     if body is None or body.get("blendShapes") != BLEND_SHAPES:
         bad("Shark", "Body blend shapes", "must be %s in that order" % BLEND_SHAPES)
-    kids = [e["node"] for e in m["meshes"] if e["parent"] == "Body"]
+    kids = [e["node"] for e in m["meshes"] if e.get("skinned") and e["node"] != "Body"]
     if kids != ["SharkTopus", "Chained", "PSOne"]:
-        bad("Shark", "Body children", "must be SharkTopus, Chained, PSOne (got %s)" % kids)
+        bad("Shark", "skin extras", "must be SharkTopus, Chained, PSOne (got %s)" % kids)
+    for k in kids:
+        if not mesh(m, k).get("extras", {}).get("hidden"):
+            bad("Shark", k, "a skin extra must ship hidden")
     worst = (body or {"triangles": 0})["triangles"] + max([mesh(m, k)["triangles"] for k in kids] or [0])
     if worst > BUDGET["shark"]:
         bad("Shark", "triangles", "%d with its largest extra, budget %d" % (worst, BUDGET["shark"]))

@@ -104,7 +104,7 @@ def roles(models):
             acc[e["kind"]][e["item"]] = k
     return {
         "shark": "Shark",
-        "skinExtras": {"SharkTopus": "Body child 0", "Chained": "Body child 1", "PSOne": "Body child 2"},
+        "skinExtras": {"SharkTopus": "node SharkTopus", "Chained": "node Chained", "PSOne": "node PSOne"},
         "gadgets": {"Booster": "Booster", "Pogo": "PogoLeg", "RocketLauncher": "RocketLauncher",
                     "Rocket": "Rocket", "OxygenTank": "OxygenTank"},
         "accessories": acc,

@@ -549,6 +549,7 @@ def write_gender(name, female, out_dir, tex_dir):
     nodes = skel.emit(asset, parent_node=root)
     skin, joint_index = skel.skin(asset, name + "Skin")
     stats = {}
+    lod_nodes = []
     for lod in (0, 1):
         base = build_body(body, lod, pal)
         base_prims = asset.primitives(base, mats, joint_index)
@@ -560,16 +561,19 @@ def write_gender(name, female, out_dir, tex_dir):
                 prims += asset.primitives(prop, mats, joint_index)
                 tris += prop.tris()
             mesh = asset.mesh_from_primitives("LOD%d_%s" % (lod, variant), prims)
-            asset.node("LOD%d_%s" % (lod, variant), mesh=mesh, skin=skin, parent=root,
-                       extras={"lod": lod, "variant": variant, "propIndex": 2 if variant != "Plain" else -1,
-                               "hidden": not (lod == 0 and variant == "Plain")})
+            lod_nodes.append(asset.node(
+                "LOD%d_%s" % (lod, variant), mesh=mesh, skin=skin,
+                extras={"lod": lod, "variant": variant, "propIndex": 2 if variant != "Plain" else -1,
+                        "hidden": not (lod == 0 and variant == "Plain")}))
             stats["LOD%d_%s" % (lod, variant)] = tris
     for clip, (secs, pose, root_fn, loops) in CLIPS.items():
         ch = gltf.sample_clip(skel, nodes, FPS, max(int(round(secs * FPS)), 1), pose, moved_bones=BONES,
                               root_fn=root_fn)
         a = asset.animation(clip, ch)
         asset.js["animations"][a]["extras"] = {"loop": loops}
-    asset.scene(name, [root], extras={"swatches": pal.layout()})
+    # The skeleton's root stays the first top node (the game walks first children down to the hips);
+    # the skinned meshes sit beside it, as glTF wants.
+    asset.scene(name, [root] + lod_nodes, extras={"swatches": pal.layout()})
     asset.write(os.path.join(out_dir, name + ".glb"))
     print("%s: %s" % (name, ", ".join("%s %d" % kv for kv in stats.items() if kv[0].endswith("Plain"))))
     return pal

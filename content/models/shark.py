@@ -891,9 +891,9 @@ def root_tailwip(t):
 
 
 # ------------------------------------------------------------------ main
-def skinned(asset, name, mb, mats, joint_index, skin, parent, target_names=()):
+def skinned(asset, name, mb, mats, joint_index, skin, target_names=(), extras=None):
     mesh = asset.mesh(name, mb, mats, joint_index, target_names)
-    return asset.node(name, mesh=mesh, skin=skin, parent=parent)
+    return asset.node(name, mesh=mesh, skin=skin, extras=extras)
 
 
 def main():
@@ -954,19 +954,18 @@ def main():
     for name, k in MOUNT_SCALE.items():
         asset.js["nodes"][nodes[name]]["scale"] = [k, k, k]
     skin, joint_index = skel.skin(asset, "SharkSkin", deforming_only=True)
-    body = skinned(asset, "Body", mb, [white], joint_index, skin, root, ("growth", "gills", "tiger", "sharktopus"))
-    # the skin extras: children 0, 1, 2 of the body
+    # Skinned meshes are scene roots (glTF ignores any parent of theirs): the body, then the skin
+    # extras, which ship hidden.
+    meshes = [skinned(asset, "Body", mb, [white], joint_index, skin, ("growth", "gills", "tiger", "sharktopus"))]
     ten = build_tentacles()
     tb.orient_outward(ten)
-    skinned(asset, "SharkTopus", ten, [topus], joint_index, skin, body)
+    meshes.append(skinned(asset, "SharkTopus", ten, [topus], joint_index, skin, extras={"hidden": True}))
     ch = build_chains()
     tb.orient_outward(ch)
-    skinned(asset, "Chained", ch, [metal], joint_index, skin, body)
+    meshes.append(skinned(asset, "Chained", ch, [metal], joint_index, skin, extras={"hidden": True}))
     ps = build_psone()
     tb.orient_outward(ps)
-    skinned(asset, "PSOne", ps, [psone], joint_index, skin, body)
-    for i in (1, 2, 3):
-        asset.js["nodes"][asset.js["nodes"][body]["children"][i - 1]]["extras"] = {"hidden": True}
+    meshes.append(skinned(asset, "PSOne", ps, [psone], joint_index, skin, extras={"hidden": True}))
 
     swim = asset.animation("Swim", gltf.sample_clip(skel, nodes, FPS, FPS, pose_swim))
     intro = asset.animation("TailWip", gltf.sample_clip(skel, nodes, FPS, int(TAILWIP_SECONDS * FPS), pose_tailwip,
@@ -975,7 +974,7 @@ def main():
     # The intro player turns the root's keys by -180 degrees about its local Z; these keys carry no
     # such turn, so the level's offset rotation (0, 0, 180) cancels it.
     asset.js["animations"][intro]["extras"] = {"loop": False, "offsetRotation": [0, 0, 180]}
-    asset.scene("Shark", [root], extras={"origin": "centre of mass", "skinLayout": L.regions()})
+    asset.scene("Shark", [root] + meshes, extras={"origin": "centre of mass", "skinLayout": L.regions()})
     os.makedirs(os.path.dirname(out), exist_ok=True)
     asset.write(out)
     print("shark: body %d tris, tentacles %d, chains %d, retro %d" % (mb.tris(), ten.tris(), ch.tris(), ps.tris()))

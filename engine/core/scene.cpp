@@ -20,6 +20,10 @@ struct SceneLoader {
     std::future<void> preload;
     bool preloadStarted = false;
 
+    bool failed = false;
+    std::string failure;
+    std::function<void(const std::string&)> failureScreen;
+
     static SceneLoader& Get() {
         static SceneLoader l;
         return l;
@@ -33,7 +37,17 @@ struct SceneLoader {
         active = &def;
         activeName = def.name;
         Log::Infof("Scene '{}' loading", def.name);
+        failed = false;
+        failure.clear();
         if (def.build) def.build();
+        if (failed) ShowFailure();
+    }
+
+    // Nothing of the half-built scene stays: a world missing its level or its people would
+    // play on as if it were whole.
+    void ShowFailure() {
+        World::Get().DestroyScene(serial);
+        if (failureScreen) failureScreen(failure);
     }
 };
 
@@ -159,6 +173,25 @@ int SceneManager::activeSceneSerial() {
     return SceneLoader::Get().serial;
 }
 
+void SceneManager::FailLoad(std::string message) {
+    auto& l = SceneLoader::Get();
+    if (l.failed) return;  // the first failure is the one that explains the rest
+    l.failed = true;
+    l.failure = std::move(message);
+}
+
+bool SceneManager::loadFailed() {
+    return SceneLoader::Get().failed;
+}
+
+const std::string& SceneManager::loadError() {
+    return SceneLoader::Get().failure;
+}
+
+void SceneManager::SetFailureScreen(std::function<void(const std::string&)> build) {
+    SceneLoader::Get().failureScreen = std::move(build);
+}
+
 void SceneManager::Reset() {
     auto& l = SceneLoader::Get();
     if (l.preload.valid()) l.preload.wait();
@@ -168,6 +201,8 @@ void SceneManager::Reset() {
     l.pending = nullptr;
     l.pendingOp = nullptr;
     l.serial = 0;
+    l.failed = false;
+    l.failure.clear();
 }
 
 }  // namespace tb

@@ -54,6 +54,15 @@ public:
     // A number that changes with every load; objects remember the load they belong to.
     static int activeSceneSerial();
 
+    // A builder that cannot finish its scene says why here. The half-built scene is removed, the
+    // failure screen (if one is set) is built in its place, and the load counts as failed until
+    // the next one starts.
+    static void FailLoad(std::string message);
+    static bool loadFailed();
+    static const std::string& loadError();
+    // What the player sees instead of a scene that could not be built; it is given the message.
+    static void SetFailureScreen(std::function<void(const std::string&)> build);
+
     // Called by the engine at the end of each frame.
     static void ProcessPendingLoad();
     static void Reset();

@@ -90,6 +90,9 @@ public:
         void await_resume() noexcept {}
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{Release()}; }
+    // A named child: GCC 12 destroys the captures of a temporary awaiter twice, so this code base
+    // names every awaiter before awaiting it. Awaiting uses the named sequence up.
+    ChildAwaiter operator co_await() & { return ChildAwaiter{Release()}; }
 
 private:
     Handle handle_;

@@ -55,27 +55,6 @@ KeyCode FromScancode(SDL_Scancode sc) {
     }
 }
 
-// SDL numbers mouse buttons 1 left, 2 middle, 3 right; the game uses 0 left, 1 right, 2 middle.
-int FromSdlMouseButton(Uint8 b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        default:
-            return -1;
-    }
-}
-
-float FromSdlAxis(SDL_GameControllerAxis axis, Sint16 raw) {
-    float v = std::max(-1.0f, raw / 32767.0f);
-    // SDL's stick Y grows downwards; ours grows upwards.
-    if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
-    return v;
-}
-
 }  // namespace
 
 struct SdlInputListener::Impl {
@@ -83,21 +62,6 @@ struct SdlInputListener::Impl {
     int listener = 0;
     bool controllers = false;
     std::vector<SDL_GameController*> pads;
-
-    // SDL reports the mouse in window points with y growing downwards (on a high-density screen a point
-    // is several pixels) and touches as 0..1 of the window; the game works in drawable pixels, y up.
-    Vector2 FromWindow(Uint32 windowId, float x, float y) const {
-        float scaleX = 1, scaleY = 1;
-        if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            if (w > 0 && h > 0) scaleX = float(Display::width()) / w, scaleY = float(Display::height()) / h;
-        }
-        return {x * scaleX, static_cast<float>(Display::height()) - y * scaleY};
-    }
-    Vector2 FromTouch(float x, float y) const {
-        return {x * Display::width(), (1.0f - y) * Display::height()};
-    }
 
     void Send(InputEvent e) { sink(e); }
 
@@ -120,60 +84,47 @@ struct SdlInputListener::Impl {
         if (pads.empty()) Send({.type = InputEvent::Type::PadConnected, .value = 0});
     }
 
-    void Handle(const SDL_Event& ev) {
+    void Handle(const DisplayEvent& ev) {
         using T = InputEvent::Type;
+        using D = DisplayEvent::Type;
         switch (ev.type) {
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (ev.key.repeat) break;
-                KeyCode key = FromScancode(ev.key.keysym.scancode);
-                if (key != KeyCode::None)
-                    Send({.type = T::Key, .code = int(key), .down = ev.type == SDL_KEYDOWN});
+            case D::Key: {
+                if (ev.repeat) break;
+                KeyCode key = FromScancode(SDL_Scancode(ev.code));
+                if (key != KeyCode::None) Send({.type = T::Key, .code = int(key), .down = ev.down});
                 break;
             }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // phones report the finger as a touch
-                int b = FromSdlMouseButton(ev.button.button);
-                if (b >= 0) Send({.type = T::MouseButton, .code = b, .down = ev.type == SDL_MOUSEBUTTONDOWN});
+            case D::MouseButton:
+                Send({.type = T::MouseButton, .code = ev.code, .down = ev.down});
                 break;
-            }
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                Send({.type = T::MouseMove,
-                      .position = FromWindow(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y)),
-                      .delta = {float(ev.motion.xrel), -float(ev.motion.yrel)}});
+            case D::MouseMove:
+                Send({.type = T::MouseMove, .position = ev.position, .delta = ev.delta});
                 break;
-            case SDL_CONTROLLERDEVICEADDED:
-                OpenPad(ev.cdevice.which);
+            case D::PadAdded:
+                OpenPad(ev.code);
                 break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                ClosePad(ev.cdevice.which);
+            case D::PadRemoved:
+                ClosePad(SDL_JoystickID(ev.code));
                 break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP:
-                if (ev.cbutton.button < int(GamepadButton::Count))
-                    Send({.type = T::PadButton,
-                          .code = ev.cbutton.button,
-                          .down = ev.type == SDL_CONTROLLERBUTTONDOWN});
+            case D::PadButton:
+                if (ev.code < int(GamepadButton::Count))
+                    Send({.type = T::PadButton, .code = ev.code, .down = ev.down});
                 break;
-            case SDL_CONTROLLERAXISMOTION:
-                if (ev.caxis.axis < int(GamepadAxis::Count))
-                    Send({.type = T::PadAxis,
-                          .code = ev.caxis.axis,
-                          .value = FromSdlAxis(SDL_GameControllerAxis(ev.caxis.axis), ev.caxis.value)});
+            case D::PadAxis:
+                if (ev.code < int(GamepadAxis::Count))
+                    Send({.type = T::PadAxis, .code = ev.code, .value = ev.value});
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-                Send({.type = ev.type == SDL_FINGERDOWN ? T::TouchDown
-                              : ev.type == SDL_FINGERUP ? T::TouchUp
-                                                        : T::TouchMove,
-                      .code = static_cast<int>(ev.tfinger.fingerId),
-                      .position = FromTouch(ev.tfinger.x, ev.tfinger.y)});
+            case D::TouchDown:
+            case D::TouchMove:
+            case D::TouchUp:
+                Send({.type = ev.type == D::TouchDown ? T::TouchDown
+                              : ev.type == D::TouchUp ? T::TouchUp
+                                                      : T::TouchMove,
+                      .code = ev.code,
+                      .position = ev.position});
                 break;
-            default:
-                break;
+            case D::MouseWheel:
+                break;  // the input module has no wheel; the interface takes it from the window
         }
     }
 };
@@ -185,7 +136,7 @@ SdlInputListener::SdlInputListener(Sink sink) : impl_(std::make_unique<Impl>()) 
     impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl_->controllers) Log::Infof("Input: no gamepad support: {}", SDL_GetError());
     impl_->listener =
-        Display::AddEventListener([impl = impl_.get()](const SDL_Event& e) { impl->Handle(e); });
+        Display::AddEventListener([impl = impl_.get()](const DisplayEvent& e) { impl->Handle(e); });
 }
 
 SdlInputListener::~SdlInputListener() {

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the window's SDL events (keyboard, mouse, game controllers, touch) into input events.
+// Turns the window's events (keyboard, mouse, game controllers, touch) into input events, and opens
+// the game controllers SDL announces.
 // Internal to engine/input.
 
 #include <functional>

@@ -8,11 +8,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/core/log.h"
 
 extern char** environ;
 
@@ -39,8 +42,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 class CurlBackend final : public NetBackend {
 public:
-    CurlBackend() {
+    explicit CurlBackend(CurlSettings settings) : settings_(std::move(settings)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Without the threaded resolver a lookup blocks this backend's thread and no timeout can cut it.
+        if (!(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS))
+            Log::Warning("libcurl resolves names synchronously: a stuck lookup will stall every request");
         multi_ = curl_multi_init();
         worker_ = std::thread([this] { Run(); });
     }
@@ -120,16 +126,22 @@ private:
         t->request = std::move(request);
         CURL* easy = curl_easy_init();
         auto& o = t->request->options();
-        long timeoutMs = o.timeoutSeconds > 0 ? static_cast<long>(o.timeoutSeconds * 1000) : 0;
+        // The request has made its timeout positive and finite: curl's 0 ("no limit") never reaches here.
+        auto timeoutMs = static_cast<long>(std::ceil(o.timeoutSeconds * 1000));
         curl_easy_setopt(easy, CURLOPT_URL, t->request->url().c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(t->request->url()));
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!settings_.trustedCertificates.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, settings_.trustedCertificates.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        // Removing a handle whose lookup is still running would otherwise wait for the system resolver
+        // to give up (seconds, or never); this leaves the lookup thread to finish and free itself.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -183,11 +195,26 @@ private:
             error = fmt::format("Response body is larger than {} bytes", request.options().maxBodyBytes);
         else if (code == CURLE_OPERATION_TIMEDOUT)
             error = "Request timeout";
+        else if (code == CURLE_UNSUPPORTED_PROTOCOL && status >= 300 && status < 400)
+            error = "Redirect refused (only to http or https, and from https only to https)";
         else
             error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
         request.Finish(RequestResult::ConnectionError, status, {}, std::move(error));
     }
 
+    // An https request may only be redirected to https; an http one may move up to https.
+    static const char* RedirectProtocols(const std::string& url) {
+        CURLU* parsed = curl_url();
+        char* scheme = nullptr;
+        bool plain = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                     curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                     curl_strequal(scheme, "http");
+        curl_free(scheme);
+        curl_url_cleanup(parsed);
+        return plain ? "http,https" : "https";
+    }
+
+    CurlSettings settings_;
     CURLM* multi_ = nullptr;
     std::thread worker_;
     std::mutex mutex_;  // guards incoming_ and stopping_
@@ -198,8 +225,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NetBackend> MakeCurlBackend() {
-    return std::make_unique<CurlBackend>();
+std::unique_ptr<NetBackend> MakeCurlBackend(CurlSettings settings) {
+    return std::make_unique<CurlBackend>(std::move(settings));
 }
 
 }  // namespace tb::net

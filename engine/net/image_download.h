@@ -3,11 +3,13 @@
 // turned into a texture on the main thread when first asked for.
 //
 //   auto image = net::GetImage(notice.media);
-//   co_await image->Wait();
+//   auto loaded = image->Wait();   // named: see web_request.h
+//   co_await loaded;
 //   if (image->succeeded()) sprite = image->texture();   // width() x height()
 //   else Log::Errorf("Error loading image:{}", image->error());
 //
-// Images wider or taller than the caps are refused before they are decoded.
+// Bodies longer than the request's cap are refused as they arrive, and images wider or taller than
+// the caps before they are decoded, so a hostile server costs at most a few megabytes.
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +22,9 @@
 namespace tb::net {
 
 struct ImageOptions {
-    RequestOptions request{.timeoutSeconds = 20, .maxBodyBytes = 8u << 20};
-    int maxWidth = 4096;
-    int maxHeight = 4096;
+    RequestOptions request{.timeoutSeconds = 20, .maxBodyBytes = 2u << 20};
+    int maxWidth = 2048;
+    int maxHeight = 2048;
 };
 
 class ImageRequest {

@@ -2,7 +2,29 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
 namespace tb::net {
+namespace {
+
+RequestOptions WithSaneTimeout(RequestOptions options) {
+    double& t = options.timeoutSeconds;
+    t = std::isnan(t) || t <= 0 ? kDefaultTimeoutSeconds : std::min(t, kMaxTimeoutSeconds);
+    return options;
+}
+
+// Queries may carry tokens; the log only needs to know where the request went.
+std::string_view WithoutQuery(std::string_view url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+}  // namespace
+
+WebRequest::WebRequest(std::string url, RequestOptions options)
+    : url_(std::move(url)), options_(WithSaneTimeout(options)) {}
 
 detail::WaitAwaiter WebRequest::Wait() const {
     return WaitUntil([self = shared_from_this()] { return self->isDone(); });
@@ -17,9 +39,11 @@ void WebRequest::Finish(RequestResult result, long status, std::string body, std
             error = std::move(why);
         }
     }
+    if (result != RequestResult::Success) Log::Warningf("GET {} failed: {}", WithoutQuery(url_), error);
     result_ = result;
     status_ = status;
-    body_ = std::move(body);
+    bool answered = result == RequestResult::Success || result == RequestResult::ProtocolError;
+    body_ = answered ? std::move(body) : std::string();
     error_ = std::move(error);
     done_.store(true, std::memory_order_release);
 }
@@ -61,6 +85,8 @@ void NullNetBackend::Start(WebRequestPtr request) {
 
 namespace {
 std::unique_ptr<NetBackend>& Installed() {
+    // A backend still installed at exit logs as it shuts down: the log, made first, outlives it.
+    [[maybe_unused]] static const bool logMadeFirst = (Log::Errors(), true);
     static std::unique_ptr<NetBackend> backend;
     return backend;
 }

@@ -3,14 +3,17 @@
 // sequences on it.
 //
 //   auto request = net::Get(url, {.timeoutSeconds = 5});
-//   co_await request->Wait();
+//   auto answered = request->Wait();   // name the awaiter: GCC 12 mishandles a temporary one
+//   co_await answered;
 //   if (request->succeeded() && request->statusCode() == 204) ...
 //   else Log::Warning(request->error());
 //
 // The result fields are valid once isDone() is true; until then they read as empty. A request that
-// nobody holds any more still finishes quietly. Responses with a status of 400 or more count as
-// errors (ProtocolError) but keep their status and body. Certificates are always verified and only
-// http and https addresses are fetched, also across redirects.
+// nobody holds any more still finishes safely. Every failure is logged as a warning (the address
+// without its query). Responses with a status of 400 or more count as errors (ProtocolError) but keep
+// their status and body; any other failure hands over no body at all, so nothing partial reaches a
+// caller's stored copy. Certificates are always verified and only http and https addresses are
+// fetched; a redirect never lowers the scheme (an https request follows https redirects only).
 
 #include <atomic>
 #include <functional>
@@ -25,14 +28,22 @@ namespace tb::net {
 
 enum class RequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
+inline constexpr double kDefaultTimeoutSeconds = 10;
+inline constexpr double kMaxTimeoutSeconds = 24 * 60 * 60;
+inline constexpr size_t kDefaultMaxBodyBytes = 64 << 10;  // room for any JSON reply we expect
+
 struct RequestOptions {
-    double timeoutSeconds = 10;
-    size_t maxBodyBytes = 1 << 20;
+    // Bounds the whole request, name lookup included. There is no "for ever": zero, a negative
+    // value or NaN mean kDefaultTimeoutSeconds, and anything longer than a day means a day.
+    double timeoutSeconds = kDefaultTimeoutSeconds;
+    // Counted as delivered, after any decompression; a longer body fails the request (ConnectionError).
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
-    WebRequest(std::string url, RequestOptions options) : url_(std::move(url)), options_(options) {}
+    // The options are stored with the timeout rules above applied.
+    WebRequest(std::string url, RequestOptions options);
 
     bool isDone() const { return done_.load(std::memory_order_acquire); }
     RequestResult result() const { return isDone() ? result_ : RequestResult::InProgress; }
@@ -44,7 +55,7 @@ public:
     const RequestOptions& options() const { return options_; }
 
     // For co_await inside a sequence: resumes on the first frame after the request has finished.
-    // The wait holds the request, so `co_await net::Get(url)->Wait()` is safe.
+    // The wait holds the request, so the request itself need not be kept.
     detail::WaitAwaiter Wait() const;
     // Stops the transfer; the request finishes as a ConnectionError "Request aborted".
     void Abort() { aborted_.store(true, std::memory_order_relaxed); }

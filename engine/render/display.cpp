@@ -3,7 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -23,6 +25,97 @@ struct DisplayState {
 DisplayState& State() {
     static DisplayState s;
     return s;
+}
+
+// SDL reports the mouse in window points with y growing downwards (on a high-density screen a point
+// is several pixels); the engine works in drawable pixels, y up.
+Vector2 FromWindow(Uint32 windowId, float x, float y) {
+    float scaleX = 1, scaleY = 1;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) scaleX = float(Display::width()) / w, scaleY = float(Display::height()) / h;
+    }
+    return {x * scaleX, static_cast<float>(Display::height()) - y * scaleY};
+}
+
+// Touches come as 0..1 of the window, y down.
+Vector2 FromTouch(float x, float y) {
+    return {x * Display::width(), (1.0f - y) * Display::height()};
+}
+
+// SDL numbers mouse buttons 1 left, 2 middle, 3 right; the engine uses 0 left, 1 right, 2 middle.
+int FromSdlMouseButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+float FromSdlAxis(Uint8 axis, Sint16 raw) {
+    float v = std::max(-1.0f, raw / 32767.0f);
+    // SDL's stick Y grows downwards; ours grows upwards.
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
+    return v;
+}
+
+// The engine's form of an SDL event, or nothing for events no listener needs.
+std::optional<DisplayEvent> Translate(const SDL_Event& ev) {
+    using T = DisplayEvent::Type;
+    switch (ev.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // SDL's scancodes are the USB HID keyboard usage ids.
+            return DisplayEvent{.type = T::Key,
+                                .code = int(ev.key.keysym.scancode),
+                                .down = ev.type == SDL_KEYDOWN,
+                                .repeat = ev.key.repeat != 0};
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            int b = FromSdlMouseButton(ev.button.button);
+            if (b < 0) return std::nullopt;
+            return DisplayEvent{.type = T::MouseButton, .code = b, .down = ev.type == SDL_MOUSEBUTTONDOWN};
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            return DisplayEvent{
+                .type = T::MouseMove,
+                .position = FromWindow(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y)),
+                .delta = {float(ev.motion.xrel), -float(ev.motion.yrel)}};
+        case SDL_MOUSEWHEEL: {
+            float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            return DisplayEvent{.type = T::MouseWheel, .delta = {ev.wheel.x * sign, ev.wheel.y * sign}};
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return DisplayEvent{.type = ev.type == SDL_FINGERDOWN ? T::TouchDown
+                                        : ev.type == SDL_FINGERUP ? T::TouchUp
+                                                                  : T::TouchMove,
+                                .code = static_cast<int>(ev.tfinger.fingerId),
+                                .position = FromTouch(ev.tfinger.x, ev.tfinger.y)};
+        case SDL_CONTROLLERDEVICEADDED:
+            return DisplayEvent{.type = T::PadAdded, .code = ev.cdevice.which};
+        case SDL_CONTROLLERDEVICEREMOVED:
+            return DisplayEvent{.type = T::PadRemoved, .code = ev.cdevice.which};
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            return DisplayEvent{
+                .type = T::PadButton, .code = ev.cbutton.button, .down = ev.type == SDL_CONTROLLERBUTTONDOWN};
+        case SDL_CONTROLLERAXISMOTION:
+            return DisplayEvent{.type = T::PadAxis,
+                                .code = ev.caxis.axis,
+                                .value = FromSdlAxis(ev.caxis.axis, ev.caxis.value)};
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -125,7 +218,8 @@ void Display::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) s.quit = true;
-        for (auto& [id, l] : s.listeners) l(e);
+        if (auto event = Translate(e))
+            for (auto& [id, l] : s.listeners) l(*event);
     }
 }
 

@@ -7,9 +7,36 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
+#include "engine/core/math.h"
 
 namespace tb {
+
+// One event from the window, in the engine's terms: positions are drawable pixels with y growing
+// upwards from the bottom edge, stick axes run -1..1 with y up, the mouse wheel's direction is the
+// user's (a "natural scrolling" flip is already undone). Mouse presses and motion that the platform
+// makes up from a finger are not reported: the finger arrives as a touch.
+struct DisplayEvent {
+    enum class Type : uint8_t {
+        Key,          // code: the physical key as a USB HID keyboard usage id; down; repeat
+        MouseButton,  // code: 0 left, 1 right, 2 middle; down
+        MouseMove,    // position; delta: motion in window points, y up
+        MouseWheel,   // delta: scroll steps, x to the right, y away from the user
+        TouchDown,    // code: finger id; position
+        TouchMove,    // code: finger id; position
+        TouchUp,      // code: finger id; position
+        PadAdded,     // code: the device index, to open the pad with
+        PadRemoved,   // code: the instance id of the pad that went away
+        PadButton,    // code: button (A, B, X, Y, Back, Guide, Start, sticks, shoulders, dpad); down
+        PadAxis,      // code: axis (left x, left y, right x, right y, triggers); value
+    };
+    Type type = Type::Key;
+    int code = 0;
+    bool down = false;
+    bool repeat = false;
+    float value = 0;
+    Vector2 position;
+    Vector2 delta;
+};
 
 struct DisplayConfig {
     int width = 1280;
@@ -36,7 +63,7 @@ public:
 
     // Pumps window events: each goes to every listener; a close request sets quitRequested.
     static void PumpEvents();
-    using EventListener = std::function<void(const SDL_Event&)>;
+    using EventListener = std::function<void(const DisplayEvent&)>;
     static int AddEventListener(EventListener listener);
     static void RemoveEventListener(int id);
     static bool quitRequested();

@@ -2,7 +2,7 @@
 // The event system: turns pointer and navigation input into widget events.
 //
 // Pointers (the mouse, each finger) arrive as events from pointer sources: the built-in PointerQueue
-// (tests, the SDL feed) and any source the input module registers. Each frame:
+// (tests, the input bridge) and any source the input module registers. Each frame:
 //  - hit testing walks the canvases in draw order and takes the topmost raycast target under the
 //    pointer; graphics below a canvas group that does not block raycasts are transparent to it;
 //  - enter and exit go to the hover handlers above the hit object;
@@ -89,7 +89,7 @@ public:
     virtual void Drain(std::vector<PointerEvent>& out) = 0;
 };
 
-// A source fed by hand: tests, and the SDL mouse and touch feed.
+// A source fed by hand: tests, and the input bridge (mouse, touches and the wheel).
 class PointerQueue final : public PointerSource {
 public:
     void Move(Vector2 p, int id = 0) { events_.push_back({PointerEvent::Type::Move, id, p, {}}); }

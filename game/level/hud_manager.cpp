@@ -54,7 +54,6 @@ void SlideTowards(ui::RectTransform* rect, Vector2 target) {
 
 }  // namespace
 
-Ref<HUDManager> HUDManager::_instance;
 
 // ---- Life cycle
 

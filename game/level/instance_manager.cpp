@@ -11,7 +11,7 @@
 
 namespace tb::game {
 
-InstanceManager* InstanceManager::_instance = nullptr;
+Ref<InstanceManager> InstanceManager::_instance;
 
 namespace {
 

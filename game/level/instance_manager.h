@@ -61,10 +61,10 @@ private:
 class InstanceManager : public Component {
     TB_COMPONENT(InstanceManager)
 public:
-    static InstanceManager* _instance;
+    static Ref<InstanceManager> _instance;
     static constexpr int kGoreCount = 5;
 
-    LevelManager* _level = nullptr;
+    Ref<LevelManager> _level;
     Ref<GameObject> _gore;
     InstancePool _Blood, _BloodFloor, _WaterFloor, _WaterSplash, _sharkPoison;
     std::vector<Ref<GorePrefab>> _gores;

@@ -18,7 +18,7 @@
 
 namespace tb::game {
 
-LevelManager* LevelManager::_instance = nullptr;
+Ref<LevelManager> LevelManager::_instance;
 
 namespace {
 
@@ -56,11 +56,11 @@ LevelManager::PlayType LevelManager::PlayTypeOf(int playLevel) {
     }
 }
 
+// The builder hands the level its shark and its camera rig before switching it on; a partner it
+// was not given counts as none.
 void LevelManager::Start() {
-    if (!_shark) _shark = FindObjectOfType<SharkPhysics>();
     if (SharkPhysics* body = _shark; body && !_sharkControl)
         _sharkControl = body->GetComponent<SharkControl>();
-    if (!_camControl) _camControl = FindObjectOfType<CameraController>();
     _hud = HUDManager::_instance;
     LoadSkipIntro();
     StartSequence(InitiateView());
@@ -181,17 +181,21 @@ void LevelManager::FinishScreen(int _type) {
 }
 
 Sequence LevelManager::VictorySequence() {
-    co_await WaitUntil([this] {
+    auto combatOver = WaitUntil([this] {
         SharkControl* s = _sharkControl;
         return !s || !s->_inCombat;
     });
-    co_await WaitForSeconds(0.5f);
+    co_await combatOver;
+    auto settle = WaitForSeconds(0.5f);
+    co_await settle;
     if (SharkControl* s = _sharkControl) s->_static = true;
     if (CameraController* rig = _camControl) rig->lookAt = true;
-    co_await WaitForFixedUpdate();
+    auto step = WaitForFixedUpdate();
+    co_await step;
     if (SharkControl* s = _sharkControl) s->StuntJump();
     if (SoundManager* sound = SoundManager::_instance) PlaySource(sound->_completedMusic);
-    co_await WaitForSeconds(2);
+    auto cheer = WaitForSeconds(2);
+    co_await cheer;
     if (HUDManager* hud = _hud) hud->Finished_onClick(0);
 }
 
@@ -200,9 +204,14 @@ Sequence LevelManager::FailureSequence(int type) {
     if (SoundManager* sound = SoundManager::_instance) PlaySource(sound->_failMusic);
     if (SharkControl* s = _sharkControl) s->_static = true;
     if (CameraController* rig = _camControl) rig->lookAt = true;
-    if (type == 1) co_await WaitForSeconds(0.5f);
-    co_await WaitForFixedUpdate();
-    co_await WaitForSeconds(1);
+    if (type == 1) {
+        auto settle = WaitForSeconds(0.5f);
+        co_await settle;
+    }
+    auto step = WaitForFixedUpdate();
+    co_await step;
+    auto linger = WaitForSeconds(1);
+    co_await linger;
     const bool offerRevive = !_reviveOnce && _playType == PlayType::Quest;
     if (HUDManager* hud = _hud) {
         hud->Finished_onClick(type == 1 ? -1 : -2);
@@ -250,10 +259,11 @@ UIFader* LevelManager::GameDisplay() const {
 
 Sequence LevelManager::WaitShowing(UIFader* fader) {
     Ref<UIFader> ref = fader;
-    co_await WaitUntil([ref] {
+    auto showing = WaitUntil([ref] {
         UIFader* f = ref;
         return !f || f->isShowing();
     });
+    co_await showing;
 }
 
 void LevelManager::UpdateIntroBars() {
@@ -275,12 +285,14 @@ void LevelManager::PlaceDetachedCamera(Vector3 position, Quaternion rotation, fl
 Sequence LevelManager::InitiateView() {
     _busy = true;
     if (UIFader* display = GameDisplay()) display->SetFade(true, true);
-    co_await WaitForEndOfFrame();
+    auto firstFrame = WaitForEndOfFrame();
+    co_await firstFrame;
 
     if (!mapIntroduction) {
         ResetCameraAxis();
         SetOverlay(0, false);
-        co_await SharkIntro();
+        Sequence intro = SharkIntro();
+        co_await intro;
         if (UIFader* display = GameDisplay()) display->SetFade(false, false);
         _busy = false;
         co_return;
@@ -312,11 +324,13 @@ Sequence LevelManager::InitiateView() {
                 PlaceDetachedCamera(anim->transform()->position(), anim->transform()->rotation(), 60);
             if (UIFader* c1 = caption(1)) c1->SetFade(!(t > 0.5f && t < 3.5f), false);
             if (UIFader* c2 = caption(2); c2 && t >= 4) c2->SetFade(false, false);
-            co_await WaitForEndOfFrame();
+            auto frameEnd = WaitForEndOfFrame();
+            co_await frameEnd;
         }
         t = 0;
         if (UIFader* cover = _intoFader) cover->SetFade(false, false);
-        co_await WaitShowing(_intoFader);
+        Sequence covered = WaitShowing(_intoFader);
+        co_await covered;
         if (UIFader* c2 = caption(2)) c2->SetFade(true, true);
         if (AnimationController* anim = _firstIntoAnim) anim->SetEnabled(false);
         if (UIFader* cover = _intoFader) cover->SetFade(true, false);
@@ -338,27 +352,31 @@ Sequence LevelManager::InitiateView() {
                                     a->transform()->rotation(), view._fov - 1.25f * t);
             if (last && t > view._time - 0.5f)
                 if (UIFader* cover = _intoFader) cover->SetFade(false, false);
-            co_await WaitForEndOfFrame();
+            auto frameEnd = WaitForEndOfFrame();
+            co_await frameEnd;
         }
         t = 0;
     }
     if (count > 0)
         if (GameObject* lastAnchor = _introductionViews[count - 1]._position) lastAnchor->SetActive(false);
     if (UIFader* cover = _intoFader) cover->SetFade(false, false);
-    co_await WaitShowing(_intoFader);
+    Sequence tourCovered = WaitShowing(_intoFader);
+    co_await tourCovered;
 
     SetOverlay(0, false);
     if (CameraController* rig = _camControl) rig->AttachDetachCamera(true);
     ResetCameraAxis();
     if (UIFader* cover = _intoFader) cover->SetFade(true, false);
-    co_await SharkIntro();
+    Sequence intro = SharkIntro();
+    co_await intro;
 
     if (UIFader* display = GameDisplay()) display->SetFade(false, false);
     if (SharkControl* s = _sharkControl) {
         s->_static = false;
         s->_pauseWaterParticles = false;
     }
-    co_await WaitShowing(GameDisplay());
+    Sequence displayShown = WaitShowing(GameDisplay());
+    co_await displayShown;
     _busy = false;
 }
 
@@ -367,7 +385,8 @@ Sequence LevelManager::SharkIntro() {
     for (int i : {1, 2, 3}) SetOverlay(i, false);
     if (UIFader* cover = _intoFader) cover->SetFade(false, false);
     if (SharkControl* s = _sharkControl) s->_pauseWaterParticles = true;
-    co_await WaitForFixedUpdate();
+    auto step = WaitForFixedUpdate();
+    co_await step;
 
     if (CameraController* rig = _camControl) {
         rig->AttachDetachCamera(true);
@@ -378,8 +397,10 @@ Sequence LevelManager::SharkIntro() {
         intro->gameObject()->SetActive(true);
         intro->SetPlay(true);
     }
-    co_await WaitForSeconds(0.5f);
-    co_await WaitShowing(_intoFader);
+    auto settle = WaitForSeconds(0.5f);
+    co_await settle;
+    Sequence covered = WaitShowing(_intoFader);
+    co_await covered;
 
     if (UIFader* cover = _intoFader) cover->SetFade(true, false);
     if (SharkCustomAnimate* intro = _sharkIntro) {
@@ -391,7 +412,8 @@ Sequence LevelManager::SharkIntro() {
     float t = 0;
     bool jolted = false;
     while (t < 1.3f) {
-        co_await WaitForEndOfFrame();
+        auto frameEnd = WaitForEndOfFrame();
+        co_await frameEnd;
         t += Time::deltaTime();
         if (CameraController* rig = _camControl)
             rig->SetFreeMode(_sharkIntroCurve.Evaluate(Mathf::Clamp01(t / 1.3f)));
@@ -403,7 +425,8 @@ Sequence LevelManager::SharkIntro() {
         }
         SharkCustomAnimate* intro = _sharkIntro;
         if (t > 0.8f && intro && intro->_play) {
-            co_await WaitForFixedUpdate();
+            auto nextStep = WaitForFixedUpdate();
+            co_await nextStep;
             if (SharkCustomAnimate* still = _sharkIntro) {
                 still->SetPlay(false);
                 still->gameObject()->SetActive(false);
@@ -413,7 +436,8 @@ Sequence LevelManager::SharkIntro() {
     }
     if (CameraController* rig = _camControl) rig->SetFreeMode(1);
     if (UIFader* display = GameDisplay()) display->SetFade(false, false);
-    co_await WaitShowing(GameDisplay());
+    Sequence displayShown = WaitShowing(GameDisplay());
+    co_await displayShown;
     SetOverlay(0, false);
 }
 

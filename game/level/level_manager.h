@@ -38,7 +38,7 @@ public:
     // What the mission controller decides; the level keeps its own copy until that controller exists.
     enum class PlayType { Tutorial = 0, Quest = 1, FreeMode = 2, Rampage = 3 };
 
-    static LevelManager* _instance;
+    static Ref<LevelManager> _instance;
 
     Ref<SharkPhysics> _shark;
     Ref<CameraController> _camControl;

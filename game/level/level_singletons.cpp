@@ -1,3 +1,7 @@
 #include "game/level/hud_manager.h"
 
-namespace tb::game {}  // namespace tb::game
+namespace tb::game {
+
+Ref<HUDManager> HUDManager::_instance;
+
+}  // namespace tb::game

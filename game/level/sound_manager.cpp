@@ -7,7 +7,7 @@
 
 namespace tb::game {
 
-SoundManager* SoundManager::_instance = nullptr;
+Ref<SoundManager> SoundManager::_instance;
 
 // ---- SoundSource
 

@@ -56,7 +56,7 @@ private:
 class SoundManager : public Component {
     TB_COMPONENT(SoundManager)
 public:
-    static SoundManager* _instance;
+    static Ref<SoundManager> _instance;
 
     Ref<SharkControl> _shark;
     SoundSource _waterIn, _waterOut;

@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "engine/audio/clip_library.h"
-#include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/assets.h"
 #include "engine/render/material.h"
@@ -17,24 +16,12 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/level/effect_parts.h"
+#include "game/level/ground_decal.h"
 #include "game/level/instance_manager.h"
-#include "game/level/level_manager.h"
+#include "game/scenes/effects_data.h"
+#include "game/scenes/scene_models.h"
 
 namespace tb::game {
-
-void GroundDecal::OnEnable() {
-    const Vector3 p = transform()->position();
-    RaycastHit hit;
-    const bool grounded = Physics::Raycast({p.x, p.y + 80, p.z}, Vector3::down(), hit, 200, groundMask,
-                                           QueryTriggerInteraction::Ignore);
-    const LevelManager* level = LevelManager::_instance;
-    const bool underWater = grounded && level && level->IsInWater(hit.point + Vector3::up() * 0.05f);
-    if (Renderer* r = patch) r->SetEnabled(grounded && !underWater);
-    if (!grounded) return;
-    const Quaternion lie = Quaternion::FromToRotation(Vector3::up(), hit.normal);
-    transform()->SetPositionAndRotation(hit.point + hit.normal * 0.03f,
-                                        lie * Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
-}
 
 namespace {
 
@@ -58,34 +45,33 @@ TexturePtr WetPatchTexture() {
     return patch;
 }
 
-TexturePtr FxTexture(const char* name) {
-    if (std::string_view(name) == "wet_patch") return WetPatchTexture();
+TexturePtr FxTexture(const std::string& name) {
+    if (name == "wet_patch") return WetPatchTexture();
     return RenderAssets::Texture(fmt::format("assets/textures/fx/{}.png", name));
 }
 
-struct Burst {
-    const char* name;
-    Color a, b;
-    int count;
-    float speedMin, speedMax, sizeMin, sizeMax, lifetime, gravity, angle;
-    const char* texture = nullptr;  // below assets/textures/fx/; none draws the engine's soft dot
-    float grow = 1;                 // size at the end of a particle's life, times its start size
-    float drag = 0;
-};
-
-MaterialPtr ParticleMaterial(const Burst& s) {
-    auto material = Material::Create("Tidebite/Particle", s.name);
-    if (s.texture)
+MaterialPtr ParticleMaterial(const char* name, const ParticleBurst& s) {
+    auto material = Material::Create("Tidebite/Particle", name);
+    if (!s.texture.empty())
         if (TexturePtr t = FxTexture(s.texture)) material->SetMainTexture(t);
     return material;
 }
 
-// One burst of particles from a cone pointing up, under 'parent' at 'offset'.
-ParticleSystem* Emitter(GameObject* parent, const Burst& s, Vector3 offset = Vector3::zero()) {
-    GameObject* emitter = GameObject::CreateTemplate(s.name);
+Color ColourOf(const std::array<float, 4>& c) {
+    return {c[0], c[1], c[2], c[3]};
+}
+
+Vector3 VectorOf(const std::array<float, 3>& v) {
+    return {v[0], v[1], v[2]};
+}
+
+// One burst of particles from a cone pointing up, under 'parent' at the burst's offset.
+ParticleSystem* Emitter(GameObject* parent, const char* name, const ParticleBurst& s,
+                        const EffectsData& data) {
+    GameObject* emitter = GameObject::CreateTemplate(name);
     emitter->transform()->SetParent(parent->transform(), false);
     emitter->transform()->SetLocalPositionAndRotation(
-        offset, Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
+        VectorOf(s.offset), Quaternion::Euler(-90, 0, 0));  // cones emit along +Z: point it up
     auto* p = emitter->AddComponent<ParticleSystem>();
     p->loop = false;
     p->playOnAwake = false;
@@ -93,21 +79,21 @@ ParticleSystem* Emitter(GameObject* parent, const Burst& s, Vector3 offset = Vec
     p->rateOverTime = 0;
     p->bursts = {{0.0f, s.count}};
     p->shape = s.angle > 0 ? ParticleShape::Cone : ParticleShape::Point;
-    p->shapeRadius = 0.4f;
+    p->shapeRadius = data.cone_radius;
     p->shapeAngle = s.angle;
-    p->startSpeedMin = s.speedMin, p->startSpeedMax = s.speedMax;
-    p->startSizeMin = s.sizeMin, p->startSizeMax = s.sizeMax;
-    p->startLifetimeMin = s.lifetime * 0.6f, p->startLifetimeMax = s.lifetime;
-    p->startColorA = s.a, p->startColorB = s.b;
-    p->startRotationMax = s.texture ? 360.0f : 0.0f;
+    p->startSpeedMin = s.speed_min, p->startSpeedMax = s.speed_max;
+    p->startSizeMin = s.size_min, p->startSizeMax = s.size_max;
+    p->startLifetimeMin = s.lifetime * data.shortest_life, p->startLifetimeMax = s.lifetime;
+    p->startColorA = ColourOf(s.colour_a), p->startColorB = ColourOf(s.colour_b);
+    p->startRotationMax = s.texture.empty() ? 0.0f : 360.0f;
     p->gravityModifier = s.gravity;
     p->drag = s.drag;
     p->simulationSpace = ParticleSpace::World;
     p->colorOverLifetime = true;
-    p->colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    p->colorOverLifetimeEnd = Color(1, 1, 1, s.end_alpha);
     if (s.grow != 1) p->sizeOverLifetime = AnimationCurve::EaseInOut(0, 1, 1, s.grow);
     p->maxParticles = s.count;
-    p->SetSharedMaterial(ParticleMaterial(s));
+    p->SetSharedMaterial(ParticleMaterial(name, s));
     return p;
 }
 
@@ -119,15 +105,15 @@ GameObject* EffectRoot(const char* name, float lifetime, EffectBurst*& burst) {
     return go;
 }
 
-GameObject* ParticleTemplate(const Burst& s) {
-    GameObject* go = GameObject::CreateTemplate(s.name);
-    Emitter(go, s);
-    go->AddComponent<EffectLifetime>()->_lifetime = s.lifetime + 0.3f;
+GameObject* ParticleTemplate(const char* name, const ParticleBurst& s, const EffectsData& data) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    Emitter(go, name, s, data);
+    go->AddComponent<EffectLifetime>()->_lifetime = s.lifetime + data.linger;
     return go;
 }
 
 // A flat textured quad lying in its parent's x-z plane.
-Renderer* FlatQuad(GameObject* parent, const char* name, const char* texture, Vector3 offset) {
+Renderer* FlatQuad(GameObject* parent, const char* name, const std::string& texture, Vector3 offset) {
     GameObject* quad = GameObject::CreateTemplate(name);
     quad->transform()->SetParent(parent->transform(), false);
     quad->transform()->SetLocalPosition(offset);
@@ -141,88 +127,61 @@ Renderer* FlatQuad(GameObject* parent, const char* name, const char* texture, Ve
 
 // The pool puts a splash one above the water: the crown stands on the surface, spray and foam
 // leave it, and a ring spreads on the water under it.
-GameObject* SplashTemplate() {
+GameObject* SplashTemplate(const EffectsData& data) {
+    const EffectsData::Splash& d = data.splash;
     EffectBurst* burst = nullptr;
-    GameObject* go = EffectRoot("WaterSplash", 1.8f, burst);
-    ParticleSystem* crown = Emitter(
-        go, {"Crown", {1, 1, 1, 1}, {0.9f, 0.97f, 1, 1}, 1, 0, 0, 5.5f, 5.5f, 0.8f, 0, 0, "splash_sheet"},
-        {0, 1.3f, 0});
+    GameObject* go = EffectRoot("WaterSplash", d.lifetime, burst);
+    ParticleSystem* crown = Emitter(go, "Crown", d.crown, data);
     crown->startLifetimeMin = crown->startLifetimeMax;  // the flip-book runs over exactly one life
     crown->startRotationMax = 0;
-    crown->colorOverLifetimeEnd = Color(1, 1, 1, 0.6f);
     auto* book = crown->gameObject()->AddComponent<FlipBook>();
     book->_particle = crown;
-    ParticleSystem* drops = Emitter(
-        go, {"Drops", {1, 1, 1, 1}, {0.8f, 0.94f, 1, 1}, 50, 4, 9, 0.3f, 0.6f, 1.1f, 1.2f, 28, "splash_drop"},
-        {0, -0.8f, 0});
-    ParticleSystem* foam = Emitter(go,
-                                   {"Foam",
-                                    {1, 1, 1, 0.9f},
-                                    {0.9f, 0.97f, 1, 0.75f},
-                                    10,
-                                    1,
-                                    2.5f,
-                                    1.4f,
-                                    2.4f,
-                                    1.0f,
-                                    0.1f,
-                                    75,
-                                    "smoke_puff",
-                                    2.0f,
-                                    1.5f},
-                                   {0, -0.7f, 0});
+    ParticleSystem* drops = Emitter(go, "Drops", d.drops, data);
+    ParticleSystem* foam = Emitter(go, "Foam", d.foam, data);
     burst->_systems = {crown, drops, foam};
-    burst->_ring = FlatQuad(go, "Ring", "ripple_ring", {0, -0.96f, 0});
+    burst->_ring = FlatQuad(go, "Ring", d.ring_texture, VectorOf(d.ring_offset));
     burst->_ringColor = Color::white();
-    burst->_ringEndSize = 7;
+    burst->_ringEndSize = d.ring_end_size;
     return go;
 }
 
-// A bite's hit: a cartoon splat, a spray of drops and a dark red cloud that spreads and thins.
-GameObject* BloodTemplate(const char* name, float scale, float lifetime) {
+// A bite's hit: a cartoon splat, a spray of drops and a dark red cloud that spreads and thins. A
+// bigger hit grows the splat and the cloud, and throws more drops farther.
+GameObject* BloodTemplate(const char* name, float scale, float lifetime, const EffectsData& data) {
     EffectBurst* burst = nullptr;
     GameObject* go = EffectRoot(name, lifetime, burst);
-    const Color red{0.85f, 0.03f, 0.05f, 1}, dark{0.5f, 0, 0.02f, 1};
-    ParticleSystem* splat = Emitter(
-        go, {"Splat", red, dark, 2, 0, 0.3f, 1.6f * scale, 2.2f * scale, 0.5f, 0, 0, "blood_splat", 1.5f});
-    ParticleSystem* drops = Emitter(go, {"Drops", red, dark, static_cast<int>(36 * scale), 2.5f, 6 * scale,
-                                         0.2f, 0.45f, 0.9f, 1.2f, 45, "splash_drop"});
-    ParticleSystem* cloud = Emitter(go, {"Cloud",
-                                         {0.7f, 0.02f, 0.04f, 0.9f},
-                                         {0.45f, 0, 0.02f, 0.8f},
-                                         5,
-                                         0.3f,
-                                         1.0f,
-                                         1.2f * scale,
-                                         2.0f * scale,
-                                         1.6f,
-                                         0.05f,
-                                         60,
-                                         "blood_cloud",
-                                         1.8f,
-                                         1.0f});
-    burst->_systems = {splat, drops, cloud};
+    ParticleBurst splat = data.blood.splat, drops = data.blood.drops, cloud = data.blood.cloud;
+    for (ParticleBurst* grown : {&splat, &cloud}) grown->size_min *= scale, grown->size_max *= scale;
+    drops.count = static_cast<int>(drops.count * scale);
+    drops.speed_max *= scale;
+    burst->_systems = {Emitter(go, "Splat", splat, data), Emitter(go, "Drops", drops, data),
+                       Emitter(go, "Cloud", cloud, data)};
     return go;
 }
 
-GameObject* FloorTemplate(const char* name, const char* texture, Color colour, float size) {
+GameObject* FloorTemplate(const char* name, const EffectsData::Patch& d) {
     GameObject* go = GameObject::CreateTemplate(name);
     go->SetLayer(Layers::NameToLayer("Decal"));
     auto* patch = go->AddComponent<FloorPatch>();
-    patch->_patch = FlatQuad(go, "Patch", texture, Vector3::zero());
+    patch->_patch = FlatQuad(go, "Patch", d.texture, Vector3::zero());
     auto* decal = go->AddComponent<GroundDecal>();
     decal->groundMask = LayerMask::GetMask({"Terrain", "Ground"});
     decal->patch = patch->_patch;
-    patch->_color = colour;
-    patch->_size = size;
-    patch->_lifetime = 12;
+    patch->_color = ColourOf(d.colour);
+    patch->_size = d.size;
+    patch->_lifetime = d.lifetime;
     go->AddComponent<EffectLifetime>()->_lifetime = patch->_lifetime;
     return go;
 }
 
-GameObject* GoreTemplate() {
-    static ModelPtr model = Model::Load(ClipLibrary::ResolvePath("assets/models/creatures/Gore.glb"));
-    GameObject* go = model ? model->CreateTemplate() : GameObject::CreateTemplate("Gore");
+GameObject* GoreTemplate(const EffectsData& data, std::string& error) {
+    const EffectsData::Gore& d = data.gore;
+    ModelPtr model = LoadModel(d.model);
+    if (!model) {
+        error = fmt::format("assets/models/{} does not load", d.model);
+        return nullptr;
+    }
+    GameObject* go = model->CreateTemplate();
     auto* gore = go->AddComponent<GorePrefab>();
     const int debris = Layers::NameToLayer("Debris");
     // Every piece with a mesh flies on its own body; Piece_0..2 are the ones that vary.
@@ -235,11 +194,11 @@ GameObject* GoreTemplate() {
     });
     for (Transform* t : pieces) {
         t->gameObject()->SetLayer(debris);
-        t->gameObject()->AddComponent<SphereCollider>()->SetRadius(0.15f);
-        t->gameObject()->AddComponent<Rigidbody>()->SetMass(4);
+        t->gameObject()->AddComponent<SphereCollider>()->SetRadius(d.piece_radius);
+        t->gameObject()->AddComponent<Rigidbody>()->SetMass(d.piece_mass);
         gore->_joints.emplace_back(t->gameObject());
     }
-    GameObject* spray = BloodTemplate("GoreSpray", 1.4f, 3);
+    GameObject* spray = BloodTemplate("GoreSpray", d.spray_scale, d.spray_lifetime, data);
     spray->transform()->SetParent(go->transform(), false);
     Object::DestroyImmediate(spray->GetComponent<EffectLifetime>());  // the burst hides itself
     gore->_particle = spray->GetComponentInChildren<ParticleSystem>(true);
@@ -248,27 +207,14 @@ GameObject* GoreTemplate() {
 
 }  // namespace
 
-void BuildEffectTemplates(InstanceManager& effects) {
-    effects._WaterSplash._prefab = SplashTemplate();
-    effects._Blood._prefab = BloodTemplate("Blood", 1, 2);
-    effects._sharkPoison._prefab = ParticleTemplate({"Poison",
-                                                     {0.45f, 0.9f, 0.2f, 0.8f},
-                                                     {0.3f, 0.7f, 0.1f, 0.6f},
-                                                     24,
-                                                     0.3f,
-                                                     1.2f,
-                                                     1.2f,
-                                                     2.4f,
-                                                     3,
-                                                     -0.05f,
-                                                     60,
-                                                     "poison_cloud",
-                                                     1.6f});
-    effects._BloodFloor._prefab =
-        FloorTemplate("BloodFloor", "blood_splat", {0.7f, 0.04f, 0.05f, 0.9f}, 2.6f);
-    effects._WaterFloor._prefab =
-        FloorTemplate("WaterFloor", "wet_patch", {0.55f, 0.42f, 0.24f, 0.45f}, 2.8f);
-    effects._gore = GoreTemplate();
+bool BuildEffectTemplates(InstanceManager& effects, const EffectsData& data, std::string& error) {
+    effects._WaterSplash._prefab = SplashTemplate(data);
+    effects._Blood._prefab = BloodTemplate("Blood", 1, data.blood.lifetime, data);
+    effects._sharkPoison._prefab = ParticleTemplate("Poison", data.poison, data);
+    effects._BloodFloor._prefab = FloorTemplate("BloodFloor", data.blood_floor);
+    effects._WaterFloor._prefab = FloorTemplate("WaterFloor", data.water_floor);
+    effects._gore = GoreTemplate(data, error);
+    return effects._gore != nullptr;
 }
 
 }  // namespace tb::game

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "game/scenes/beach.h"
+#include "game/scenes/failure_screen.h"
 #include "game/scenes/front_screens.h"
 
 namespace tb::game {
@@ -11,6 +12,7 @@ void RegisterGameScenes() {
         {0, "splash", [] { BuildSplashScreen(); }, nullptr, "logos and the privacy notice"});
     SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }, nullptr, "main menu and showroom"});
     SceneManager::Register({2, "beach", [] { BuildBeach(); }, nullptr, "the beach level"});
+    SceneManager::SetFailureScreen(BuildFailureScreen);
 }
 
 }  // namespace tb::game

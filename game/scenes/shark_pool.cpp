@@ -1,9 +1,8 @@
 #include "game/scenes/shark_pool.h"
 
-#include <fmt/format.h>
+#include <array>
+#include <string>
 
-#include "engine/audio/clip_library.h"
-#include "engine/core/report.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -13,8 +12,11 @@
 #include "game/level/hud_manager.h"
 #include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/sound_groups.h"
 #include "game/level/sound_manager.h"
+#include "game/scenes/scene_stages.h"
 #include "game/shark/shark_control.h"
+#include "game/shark/shark_report.h"
 #include "game/shark/shark_skill_manager.h"
 #include "game/shark/shark_template.h"
 
@@ -59,37 +61,45 @@ GameObject* Block(const char* name, Vector3 centre, Vector3 size, Vector3 euler,
     return go;
 }
 
-SoundSource Sounds(std::initializer_list<const char*> names, bool pooled = true) {
-    SoundSource s;
-    for (const char* n : names)
-        if (auto clip = ClipLibrary::Get(fmt::format("assets/sounds/{}.ogg", n))) s.clips.push_back(clip);
-    s._enablePooling = pooled;
-    s._3DAudio = true;
-    return s;
+struct PoolBuild {
+    bool withView = false;
+    MaterialPtr sand, sea;
+    SoundManifest sounds;
+    GameObject* levelGo = nullptr;
+    SoundManager* sound = nullptr;
+    SharkControl* shark = nullptr;
+};
+
+bool ReadPoolData(PoolBuild& b, std::string& error) {
+    auto sounds = LoadSoundManifest(kSoundManifestPath, error);
+    if (!sounds) return false;
+    b.sounds = std::move(*sounds);
+    return true;
 }
 
-}  // namespace
-
-SharkPool BuildSharkPool(bool withView) {
-    MaterialPtr sand, sea;
-    if (withView) {
-        sand = Material::Create("Tidebite/Lit", "Sand");
-        sand->SetColor({0.93f, 0.84f, 0.62f, 1});
-        sea = Material::Create("Tidebite/Transparent", "Sea");
-        sea->SetColor({0.18f, 0.62f, 0.78f, 0.55f});
+// Sand: a sea floor 5.5 m under the surface, a slope, and a dry beach 1.5 m above it.
+bool BuildPoolTerrain(PoolBuild& b, std::string&) {
+    if (b.withView) {
+        b.sand = Material::Create("Tidebite/Lit", "Sand");
+        b.sand->SetColor({0.93f, 0.84f, 0.62f, 1});
+        b.sea = Material::Create("Tidebite/Transparent", "Sea");
+        b.sea->SetColor({0.18f, 0.62f, 0.78f, 0.55f});
     }
-    // Sand: a sea floor 5.5 m under the surface, a slope, and a dry beach 1.5 m above it.
-    Block("SeaFloor", {0, -6, 0}, {60, 2, 70}, {}, sand, true);
-    Block("Slope", {0, -2.25f, 42}, {60, 1, 18.5f}, {-24, 0, 0}, sand, true);
-    Block("Beach", {0, 1, 62}, {60, 1, 22}, {}, sand, true);
+    Block("SeaFloor", {0, -6, 0}, {60, 2, 70}, {}, b.sand, true);
+    Block("Slope", {0, -2.25f, 42}, {60, 1, 18.5f}, {-24, 0, 0}, b.sand, true);
+    Block("Beach", {0, 1, 62}, {60, 1, 22}, {}, b.sand, true);
     // Unseen walls keep the shark in the pool.
     for (float side : {-30.5f, 30.5f}) Block("Wall", {side, 0, 18}, {1, 20, 90}, {}, nullptr, true);
     Block("Wall", {0, 0, -27.5f}, {62, 20, 1}, {}, nullptr, true);
     Block("Wall", {0, 0, 73.5f}, {62, 20, 1}, {}, nullptr, true);
+    return true;
+}
 
-    GameObject* levelGo = GameObject::Create("Level");
-    auto* level = levelGo->AddComponent<LevelManager>();
-    // The pool only answers the water queries: no introductions, no boundary, never busy.
+// The pool only answers the water queries: its level stays off (no introductions, no boundary,
+// never busy).
+bool BuildPoolLevel(PoolBuild& b, std::string&) {
+    b.levelGo = GameObject::Create("Level");
+    auto* level = b.levelGo->AddComponent<LevelManager>();
     level->SetEnabled(false);
     level->_busy = false;
     GameObject* seaBox = GameObject::Create("SeaVolume");
@@ -98,56 +108,79 @@ SharkPool BuildSharkPool(bool withView) {
     water.size = {30, 6, 42};
     water.transform = seaBox->transform();
     level->_waterVolumes.push_back(water);
-    if (sea) {
+    if (b.sea) {
         GameObject* surface = GameObject::Create("SeaSurface");
         surface->SetLayer(Layers::NameToLayer("Water"));
         surface->transform()->SetPosition({0, kWaterTop, 8});
         surface->transform()->SetLocalScale({6, 1, 8.4f});
         surface->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane(10, 20);
-        surface->AddComponent<MeshRenderer>()->SetSharedMaterial(sea);
+        surface->AddComponent<MeshRenderer>()->SetSharedMaterial(b.sea);
     }
-
-    levelGo->AddComponent<SharkSkillManager>();
-    levelGo->AddComponent<HUDManager>();
-    levelGo->AddComponent<InstanceManager>();
-    auto* sound = levelGo->AddComponent<SoundManager>();
-    sound->_waterIn = Sounds({"water_in_01", "water_in_02"});
-    sound->_waterOut = Sounds({"water_out_01", "water_out_02"});
-    sound->_jump = Sounds({"jump_01", "jump_02", "jump_03"});
-    sound->_woosh = Sounds({"whoosh_01", "whoosh_02"});
-    sound->_sharkLand = Sounds({"land_01", "land_02"});
-
-    GameObject* sharkGo = BuildShark({});
-    sharkGo->transform()->SetPositionAndRotation({0, kWaterTop, 10}, Quaternion::identity());
-    auto* shark = sharkGo->GetComponent<SharkControl>();
-    sound->_shark = shark;
-
-    if (withView) {
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
-        sun->AddComponent<Light>();
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition({0, 5, -2});
-        auto* camera = cam->AddComponent<Camera>();
-        camera->fieldOfView = 55;
-        camera->farClipPlane = 400;
-        cam->AddComponent<PoolCamera>()->target = shark;
-    }
-    ReportShark(shark);
-    return {shark, kWaterTop};
+    b.levelGo->AddComponent<SharkSkillManager>();
+    b.levelGo->AddComponent<HUDManager>();
+    b.levelGo->AddComponent<InstanceManager>();
+    return true;
 }
 
-void ReportShark(SharkControl* shark) {
-    Ref<SharkControl> ref = shark;
-    RunReport::AddContributor("shark", [ref] {
-        SharkControl* s = ref;
-        if (!s || !s->_rigidbody) return std::string("null");
-        Vector3 p = s->_rigidbody->position();
-        return fmt::format(
-            R"({{"position": [{:.4f}, {:.4f}, {:.4f}], "o2Health": {:.4f}, "_dead": {}, "_inWater": {}, "_inLand": {}}})",
-            p.x, p.y, p.z, s->o2Health, s->_dead, s->_inWater, s->_inLand);
-    });
+// Only the shark's own sounds: the pool has no people.
+bool BuildPoolSound(PoolBuild& b, std::string& error) {
+    b.sound = b.levelGo->AddComponent<SoundManager>();
+    return SoundGroup(b.sounds, "water_in", b.sound->_waterIn, error) &&
+           SoundGroup(b.sounds, "water_out", b.sound->_waterOut, error) &&
+           SoundGroup(b.sounds, "jump", b.sound->_jump, error) &&
+           SoundGroup(b.sounds, "whoosh", b.sound->_woosh, error) &&
+           SoundGroup(b.sounds, "land", b.sound->_sharkLand, error);
+}
+
+bool BuildPoolShark(PoolBuild& b, std::string& error) {
+    GameObject* sharkGo = BuildShark({});
+    b.shark = sharkGo ? sharkGo->GetComponent<SharkControl>() : nullptr;
+    if (!b.shark) {
+        error = "the shark could not be assembled";
+        return false;
+    }
+    sharkGo->transform()->SetPositionAndRotation({0, kWaterTop, 10}, Quaternion::identity());
+    b.sound->_shark = b.shark;
+    return true;
+}
+
+bool BuildPoolView(PoolBuild& b, std::string&) {
+    if (!b.withView) return true;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 5, -2});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 55;
+    camera->farClipPlane = 400;
+    cam->AddComponent<PoolCamera>()->target = b.shark;
+    return true;
+}
+
+bool ReportPool(PoolBuild& b, std::string&) {
+    ReportShark(b.shark);
+    return true;
+}
+
+constexpr std::array<SceneStage<PoolBuild>, 7> kPoolStages{{
+    {"data", ReadPoolData},
+    {"terrain", BuildPoolTerrain},
+    {"level and areas", BuildPoolLevel},
+    {"sound", BuildPoolSound},
+    {"shark", BuildPoolShark},
+    {"camera", BuildPoolView},
+    {"report", ReportPool},
+}};
+
+}  // namespace
+
+SharkPool BuildSharkPool(bool withView) {
+    PoolBuild build;
+    build.withView = withView;
+    if (!RunSceneStages<PoolBuild>("shark pool", kPoolStages, build)) return {};
+    return {build.shark, kWaterTop};
 }
 
 }  // namespace tb::game

@@ -10,14 +10,12 @@ namespace tb::game {
 class SharkControl;
 
 struct SharkPool {
-    SharkControl* shark = nullptr;
+    Ref<SharkControl> shark;  // none when the pool could not be built (the scene manager says why)
     float waterTop = 0.5f;
 };
 
-// Builds the pool into the current scene. withView adds the sun, the sky and a following camera.
+// Builds the pool into the current scene, stage by stage. withView adds the sun, the sky and a
+// following camera.
 SharkPool BuildSharkPool(bool withView);
-
-// The shark's part of the run report: position, oxygen and its medium flags.
-void ReportShark(SharkControl* shark);
 
 }  // namespace tb::game

@@ -52,7 +52,7 @@ public:
     float _waterSurfaceFix = 0;
     Ref<Rigidbody> _rigidbody;
     bool isInWater = false;
-    LevelManager* _levelManager = nullptr;
+    Ref<LevelManager> _levelManager;
 
     void Start() override;
     void FixedUpdate() override;

@@ -33,7 +33,7 @@ public:
     CameraCollision _camCollision;
     float _waterCheakRadius = 0.6f;
     Ref<Camera> _camera;
-    LevelManager* _level = nullptr;
+    Ref<LevelManager> _level;
     Ref<HUDManager> _hud;
     Vector2 _rot;  // x pitch, y yaw
     Vector3 _smoothPos;

@@ -69,7 +69,7 @@ public:
     bool _pauseOxygen = false;
     bool _pauseWaterParticles = false;
     Ref<Camera> _cam;
-    LevelManager* _level = nullptr;
+    Ref<LevelManager> _level;
     Ref<Rigidbody> _rigidbody;
     Ref<Rigidbody> _headRigibody;
     float _diving = 0;

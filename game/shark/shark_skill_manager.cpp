@@ -5,7 +5,7 @@
 
 namespace tb::game {
 
-SharkSkillManager* SharkSkillManager::_instance = nullptr;
+Ref<SharkSkillManager> SharkSkillManager::_instance;
 
 void SharkSkillManager::Awake() {
     _instance = this;

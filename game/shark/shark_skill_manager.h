@@ -13,7 +13,7 @@ class SharkSkillManager : public Component {
     TB_COMPONENT(SharkSkillManager)
 public:
     // The manager of the running level; none outside one.
-    static SharkSkillManager* _instance;
+    static Ref<SharkSkillManager> _instance;
 
     int32_t _sharkHealthCapacity = 1;
     int32_t _sharkRegenerationSpeed = 1;

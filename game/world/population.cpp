@@ -15,7 +15,7 @@
 
 namespace tb::game {
 
-NPCManager* NPCManager::_instance = nullptr;
+Ref<NPCManager> NPCManager::_instance;
 
 // ---------------------------------------------------------------------------------------------
 // Routes

@@ -87,7 +87,7 @@ struct PopulationHooks {
 class NPCManager : public Component {
     TB_COMPONENT(NPCManager)
 public:
-    static NPCManager* _instance;
+    static Ref<NPCManager> _instance;
 
     NPCSpawnPoint Spawner;
     std::vector<Ref<NPC>> SpawnedNPC;

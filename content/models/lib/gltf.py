@@ -45,9 +45,11 @@ class Asset:
         if normalized:
             acc["normalized"] = True
         if minmax:
-            flat = a.reshape(a.shape[0], -1).astype(np.float64)
-            acc["min"] = [float(round(x, 6)) for x in flat.min(axis=0)]
-            acc["max"] = [float(round(x, 6)) for x in flat.max(axis=0)]
+            # Bounds of the values as written (after the cast), kept exact: a rounded bound can
+            # leave vertices outside it, and bounds-based culling would clip them.
+            flat = a.reshape(a.shape[0], -1)
+            acc["min"] = [float(x) for x in flat.min(axis=0)]
+            acc["max"] = [float(x) for x in flat.max(axis=0)]
         self.js["accessors"].append(acc)
         return len(self.js["accessors"]) - 1
 
@@ -170,12 +172,19 @@ class Asset:
         return len(self.js["animations"]) - 1
 
     def scene(self, name, roots, extras=None):
+        """roots: the top nodes; the first is the model's root (bones, parts, extras), skinned
+        meshes follow it."""
         s = {"name": name, "nodes": list(roots)}
         if extras:
             s["extras"] = extras
         self.js["scenes"].append(s)
 
     def write(self, path):
+        # glTF ignores every transform above a skinned mesh, so its node must be a scene root.
+        children = {c for n in self.js["nodes"] for c in n.get("children", [])}
+        nested = [n["name"] for i, n in enumerate(self.js["nodes"]) if "skin" in n and i in children]
+        if nested:
+            raise ValueError("%s: skinned meshes %s must be scene roots, not children" % (path, nested))
         js = {k: v for k, v in self.js.items() if v != [] or k in ("scenes", "nodes")}
         js["buffers"] = [{"byteLength": len(self.bin)}]
         glb.write(path, js, bytes(self.bin))

@@ -3,8 +3,8 @@
 
 They build small fixtures or read the committed Shark.glb and check what
 the game relies on: the turns the procedural animation makes land on the
-right axes in the game's mirrored world, the writer's vertex data, and that
-the loader check refuses broken files.
+right axes in the game's mirrored world, the writer's vertex data and bounds,
+and that the loader check and the glTF validator refuse broken files.
 """
 import math
 import os
@@ -27,6 +27,7 @@ from vmath import engine_euler, engine_euler_of, quat_mul  # noqa: E402
 
 SHARK = os.path.join(MODELS_SRC, "..", "..", "assets", "models", "shark", "Shark.glb")
 CHECKER = os.path.join(MODELS_SRC, ".build", "gltf_check")
+VALIDATOR = os.path.join(MODELS_SRC, "check", "validator")
 
 
 def world_of(js, overrides):
@@ -127,6 +128,28 @@ class Writer(unittest.TestCase):
         with self.assertRaisesRegex(ValueError, "loose: vertex 0 has no skin weights"):
             gltf.compile_builder(m, {"a": 0})
 
+    def test_bounds_are_those_of_the_written_floats(self):
+        """min/max must hold every float32 value exactly: a bound rounded to fewer digits leaves
+        vertices outside it."""
+        cases = {"six-digit rounding falls inside": [[0.1234564, -2.0000004, 7.3e-7], [0.1234561, -1.9999996, 0.0]],
+                 "float64 inputs are cast first": [[1 / 3, 2 / 3, -1 / 7], [0.1, 0.2, 0.3]],
+                 "a single vertex": [[5.55555555, -0.0, 1e-9]]}
+        for name, values in cases.items():
+            with self.subTest(name):
+                a = gltf.Asset()
+                acc = a.js["accessors"][a.accessor(values, gltf.FLOAT, minmax=True)]
+                data = np.frombuffer(bytes(a.bin), "<f4").reshape(-1, 3)
+                self.assertEqual(acc["min"], data.min(0).astype(np.float64).tolist())
+                self.assertEqual(acc["max"], data.max(0).astype(np.float64).tolist())
+
+    def test_a_skinned_mesh_under_a_parent_is_refused(self):
+        a = gltf.Asset()
+        root = a.node("Root")
+        a.node("Body", mesh=0, skin=0, parent=root)
+        a.scene("s", [root])
+        with self.assertRaisesRegex(ValueError, r"\['Body'\] must be scene roots"):
+            a.write(os.path.join(tempfile.gettempdir(), "never-written.glb"))
+
     def test_orient_outward_turns_inside_out_parts(self):
         m = tb.MB()
         tb.box(m, (0, 0, 0), (1, 1, 1), (0, 0))
@@ -151,18 +174,25 @@ class Writer(unittest.TestCase):
                 self.assertGreater(tb.signed_volume(m, range(f0, len(m.f))), 0)
 
 
+def skinned_fixture():
+    """A one-bone skinned box with a clip, as the pipeline builds it (not written yet)."""
+    a = gltf.Asset()
+    m = tb.MB("fixture")
+    tb.box(m, (0, 0, 0), (1, 1, 1), (0, 0), weights=lambda p: {"j": 1.0})
+    sk = gltf.Skeleton()
+    sk.add("j", None, (0.1234567, 0, 0), ((1, 0, 0), (0, 1, 0), (0, 0, 1)))
+    sk.emit(a)
+    skin, ji = sk.skin(a, "s")
+    mesh = a.node("mesh", mesh=a.mesh("m", m, [a.material("mat")], ji), skin=skin)
+    a.animation("Turn", [(0, "rotation", [0.0, 1 / 3], [(0, 0, 0, 1), (0, 0.6, 0, 0.8)])])
+    a.scene("s", [0, mesh])
+    return a
+
+
 @unittest.skipUnless(os.path.exists(CHECKER), "the loader check is built by check.sh")
 class LoaderCheck(unittest.TestCase):
     def write(self, mutate):
-        a = gltf.Asset()
-        m = tb.MB("fixture")
-        tb.box(m, (0, 0, 0), (1, 1, 1), (0, 0), weights=lambda p: {"j": 1.0})
-        sk = gltf.Skeleton()
-        sk.add("j", None, (0, 0, 0), ((1, 0, 0), (0, 1, 0), (0, 0, 1)))
-        sk.emit(a)
-        skin, ji = sk.skin(a, "s")
-        a.node("mesh", mesh=a.mesh("m", m, [a.material("mat")], ji), skin=skin)
-        a.scene("s", [0, 1])
+        a = skinned_fixture()
         mutate(a)
         fd, path = tempfile.mkstemp(suffix=".glb")
         os.close(fd)
@@ -185,7 +215,7 @@ class LoaderCheck(unittest.TestCase):
 
         def backwards_keys(a):
             a.animation("Back", [(0, "rotation", [0.0, 1.0], [(0, 0, 0, 1), (0, 0, 0, 1)])])
-            acc = a.js["accessors"][a.js["animations"][0]["samplers"][0]["input"]]
+            acc = a.js["accessors"][a.js["animations"][-1]["samplers"][0]["input"]]
             off = a.js["bufferViews"][acc["bufferView"]]["byteOffset"]
             a.bin[off:off + 8] = np.array([1.0, 0.0], np.float32).tobytes()
 
@@ -196,6 +226,42 @@ class LoaderCheck(unittest.TestCase):
                 r = self.write(mutate)
                 self.assertEqual(r.returncode, 1)
                 self.assertIn(message, r.stderr)
+
+
+@unittest.skipUnless(os.path.isdir(os.path.join(VALIDATOR, "node_modules", "gltf-validator")),
+                     "the validator is installed by check/validator/install.sh")
+class Validator(unittest.TestCase):
+    def validate(self, mutate):
+        fd, path = tempfile.mkstemp(suffix=".glb")
+        os.close(fd)
+        self.addCleanup(os.remove, path)
+        skinned_fixture().write(path)
+        js, binc = glb.read(path)
+        mutate(js)
+        glb.write(path, js, binc)
+        return subprocess.run(["node", os.path.join(VALIDATOR, "validate.mjs"), path], capture_output=True,
+                              text=True)
+
+    def test_the_writer_output_is_clean(self):
+        r = self.validate(lambda js: None)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("0 errors, 0 warnings", r.stdout)
+
+    def test_errors_and_warnings_fail(self):
+        def rounded_bound(js):
+            acc = js["accessors"][js["meshes"][0]["primitives"][0]["attributes"]["POSITION"]]
+            acc["min"] = [v + 1e-4 for v in acc["min"]]  # a vertex now lies below its bound
+
+        def nested_skin(js):
+            js["nodes"][0]["children"] = [1]
+            js["scenes"][0]["nodes"] = [0]
+
+        for fault, mutate, code in (("bound", rounded_bound, "error ACCESSOR_MIN_MISMATCH"),
+                                    ("nested skin", nested_skin, "warning NODE_SKINNED_MESH_NON_ROOT")):
+            with self.subTest(fault=fault):
+                r = self.validate(mutate)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(code, r.stderr)
 
 
 if __name__ == "__main__":

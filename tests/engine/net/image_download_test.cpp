@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/net/curl_backend.h"
 #include "engine/net/image_download.h"
 #include "tests/engine/net/local_http_server.h"
+#include "tests/engine/net/net_test_support.h"
 
 namespace tb::net {
 namespace {
@@ -23,16 +21,18 @@ std::string Png(int w, int h) {
     return out;
 }
 
-bool WaitDone(const ImageRequest& r) {
-    for (int i = 0; i < 2000 && !r.isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return r.isDone();
-}
+using test::WaitDone;
 
 class ImageDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.AddResponse("/small.png", 200, Png(3, 2));
         server.AddResponse("/wide.png", 200, Png(5000, 1));
+        server.AddResponse("/2048x1.png", 200, Png(2048, 1));
+        server.AddResponse("/2049x1.png", 200, Png(2049, 1));
+        server.AddResponse("/1x2049.png", 200, Png(1, 2049));
+        // A valid picture padded past the 2 MB a download may be.
+        server.AddResponse("/heavy.png", 200, Png(3, 2) + std::string(2u << 20, '\0'));
         server.AddResponse("/text", 200, "<html>not a picture</html>");
         server.AddResponse("/cut.png", 200, Png(64, 64).substr(0, 120));
         InstallBackend(MakeCurlBackend());
@@ -55,6 +55,18 @@ TEST_F(ImageDownloadTest, DecodesToPixelsAndATexture) {
     EXPECT_EQ(image->texture(), texture);  // made once
 }
 
+TEST_F(ImageDownloadTest, AcceptsImagesUpToTheSizeCaps) {
+    auto image = GetImage(server.Url("/2048x1.png"));
+    ASSERT_TRUE(WaitDone(*image));
+    ASSERT_TRUE(image->succeeded()) << image->error();
+    EXPECT_EQ(image->width(), 2048);
+    ImageOptions larger;
+    larger.maxWidth = 5000;
+    auto wide = GetImage(server.Url("/wide.png"), larger);
+    ASSERT_TRUE(WaitDone(*wide));
+    EXPECT_TRUE(wide->succeeded()) << wide->error();
+}
+
 TEST_F(ImageDownloadTest, RefusesWhatIsNotAnImageOrTooLarge) {
     struct Case {
         const char* path;
@@ -64,7 +76,10 @@ TEST_F(ImageDownloadTest, RefusesWhatIsNotAnImageOrTooLarge) {
     ImageOptions tinyBody;
     tinyBody.request.maxBodyBytes = 10;
     const Case cases[] = {
-        {"/wide.png", {}, "larger than the 4096x4096 allowed"},
+        {"/wide.png", {}, "larger than the 2048x2048 allowed"},
+        {"/2049x1.png", {}, "Image of 2049x1 is larger than the 2048x2048 allowed"},
+        {"/1x2049.png", {}, "Image of 1x2049 is larger than the 2048x2048 allowed"},
+        {"/heavy.png", {}, "larger than 2097152 bytes"},
         {"/text", {}, "Not an image"},
         {"/cut.png", {}, "cannot be decoded"},
         {"/small.png", tinyBody, "larger than 10 bytes"},

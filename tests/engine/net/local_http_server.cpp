@@ -57,6 +57,11 @@ void LocalHttpServer::Send(int socket, const std::string& bytes) {
     }
 }
 
+void LocalHttpServer::ResetOnClose(int socket) {
+    linger abort{.l_onoff = 1, .l_linger = 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 void LocalHttpServer::Accept() {
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
@@ -77,6 +82,7 @@ void LocalHttpServer::Serve(int socket) {
         ssize_t n = recv(socket, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         request.append(buffer, static_cast<size_t>(n));
+        if (static_cast<unsigned char>(request[0]) < ' ') break;  // not HTTP: no use waiting for more
     }
     ++requests_;
     // "GET /path HTTP/1.1"

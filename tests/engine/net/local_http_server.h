@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for network tests: each route answers in its own way, including the
-// ways real servers misbehave (never answering, trickling, sending garbage).
+// ways real servers misbehave (never answering, trickling, sending garbage). Like a real server it
+// answers at once to bytes that are no HTTP request (a TLS handshake, say).
 
 #include <atomic>
 #include <functional>
@@ -24,9 +25,12 @@ public:
     // A complete response with the given status and body.
     void AddResponse(std::string path, int status, std::string body, std::string extraHeaders = {});
     std::string Url(const std::string& path) const;
+    int port() const { return port_; }
     int requestCount() const { return requests_; }
 
     static void Send(int socket, const std::string& bytes);
+    // Makes the close that follows the route send a reset (RST) instead of an orderly end.
+    static void ResetOnClose(int socket);
 
 private:
     void Accept();

@@ -1,57 +1,20 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <filesystem>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "engine/core/sequence.h"
 #include "engine/net/curl_backend.h"
 #include "engine/net/web_request.h"
 #include "tests/engine/net/local_http_server.h"
+#include "tests/engine/net/net_test_support.h"
 #include "tests/support/fixtures.h"
 
 namespace tb::net {
 namespace {
 
-bool WaitDone(const WebRequest& r, double seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!r.isDone() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return r.isDone();
-}
-
-// A loopback port that nobody listens on (free at the moment of the call).
-int FreeLoopbackPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(s);
-    return ntohs(addr.sin_port);
-}
-
-// Answers with headers and then one byte at a time, too slowly to finish in time.
-void Trickle(int s, const std::atomic<bool>& stopping) {
-    test::LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
-    for (int i = 0; i < 100 && !stopping; ++i) {
-        test::LocalHttpServer::Send(s, "x");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
-void NeverAnswer(int, const std::atomic<bool>& stopping) {
-    while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
+using test::WaitDone;
 
 class HttpTest : public test::CoreFixture {
 protected:
@@ -60,25 +23,10 @@ protected:
         server.AddResponse("/204", 204, "");
         server.AddResponse("/200", 200, "hello, beach");
         server.AddResponse("/404", 404, "missing");
-        server.AddResponse("/500", 500, "");
-        server.AddResponse("/big", 200, std::string(3 << 20, 'b'));
-        server.AddResponse("/to-file", 302, "", "Location: file:///etc/passwd\r\n");
         server.AddResponse("/to-200", 302, "", "Location: /200\r\n");
-        server.Add("/big-chunked", [](int s, const std::atomic<bool>&) {
-            test::LocalHttpServer::Send(s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
-            std::string chunk = fmt::format("{:x}\r\n{}\r\n", 64 << 10, std::string(64 << 10, 'c'));
-            for (int i = 0; i < 40; ++i) test::LocalHttpServer::Send(s, chunk);
-            test::LocalHttpServer::Send(s, "0\r\n\r\n");
+        server.Add("/hang", [](int, const std::atomic<bool>& stopping) {
+            while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
-        server.Add("/garbage", [](int s, const std::atomic<bool>&) {
-            test::LocalHttpServer::Send(s, "\x01\x02 this is not HTTP at all \xff\xfe\r\n\r\n");
-        });
-        server.Add("/bad-chunks", [](int s, const std::atomic<bool>&) {
-            test::LocalHttpServer::Send(
-                s, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nnot a chunk\r\n");
-        });
-        server.Add("/slow", Trickle);
-        server.Add("/hang", NeverAnswer);
         InstallBackend(MakeCurlBackend());
     }
     void TearDown() override {
@@ -88,6 +36,7 @@ protected:
     test::LocalHttpServer server;
 };
 
+// The ways a request fails are in net_faults_test.cpp.
 TEST_F(HttpTest, ResultsForEachKindOfAnswer) {
     struct Case {
         const char* path;
@@ -95,25 +44,15 @@ TEST_F(HttpTest, ResultsForEachKindOfAnswer) {
         long status;
         const char* body;
         const char* error;  // part of the error text; "" for none
-        double timeout = 5;
     };
     const Case cases[] = {
         {"/204", RequestResult::Success, 204, "", ""},
         {"/200", RequestResult::Success, 200, "hello, beach", ""},
         {"/to-200", RequestResult::Success, 200, "hello, beach", ""},
         {"/404", RequestResult::ProtocolError, 404, "missing", "HTTP/1.1 404 Not Found"},
-        {"/500", RequestResult::ProtocolError, 500, "", "HTTP/1.1 500"},
-        {"/hang", RequestResult::ConnectionError, 0, "", "Request timeout", 0.5},
-        {"/slow", RequestResult::ConnectionError, 200, "", "Request timeout", 0.8},
-        {"/big", RequestResult::ConnectionError, 200, "", "larger than 1048576 bytes"},
-        {"/big-chunked", RequestResult::ConnectionError, 200, "", "larger than 1048576 bytes"},
-        {"/garbage", RequestResult::ConnectionError, 0, "", ""},
-        {"/bad-chunks", RequestResult::ConnectionError, 200, "", ""},
-        {"/to-file", RequestResult::ConnectionError, 302, "", ""},
     };
-    // All at once: the worker runs transfers side by side, so the slow ones hold up nobody.
     std::vector<WebRequestPtr> requests;
-    for (auto& c : cases) requests.push_back(Get(server.Url(c.path), {.timeoutSeconds = c.timeout}));
+    for (auto& c : cases) requests.push_back(Get(server.Url(c.path), {.timeoutSeconds = 5}));
     for (size_t i = 0; i < std::size(cases); ++i) {
         auto& c = cases[i];
         auto& r = *requests[i];
@@ -121,17 +60,15 @@ TEST_F(HttpTest, ResultsForEachKindOfAnswer) {
         EXPECT_EQ(r.result(), c.result) << c.path << ": " << r.error();
         EXPECT_EQ(r.statusCode(), c.status) << c.path;
         EXPECT_EQ(r.text(), c.body) << c.path;
-        if (c.result != RequestResult::Success) {
-            EXPECT_NE(r.error(), "") << c.path;
+        if (c.result != RequestResult::Success)
             EXPECT_NE(r.error().find(c.error), std::string::npos) << c.path << ": " << r.error();
-        } else {
+        else
             EXPECT_EQ(r.error(), "") << c.path;
-        }
     }
 }
 
 TEST_F(HttpTest, RefusesOtherSchemesAndReportsUnreachableHosts) {
-    std::string closedPort = fmt::format("http://127.0.0.1:{}/", FreeLoopbackPort());
+    std::string closedPort = fmt::format("http://127.0.0.1:{}/", test::FreeLoopbackPort());
     for (std::string url : {std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"), closedPort}) {
         auto r = Get(url);
         ASSERT_TRUE(WaitDone(*r)) << url;
@@ -153,7 +90,8 @@ TEST_F(HttpTest, AbortFinishesAHangingRequest) {
 
 Sequence Probe(std::string url, std::vector<std::string>* log) {
     log->push_back("sent");
-    co_await Get(std::move(url), {.timeoutSeconds = 5})->Wait();
+    auto answered = Get(std::move(url), {.timeoutSeconds = 5})->Wait();
+    co_await answered;
     log->push_back("answered");
 }
 
@@ -168,35 +106,24 @@ TEST_F(HttpTest, SequencesAwaitRequestsAcrossFrames) {
     EXPECT_EQ(log, (std::vector<std::string>{"sent", "answered"}));
 }
 
-// A TLS server with a self-signed certificate must be refused: certificates are always verified.
-TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
-    if (std::system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "openssl is not installed";
-    char pattern[] = "/tmp/tidebite-tls-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                       dir + "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    int port = FreeLoopbackPort();
-    pid_t server = fork();
-    if (server == 0) {
-        std::string accept = fmt::format("127.0.0.1:{}", port);
-        std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
-               cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// curl reads a timeout of 0 as "no limit"; a request never waits for ever, whatever it is given.
+TEST(RequestOptionsTest, EveryTimeoutIsBounded) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> cases[] = {
+        {0, kDefaultTimeoutSeconds},
+        {-1, kDefaultTimeoutSeconds},
+        {nan, kDefaultTimeoutSeconds},
+        {inf, kMaxTimeoutSeconds},
+        {1e300, kMaxTimeoutSeconds},
+        {0.25, 0.25},
+        {kMaxTimeoutSeconds, kMaxTimeoutSeconds},
+    };
+    for (auto [given, used] : cases) {
+        WebRequest request("https://example.invalid/", {.timeoutSeconds = given});
+        EXPECT_EQ(request.options().timeoutSeconds, used) << given;
     }
-    std::shared_ptr<WebRequest> r;
-    for (int attempt = 0; attempt < 50; ++attempt) {  // until s_server listens
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        r = Get(fmt::format("https://127.0.0.1:{}/", port), {.timeoutSeconds = 5});
-        ASSERT_TRUE(WaitDone(*r));
-        if (r->error().find("onnect") == std::string::npos) break;  // not "Couldn't connect" any more
-    }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(r->result(), RequestResult::ConnectionError);
-    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+    EXPECT_EQ(WebRequest("https://example.invalid/", {}).options().timeoutSeconds, 10);
 }
 
 TEST(NullNetTest, AnswersFromItsTableAndOtherwiseFails) {

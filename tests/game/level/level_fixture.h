@@ -16,6 +16,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_effects.h"
+#include "game/scenes/effects_data.h"
 #include "game/shark/camera_controller.h"
 #include "tests/game/game_fixture.h"
 
@@ -81,7 +82,12 @@ protected:
         GameObject* go = GameObject::Create("Effects");
         go->SetActive(false);
         auto* effects = go->AddComponent<InstanceManager>();
-        BuildEffectTemplates(*effects);
+        std::string error;
+        auto data = LoadEffectsData(kEffectsDataPath, error);
+        EXPECT_TRUE(data) << error;
+        if (data) {
+            EXPECT_TRUE(BuildEffectTemplates(*effects, *data, error)) << error;
+        }
         go->SetActive(true);
         return effects;
     }

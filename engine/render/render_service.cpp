@@ -1,0 +1,32 @@
+#include "engine/render/render_service.h"
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/display.h"
+#include "engine/render/frame.h"
+#include "engine/render/graphics.h"
+#include "engine/render/lighting.h"
+
+namespace tb {
+
+void RenderService::Render() {
+    if (!Display::isOpen()) return;
+    // Whatever no camera covers reads as black rather than last frame's leftovers.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Display::width(), Display::height());
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Graphics::RenderCameras();
+}
+
+void RenderService::EndOfFrame() {
+    render::FinishFrame(true);
+    if (paced_) pacer_.Wait(Screen::targetFrameRate);
+}
+
+void RenderService::SceneUnloaded() {
+    RenderSettings::Reset();
+}
+
+}  // namespace tb

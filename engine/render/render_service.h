@@ -1,0 +1,26 @@
+#pragma once
+// The renderer in the frame: every enabled camera at the render stage (over a cleared screen), then
+// the overlays, capture hooks and presenting at the end of the frame. A windowed run is paced to
+// Screen::targetFrameRate after presenting; a run on a fixed frame time is not paced at all.
+
+#include "engine/core/engine.h"
+#include "engine/render/frame_pacing.h"
+
+namespace tb {
+
+class RenderService final : public EngineService {
+public:
+    // 'paced': hold the loop to Screen::targetFrameRate (windowed runs).
+    explicit RenderService(bool paced) : paced_(paced) {}
+    const char* Name() const override { return "render"; }
+
+    void Render() override;
+    void EndOfFrame() override;
+    void SceneUnloaded() override;
+
+private:
+    bool paced_;
+    FramePacer pacer_;
+};
+
+}  // namespace tb

@@ -1,0 +1,23 @@
+#include "game/shark/shark_report.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/report.h"
+#include "engine/physics/rigidbody.h"
+#include "game/shark/shark_control.h"
+
+namespace tb::game {
+
+void ReportShark(SharkControl* shark) {
+    Ref<SharkControl> ref = shark;
+    RunReport::AddContributor("shark", [ref] {
+        SharkControl* s = ref;
+        if (!s || !s->_rigidbody) return std::string("null");
+        Vector3 p = s->_rigidbody->position();
+        return fmt::format(
+            R"({{"position": [{:.4f}, {:.4f}, {:.4f}], "o2Health": {:.4f}, "_dead": {}, "_inWater": {}, "_inLand": {}}})",
+            p.x, p.y, p.z, s->o2Health, s->_dead, s->_inWater, s->_inLand);
+    });
+}
+
+}  // namespace tb::game
