@@ -54,7 +54,6 @@ void SlideTowards(ui::RectTransform* rect, Vector2 target) {
 
 }  // namespace
 
-
 // ---- Life cycle
 
 void HUDManager::Awake() {

@@ -43,17 +43,9 @@ void LevelManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-LevelManager::PlayType LevelManager::PlayTypeOf(int playLevel) {
-    switch (playLevel) {
-        case -1:
-            return PlayType::Tutorial;
-        case -2:
-            return PlayType::FreeMode;
-        case -3:
-            return PlayType::Rampage;
-        default:
-            return PlayType::Quest;
-    }
+QuestManager::PlayType LevelManager::playType() const {
+    const QuestManager* quest = _quest;
+    return quest ? quest->_playType : QuestManager::PlayType::FreeMode;
 }
 
 // The builder hands the level its shark and its camera rig before switching it on; a partner it
@@ -62,13 +54,14 @@ void LevelManager::Start() {
     if (SharkPhysics* body = _shark; body && !_sharkControl)
         _sharkControl = body->GetComponent<SharkControl>();
     _hud = HUDManager::_instance;
+    if (HUDManager* hud = _hud) hud->Quest_PanelRefresh(_quest);
     LoadSkipIntro();
     StartSequence(InitiateView());
 }
 
 void LevelManager::LoadSkipIntro() {
     mapIntroduction = !StoredArrays::GetBool(StoredKeys::SkipIntro, false);
-    if (_playType == PlayType::Tutorial) {
+    if (playType() == QuestManager::PlayType::Tutorial) {
         firstIntroduction = true;
         mapIntroduction = true;
     } else {
@@ -89,7 +82,7 @@ void LevelManager::FixedUpdate() {
     const bool inside =
         p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     if (inside) return;
-    shark->ForceMovePos(_spawnPos, _spawnRot);
+    if (QuestManager* quest = _quest) shark->ForceMovePos(quest->_quest._spawnPos, quest->_quest._spawnRot);
     if (HUDManager* hud = _hud)
         if (UIFader* flash = hud->_fader) flash->SetAlpha(1);  // the jump happens behind black
 }
@@ -132,12 +125,15 @@ void LevelManager::ResetCameraAxis() {
     rig->SetCameraAxisRot(15, heading, true);
 }
 
-void LevelManager::Quest_AddNPCKills(NPC* /*_npc*/) {
-    // Nothing counts kills until the mission controller exists; the population reports them anyway.
+void LevelManager::Quest_AddNPCKills(NPC* _npc) {
+    QuestManager* quest = _quest;
+    if (!quest) return;
+    quest->AddKillCount(_npc);
+    if (HUDManager* hud = _hud) hud->Quest_PanelRefresh(quest);
 }
 
-void LevelManager::AddTimer(int /*timer*/) {
-    // The clock belongs to the mission controller; the flash is the display's.
+void LevelManager::AddTimer(int timer) {
+    if (QuestManager* quest = _quest) quest->_timer += static_cast<float>(timer);
     if (HUDManager* hud = _hud) hud->_timerCollected = 1.2f;
 }
 
@@ -173,6 +169,7 @@ void LevelManager::FinishScreen(int _type) {
         if (UIFader* f = hud->_questGroup) f->fade = true;
     }
     if (_type == 0) {
+        if (QuestManager* quest = _quest) quest->GiveReward();
         if (hud) hud->_showLetterBox = true;
         StartSequence(VictorySequence());
     } else if (_type == 1 || _type == 2) {
@@ -212,7 +209,7 @@ Sequence LevelManager::FailureSequence(int type) {
     co_await step;
     auto linger = WaitForSeconds(1);
     co_await linger;
-    const bool offerRevive = !_reviveOnce && _playType == PlayType::Quest;
+    const bool offerRevive = !_reviveOnce && playType() == QuestManager::PlayType::Quest;
     if (HUDManager* hud = _hud) {
         hud->Finished_onClick(type == 1 ? -1 : -2);
         hud->SetContinueButton(!offerRevive);
@@ -235,7 +232,7 @@ void LevelManager::Revive() {
         s->_pauseOxygen = false;
         s->_static = false;
     }
-    // The mission controller's own revive (time back on the clock) joins here once it exists.
+    if (QuestManager* quest = _quest) quest->Revive();  // time back on the clock, the failure cleared
     if (CameraController* rig = _camControl) rig->lookAt = false;
     _busy = false;
     if (HUDManager* hud = _hud) {

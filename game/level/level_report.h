@@ -4,7 +4,10 @@
 namespace tb::game {
 
 class LevelManager;
+class QuestManager;
 
 void ReportLevel(LevelManager* level);
+// "mission": the play type, the counts, whether it finished or failed, the clock and the reward.
+void ReportMission(QuestManager* quest);
 
 }  // namespace tb::game

@@ -1,9 +1,9 @@
 #include "game/scenes/beach_hud.h"
 
-#include <cmath>
 #include <vector>
 
 #include "engine/input/onscreen_widgets.h"
+#include "engine/render/assets.h"
 #include "engine/render/texture.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
@@ -24,22 +24,9 @@ namespace {
 constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f};
 constexpr Vector2 kBottomLeft{0, 0}, kBottom{0.5f, 0}, kBottomRight{1, 0};
 
-// A tiling strip of water for the oxygen bar: a soft vertical gradient with a travelling crest, so
-// scrolling it sideways reads as liquid sloshing in the tube.
+// The oxygen bar's liquid: a tiling strip scrolled sideways so the water seems to slosh in the tube.
 std::shared_ptr<ui::UiTexture> LiquidTexture() {
-    constexpr int w = 64, h = 16;
-    std::vector<uint8_t> rgba(w * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float crest = 4.5f + 1.6f * std::sin(x / float(w) * 2 * Mathf::PI * 2);
-            const float shade = y < crest ? 0.0f : 1.0f - 0.35f * (y - crest) / (h - crest);
-            uint8_t* p = &rgba[size_t(y * w + x) * 4];
-            p[0] = uint8_t(255 * (0.55f + 0.45f * (1 - shade)));
-            p[1] = uint8_t(255 * (0.85f + 0.15f * (1 - shade)));
-            p[2] = 255;
-            p[3] = uint8_t(y < crest ? 0 : 110 + 80 * (y - crest < 1.5f));
-        }
-    auto texture = Texture::FromPixels(w, h, rgba, false, "oxygen_liquid");
+    TexturePtr texture = RenderAssets::Texture("assets/textures/fx/health_liquid.png");
     if (!texture) return nullptr;
     texture->SetWrapMode(TextureWrapMode::Repeat);
     return ui::UiTexture::FromTexture(texture);

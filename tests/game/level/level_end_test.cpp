@@ -8,7 +8,7 @@ namespace {
 
 class LevelEndTest : public LevelFixture {
 protected:
-    void Play(LevelManager::PlayType type) {
+    void Play(QuestManager::PlayType type) {
         StoredArrays::SetBool(StoredKeys::SkipIntro, true);
         MakeLevel(type);
         // The finish screen's results and its continue offer, without their looks.
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(LevelEndTest, VictoryOpensTheFinishScreenAfterTheFlip) {
-    Play(LevelManager::PlayType::Quest);
+    Play(QuestManager::PlayType::Quest);
     level->FinishScreen(0);
     EXPECT_TRUE(level->_busy);
     EXPECT_TRUE(hud->_showLetterBox);
@@ -54,15 +54,15 @@ TEST_F(LevelEndTest, VictoryOpensTheFinishScreenAfterTheFlip) {
 // The continue button is offered for the first failure of a mission only; a revive is granted once.
 TEST_F(LevelEndTest, FailureOffersOneReviveInMissionsOnly) {
     struct Case {
-        LevelManager::PlayType type;
+        QuestManager::PlayType type;
         int finishType;
         int result;
         bool continueOffered;
     };
     for (Case c :
-         {Case{LevelManager::PlayType::Quest, 1, -1, true}, Case{LevelManager::PlayType::Quest, 2, -2, true},
-          Case{LevelManager::PlayType::FreeMode, 1, -1, false},
-          Case{LevelManager::PlayType::Rampage, 2, -2, false}}) {
+         {Case{QuestManager::PlayType::Quest, 1, -1, true}, Case{QuestManager::PlayType::Quest, 2, -2, true},
+          Case{QuestManager::PlayType::FreeMode, 1, -1, false},
+          Case{QuestManager::PlayType::Rampage, 2, -2, false}}) {
         SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.finishType);
         TearDown();
         SetUp();
@@ -76,7 +76,7 @@ TEST_F(LevelEndTest, FailureOffersOneReviveInMissionsOnly) {
 }
 
 TEST_F(LevelEndTest, ReviveActsOnceAndOnlyAfterAFailure) {
-    Play(LevelManager::PlayType::Quest);
+    Play(QuestManager::PlayType::Quest);
     level->Revive();  // nothing has failed: nothing happens
     EXPECT_FALSE(level->_reviveOnce);
 
@@ -103,7 +103,7 @@ TEST_F(LevelEndTest, ReviveActsOnceAndOnlyAfterAFailure) {
 }
 
 TEST_F(LevelEndTest, UnknownFinishTypeStopsPlayButOpensNothing) {
-    Play(LevelManager::PlayType::Quest);
+    Play(QuestManager::PlayType::Quest);
     level->FinishScreen(7);
     Simulate(3);
     EXPECT_TRUE(level->_busy);
@@ -112,7 +112,7 @@ TEST_F(LevelEndTest, UnknownFinishTypeStopsPlayButOpensNothing) {
 }
 
 TEST_F(LevelEndTest, ScreenshotVisibilityRemovesAndRestoresTheLayers) {
-    Play(LevelManager::PlayType::FreeMode);
+    Play(QuestManager::PlayType::FreeMode);
     Camera* camera = rig->_camera;
     camera->cullingMask = ~0u;
     level->HideCameraLayer(true, true);

@@ -9,7 +9,7 @@ class LevelIntroTest : public LevelFixture {};
 
 TEST_F(LevelIntroTest, SkipIntroPlaysOnlyTheSharkIntroThenHandsOver) {
     StoredArrays::SetBool(StoredKeys::SkipIntro, true);
-    MakeLevel(LevelManager::PlayType::FreeMode, {2});
+    MakeLevel(QuestManager::PlayType::FreeMode, {2});
     EXPECT_TRUE(level->_busy);  // raised at creation, before anyone's first frame
     bool tourShown = false, freePoseUsed = false;
     float t = 0;
@@ -41,7 +41,7 @@ TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
         SCOPED_TRACE(c.lastTime);
         TearDown();
         SetUp();
-        MakeLevel(LevelManager::PlayType::FreeMode, {1.0f, c.lastTime});
+        MakeLevel(QuestManager::PlayType::FreeMode, {1.0f, c.lastTime});
         int frames[2] = {0, 0};
         int order = -1;
         float lastShotTime = -1, fadeStart = -1;
@@ -70,7 +70,7 @@ TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
 
 TEST_F(LevelIntroTest, TutorialAlwaysPlaysTheFirstIntroductionAndTheTour) {
     StoredArrays::SetBool(StoredKeys::SkipIntro, true);
-    MakeLevel(LevelManager::PlayType::Tutorial, {1});
+    MakeLevel(QuestManager::PlayType::Tutorial, {1});
     UIFader* caption1 = level->_introScreenTexts[1]->GetComponent<UIFader>();
     UIFader* caption2 = level->_introScreenTexts[2]->GetComponent<UIFader>();
     Step(2);
