@@ -32,7 +32,7 @@ TB_APP_INSTALLER({
             Engine::AddService(std::make_unique<StoredSettingsService>());
             return true;
         },
-    .afterRun = [](const Options&) { StoredSettings::Close(); },
+    .afterReport = [](const Options&) { StoredSettings::Close(); },
 });
 
 }  // namespace

@@ -25,10 +25,10 @@ void ReportMission(QuestManager* quest) {
         constexpr const char* kTypes[] = {"Tutorial", "Quest", "FreeMode", "Rampage"};
         return fmt::format(R"({{"play_type": "{}", "play_level": {}, "_NPCKilled": {}, "_MaleKilled": {}, )"
                            R"("_FemaleKilled": {}, "_UniqueKilled": {}, "finished": {}, "_failed": {}, )"
-                           R"("_timer": {:.3f}, "_questReward": {}}})",
+                           R"("_timer": {:.3f}, "_questReward": {}, "ended_at": {:.3f}}})",
                            kTypes[static_cast<int>(q->_playType)], q->_playLevel, q->_NPCKilled,
                            q->_MaleKilled, q->_FemaleKilled, q->_UniqueKilled, q->finished, q->_failed,
-                           q->_timer, q->_questReward);
+                           q->_timer, q->_questReward, q->finishedAt);
     });
 }
 

@@ -191,12 +191,14 @@ void QuestManager::Update() {
         if (_timer <= 0) {
             _timer = 0;
             _failed = true;
+            finishedAt = Time::time();
             if (level) level->FinishScreen(2);
             return;
         }
     }
     if (SharkControl* shark = _shark; shark && shark->_dead) {
         _failed = true;
+        finishedAt = Time::time();
         if (level) level->FinishScreen(1);
     }
 }
@@ -231,6 +233,7 @@ void QuestManager::AddKillCount(NPC* _npc) {
             if (completionStarted_ || _failed || !TargetReached()) break;
             completionStarted_ = true;
             finished = true;
+            finishedAt = Time::time();
             if (_playLevel >= 0 && _playLevel == CurrentFinishedLevel())
                 StoredSettings::SetInt(StoredKeys::FinishedLevels, _playLevel + 1);
             if (LevelManager* level = _level) level->FinishScreen(0);

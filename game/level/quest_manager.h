@@ -58,7 +58,8 @@ public:
     bool finished = false;
     Ref<LevelManager> _level;
     bool _rewardOnce = false;
-    int _playLevel = -2;  // the stored play level this level was started with
+    int _playLevel = -2;    // the stored play level this level was started with
+    float finishedAt = -1;  // game time when the level ended as completed or failed (for the report)
 
     void Awake() override;
     void Start() override;
