@@ -9,6 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/data_root.h"
+
 namespace tb {
 namespace {
 
@@ -155,15 +157,7 @@ void ServiceSettings::Install(ServiceSettings settings) {
 }
 
 std::string FindContentFolder() {
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root) return std::string(root) + "/content";
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path())
-            if (fs::is_directory(dir / "content" / "config")) return (dir / "content").string();
-    }
-    return "content";
+    return DataRoot::Resolve("content");
 }
 
 const std::string& AppInfo::identifier() {

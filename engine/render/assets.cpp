@@ -1,9 +1,9 @@
 #include "engine/render/assets.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <unordered_map>
+
+#include "engine/core/data_root.h"
 
 namespace tb {
 namespace {
@@ -38,11 +38,7 @@ std::shared_ptr<T> Get(std::unordered_map<std::string, std::shared_ptr<T>>& map,
 }  // namespace
 
 std::string RenderAssets::Resolve(const std::string& path) {
-    std::filesystem::path p(path);
-    if (p.is_absolute()) return path;
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root)
-        return (std::filesystem::path(root) / p).string();
-    return path;
+    return DataRoot::Resolve(path);
 }
 
 ModelPtr RenderAssets::Model(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's asset cache: models and textures loaded once per path and shared after that.
-// Relative paths are read from $TIDEBITE_ROOT when it is set, else from the working directory.
+// Relative paths are data-relative (engine/core/data_root.h).
 // Safe to call from a loading thread (the cache is locked; nothing here touches GL).
 
 #include <string>

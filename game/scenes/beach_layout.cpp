@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/clip_library.h"
+#include "engine/core/data_root.h"
 
 namespace tb::game {
 namespace {
@@ -96,7 +96,7 @@ struct Reader {
         // Layout data names files inside the game's model folder and nowhere else.
         if (out.model.find("..") != std::string::npos || out.model.front() == '/')
             return Fail(path + ".model", "must be a path inside assets/models/");
-        if (!std::ifstream(ClipLibrary::ResolvePath("assets/models/" + out.model)).good())
+        if (!std::ifstream(DataRoot::Resolve("assets/models/" + out.model)).good())
             return Fail(path + ".model", fmt::format("no such model file assets/models/{}", out.model));
         if (!Vec3(v, path, "position", out.position) || !Number(v, path, "yaw", out.yaw)) return false;
         if (const json* c = Field(v, path, "colliders", false)) {
@@ -302,7 +302,7 @@ std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::
 }
 
 std::optional<BeachLayout> LoadBeachLayout(const std::string& path, std::string& error) {
-    std::ifstream in(ClipLibrary::ResolvePath(path));
+    std::ifstream in(DataRoot::Resolve(path));
     if (!in) {
         error = fmt::format("{}: (file): cannot be read", path);
         return std::nullopt;

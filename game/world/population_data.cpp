@@ -9,6 +9,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/gltf_clips.h"
+#include "engine/core/data_root.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -177,7 +178,7 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
 }
 
 std::optional<PopulationData> LoadPopulationData(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(DataRoot::Resolve(path), std::ios::binary);
     if (!in) {
         error = path + ": (file): cannot be read";
         return std::nullopt;
@@ -249,7 +250,7 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     }
     if (spec.look != "Plain" && !npc->_skin.empty()) npc->_propIndex = 2;
     auto& list = clips[spec.model];
-    if (list.empty()) list = LoadGltfClips("assets/models/" + spec.model);
+    if (list.empty()) list = LoadGltfClips(DataRoot::Resolve("assets/models/" + spec.model));
     auto* anim = model->AddComponent<Animation>();
     for (auto& c : list) {
         anim->AddClip(c);
