@@ -10,13 +10,13 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_controller.h"
-#include "engine/anim/gltf_clips.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/core/time.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
@@ -53,12 +53,7 @@ namespace {
 // ---- Models
 
 ModelPtr LoadModel(const std::string& file) {
-    static std::map<std::string, ModelPtr> cache;  // models are immutable once loaded; one parse per run
-    auto it = cache.find(file);
-    if (it != cache.end()) return it->second;
-    ModelPtr model = Model::Load(ClipLibrary::ResolvePath("assets/models/" + file));
-    cache[file] = model;
-    return model;
+    return RenderAssets::Model("assets/models/" + file);
 }
 
 GameObject* TemplateOf(const std::string& file) {
@@ -455,11 +450,13 @@ SharkCustomAnimate* BuildIntroShark(const BeachLayout& layout, SharkControl* sha
                                                    Quaternion::Euler(0, 0, 180));  // the clip's roll
     auto* clips = body->AddComponent<Animation>();
     clips->playAutomatically = false;
-    std::string error;
-    for (auto& clip : LoadGltfClips(ClipLibrary::ResolvePath("assets/models/shark/Shark.glb"), &error))
-        if (clip->name() == "TailWip") clips->AddClip(clip, "TailWip");
+    ModelPtr model = LoadModel("shark/Shark.glb");
+    if (model)
+        for (auto& clip : model->clips)
+            if (clip->name() == "TailWip") clips->AddClip(clip, "TailWip");
     if (!clips->GetState("TailWip"))
-        Log::Errorf("assets/models/shark/Shark.glb: no TailWip clip for the shark intro ({})", error);
+        Log::Errorf("assets/models/shark/Shark.glb: no TailWip clip for the shark intro ({})",
+                    model ? model->clipError : "the model cannot be read");
     auto* animate = body->AddComponent<SharkCustomAnimate>();
     animate->_shark = nullptr;  // the double plays the clip itself; the player's body stays as it is
     auto* hide = body->AddComponent<IntroDouble>();

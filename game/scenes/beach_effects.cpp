@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/clip_library.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/assets.h"
@@ -221,7 +220,7 @@ GameObject* FloorTemplate(const char* name, const char* texture, Color colour, f
 }
 
 GameObject* GoreTemplate() {
-    static ModelPtr model = Model::Load(ClipLibrary::ResolvePath("assets/models/creatures/Gore.glb"));
+    ModelPtr model = RenderAssets::Model("assets/models/creatures/Gore.glb");
     GameObject* go = model ? model->CreateTemplate() : GameObject::CreateTemplate("Gore");
     auto* gore = go->AddComponent<GorePrefab>();
     const int debris = Layers::NameToLayer("Debris");

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "engine/anim/animation.h"
-#include "engine/anim/gltf_clips.h"
 #include "engine/core/data_root.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
@@ -250,7 +249,8 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     }
     if (spec.look != "Plain" && !npc->_skin.empty()) npc->_propIndex = 2;
     auto& list = clips[spec.model];
-    if (list.empty()) list = LoadGltfClips(DataRoot::Resolve("assets/models/" + spec.model));
+    if (list.empty())
+        if (ModelPtr m = RenderAssets::Model("assets/models/" + spec.model)) list = m->clips;
     auto* anim = model->AddComponent<Animation>();
     for (auto& c : list) {
         anim->AddClip(c);

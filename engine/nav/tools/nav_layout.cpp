@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/anim/gltf_accessors.h"
+#include "engine/anim/gltf_document.h"
 #include "engine/core/gltf_space.h"
 
 namespace tb {
@@ -179,19 +180,13 @@ std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent,
 }  // namespace
 
 bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source, std::string* error) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
-                             const unsigned char*, int, void*) { return true; },
-                          nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    bool binary = path.size() < 5 || path.compare(path.size() - 5, 5, ".gltf") != 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) {
-        if (error) *error = path + ": " + (err.empty() ? "cannot be read as glTF" : err);
+    std::string why;
+    auto document = gltf::ParseFile(path, why);
+    if (!document) {
+        if (error) *error = path + ": " + why;
         return false;
     }
+    const tinygltf::Model& model = *document;
     int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (scene >= static_cast<int>(model.scenes.size())) {
         if (error) *error = path + ": has no scene";
