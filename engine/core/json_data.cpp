@@ -75,8 +75,7 @@ bool JsonData::Text(const json& parent, std::string_view path, const char* key, 
                     bool required) {
     const json* v = Field(parent, path, key, required);
     if (!v) return !required && parent.is_object();
-    if (!v->is_string()) return Fail(JsonField(path, key), "expected a text");
-    out = v->get<std::string>();
+    if (!TextValue(*v, JsonField(path, key), out)) return false;
     if (required && out.empty()) return Fail(JsonField(path, key), "must not be empty");
     return true;
 }
@@ -92,6 +91,12 @@ bool JsonData::TextList(const json& parent, std::string_view path, const char* k
         texts.push_back(e.get<std::string>());
     }
     out = std::move(texts);
+    return true;
+}
+
+bool JsonData::TextValue(const json& v, std::string_view field, std::string& out) {
+    if (!v.is_string()) return Fail(field, "expected a text");
+    out = v.get<std::string>();
     return true;
 }
 

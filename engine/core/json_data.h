@@ -87,6 +87,7 @@ public:
     }
 
     // The same checks on a value already in hand, 'field' being its path.
+    bool TextValue(const json& v, std::string_view field, std::string& out);
     bool NumbersValue(const json& v, std::string_view field, float* out, size_t n);
     bool Vec3Value(const json& v, std::string_view field, Vector3& out);
 
