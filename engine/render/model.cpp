@@ -11,6 +11,7 @@
 #include "engine/anim/gltf_accessors.h"
 #include "engine/anim/gltf_clips.h"
 #include "engine/anim/gltf_document.h"
+#include "engine/core/data_root.h"
 #include "engine/core/gltf_space.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -422,7 +423,7 @@ std::shared_ptr<Model> Model::FromGltf(const tinygltf::Model& m, const std::stri
 }
 
 std::shared_ptr<Model> Model::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(DataRoot::Resolve(path), std::ios::binary);
     if (!in) {
         Log::Errorf("Model '{}': the file could not be read", path);
         return nullptr;

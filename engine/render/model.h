@@ -52,7 +52,8 @@ struct ModelMesh {
 
 class Model {
 public:
-    // Null with a logged error naming the file and what is wrong.
+    // Null with a logged error naming the file and what is wrong. A relative path is data-relative
+    // (engine/core/data_root.h). Parses on every call: the game asks RenderAssets::Model instead.
     static std::shared_ptr<Model> Load(const std::string& path);
     static std::shared_ptr<Model> LoadFromMemory(std::span<const uint8_t> glb, const std::string& name);
     // From a document already parsed (engine/anim/gltf_document.h).
