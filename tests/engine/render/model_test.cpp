@@ -4,8 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "engine/anim/gltf_document.h"
 #include "engine/core/object.h"
+#include "engine/render/assets.h"
 #include "engine/render/model.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/support/glb.h"
@@ -169,6 +172,27 @@ TEST_F(ModelTest, NodeExtrasAndClipsComeWithTheModel) {
     const nlohmann::json& extras = model->nodes[static_cast<size_t>(chest)].extras;
     ASSERT_TRUE(extras.contains("collider")) << extras.dump();
     EXPECT_TRUE(extras["collider"].contains("shape"));
+}
+
+// Loading threads asking for the same file at once share one parse and one model.
+TEST_F(ModelTest, TheAssetCacheParsesAFileOnceForEveryThreadAskingAtOnce) {
+    const std::string path = "assets/models/beach/Umbrella_Red.glb";
+    RenderAssets::Clear();
+    gltf::ResetParseCounts();
+    std::vector<ModelPtr> got(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = RenderAssets::Model(path); });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(got[0]);
+    for (const ModelPtr& m : got) EXPECT_EQ(m, got[0]);
+    EXPECT_EQ(gltf::ParseCounts()[RenderAssets::Resolve(path)], 1);
+    // A file that cannot be read is not remembered as missing: it is tried again.
+    Log::ClearErrors();
+    EXPECT_FALSE(RenderAssets::Model("assets/models/none.glb"));
+    EXPECT_FALSE(RenderAssets::Model("assets/models/none.glb"));
+    EXPECT_EQ(Log::Errors().size(), 2u);
+    RenderAssets::Clear();
 }
 
 TEST_F(ModelTest, ACommittedModelDrawsWhereItIsPlaced) {
