@@ -1,8 +1,6 @@
 #include "engine/anim/gltf_clips.h"
 
 #include <fmt/format.h>
-#include <cmath>
-#include <cstring>
 
 #include "engine/anim/gltf_accessors.h"
 #include "engine/anim/gltf_document.h"
