@@ -153,7 +153,8 @@ TEST_F(HttpTest, AbortFinishesAHangingRequest) {
 
 Sequence Probe(std::string url, std::vector<std::string>* log) {
     log->push_back("sent");
-    co_await Get(std::move(url), {.timeoutSeconds = 5})->Wait();
+    auto answered = Get(std::move(url), {.timeoutSeconds = 5})->Wait();
+    co_await answered;
     log->push_back("answered");
 }
 
