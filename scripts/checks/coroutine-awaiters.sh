@@ -69,8 +69,10 @@ def is_named(code, i):
     if not m:
         return False
     rest = code[m.end():].lstrip()
-    # a call, subscript, braced list or template argument list continues the operand: a temporary
-    return not rest or not (rest[0] in "([{" or (rest[0] == "<" and not rest.startswith(("<<", "<="))))
+    # a call, subscript, braced list, member access or template argument list continues the operand
+    continues = rest[:1] in ("(", "[", "{", ".") or rest.startswith("->")
+    template = rest.startswith("<") and not rest.startswith(("<<", "<="))
+    return not (continues or template)
 
 
 def shown(code, i):
