@@ -17,7 +17,7 @@ struct Range {
     const char* what;  // "a number of seconds", "a whole number"...
 };
 
-// Game time is read as a float: beyond about 1e5 s it can no longer resolve a 1/60 s frame.
+// Game time is read as a float: at 1e5 s its step is already half a 1/60 s frame, and worse beyond.
 constexpr Range<double> kRunSeconds{0.0, 100000.0, "a number of seconds"};
 // Below the engine's longest frame (1/3 s), so a step is never cut short; far below a millisecond a
 // run of any length would take forever to play.
