@@ -13,6 +13,7 @@
 
 #include "app/installers.h"
 #include "app/options.h"
+#include "engine/core/data_root.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
@@ -113,6 +114,7 @@ int Run(const Options& given) {
     config.seed = o.seed;
     config.headless = o.headless;
     Engine::Init(config);
+    DataRoot::Path();  // chosen and logged before any service reads its data
 
     for (auto& i : installers) {
         if (i.install && !i.install(o)) {

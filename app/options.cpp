@@ -2,15 +2,56 @@
 
 #include <fmt/format.h>
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace tb::app {
 namespace {
+
+// What a numeric flag accepts. Every bound is inclusive; a value outside it, NaN or an infinity is
+// refused, because the frame loop would never reach such a time or would run it with NaN time.
+template <class T>
+struct Range {
+    T lo, hi;
+    const char* what;  // "a number of seconds", "a whole number"...
+};
+
+// Game time is read as a float: at 1e5 s its step is already half a 1/60 s frame, and worse beyond.
+constexpr Range<double> kRunSeconds{0.0, 100000.0, "a number of seconds"};
+// Below the engine's longest frame (1/3 s), so a step is never cut short; far below a millisecond a
+// run of any length would take forever to play.
+constexpr Range<double> kFrameTime{0.001, 0.25, "a frame time in seconds"};
+// The same span of game time as the longest --seconds at 60 frames a second.
+constexpr Range<int> kFrameCount{0, 6000000, "a frame count"};
+constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
+constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+template <class T>
+bool InRange(T v, const Range<T>& r) {
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) return false;
+    return v >= r.lo && v <= r.hi;
+}
+
+// Parses 'text' as the value of 'flag'; on failure says which flag, what it got and what it allows.
+template <class T>
+bool ParseFlagValue(const std::string& flag, const std::string& text, const Range<T>& r, T& out,
+                    std::string& error) {
+    T v{};
+    if (ParseNumber(text, v) && InRange(v, r)) {
+        out = v;
+        return true;
+    }
+    error = fmt::format("{} expects {} in {}..{}, got '{}'", flag, r.what, r.lo, r.hi, text);
+    return false;
 }
 
 }  // namespace
@@ -46,14 +87,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             return &args[++i];
         };
-        auto number = [&](auto& out, const char* what) {
-            const std::string* v = value(what);
-            if (!v) return false;
-            if (!ParseNumber(*v, out)) {
-                error = fmt::format("{} expects {}, got '{}'", a, what, *v);
-                return false;
-            }
-            return true;
+        auto number = [&](const auto& range, auto& out) {
+            const std::string* v = value(range.what);
+            return v && ParseFlagValue(a, *v, range, out, error);
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
@@ -69,30 +105,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.scene = *v;
         } else if (a == "--play-level") {
             int l;
-            if (!number(l, "a play level")) return std::nullopt;
-            if (l < -3 || l > 49) {
-                error = fmt::format("--play-level must be -3..49, got {}", l);
-                return std::nullopt;
-            }
+            if (!number(kPlayLevel, l)) return std::nullopt;
             o.playLevel = l;
         } else if (a == "--frames") {
             int n;
-            if (!number(n, "a frame count")) return std::nullopt;
-            if (n < 0) {
-                error = "--frames must not be negative";
-                return std::nullopt;
-            }
+            if (!number(kFrameCount, n)) return std::nullopt;
             o.frames = n;
-        } else if (a == "--seconds" || a == "--fixed-dt" || a == "--at") {
+        } else if (a == "--seconds" || a == "--at") {
             double d;
-            if (!number(d, "a number of seconds")) return std::nullopt;
-            if (d < 0 || (a == "--fixed-dt" && d <= 0)) {
-                error = fmt::format("{} must be positive, got {}", a, d);
-                return std::nullopt;
-            }
-            (a == "--seconds" ? o.seconds : a == "--fixed-dt" ? o.fixedDt : o.screenshotAt) = d;
+            if (!number(kRunSeconds, d)) return std::nullopt;
+            (a == "--seconds" ? o.seconds : o.screenshotAt) = d;
+        } else if (a == "--fixed-dt") {
+            double d;
+            if (!number(kFrameTime, d)) return std::nullopt;
+            o.fixedDt = d;
         } else if (a == "--seed") {
-            if (!number(o.seed, "a whole number")) return std::nullopt;
+            if (!number(kSeed, o.seed)) return std::nullopt;
         } else if (a == "--input" || a == "--record" || a == "--screenshot" || a == "--report" ||
                    a == "--save-dir") {
             const std::string* v = value("a path");
@@ -113,6 +141,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.screenshotAt && o.screenshot.empty()) {
         error = "--at needs --screenshot";
+        return std::nullopt;
+    }
+    if (o.screenshotAt && o.seconds && *o.screenshotAt > *o.seconds) {
+        error =
+            fmt::format("--at {} is after the end of the run (--seconds {})", *o.screenshotAt, *o.seconds);
         return std::nullopt;
     }
     return o;

@@ -27,7 +27,7 @@ function(tidebite_test target)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TIDEBITE_ROOT=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TIDEBITE_DATA_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # tidebite_bench(<name> SOURCES ... DEPS ...): a Google Benchmark executable.

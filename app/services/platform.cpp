@@ -62,9 +62,11 @@ Sequence ShowPreviewCard() {
     bool loaded = false;
     ad->onLoaded = [&loaded](const ads::AdInfo&) { loaded = true; };
     mediation->onInitialized = [ad](const ads::SdkConfiguration&) { ad->Load(); };
-    co_await WaitUntil([&loaded] { return loaded; });
+    auto adLoaded = WaitUntil([&loaded] { return loaded; });
+    co_await adLoaded;
     ad->Show("Preview");
-    co_await WaitUntil([ad] { return !ad->IsReady(); });
+    auto adClosed = WaitUntil([ad] { return !ad->IsReady(); });
+    co_await adClosed;
 }
 
 TB_DEV_SCENE("ad-card", "the in-house advertising card, shown as a rewarded ad",

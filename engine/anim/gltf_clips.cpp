@@ -1,26 +1,14 @@
 #include "engine/anim/gltf_clips.h"
 
 #include <fmt/format.h>
-#include <cmath>
-#include <cstring>
 
 #include "engine/anim/gltf_accessors.h"
+#include "engine/anim/gltf_document.h"
 #include "engine/core/gltf_space.h"
 
 namespace tb {
 
 namespace {
-
-// Clips need no pictures: skip decoding them.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
-}
-
-bool EndsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 // Node paths from the scene's top nodes down, so tracks find their bones by name.
 std::vector<std::string> NodePaths(const tinygltf::Model& m) {
@@ -121,32 +109,32 @@ std::string ReadChannel(const tinygltf::Model& m, const tinygltf::Animation& ani
 
 }  // namespace
 
-std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& reason) {
-        if (error) *error = path + ": " + reason;
-        return std::vector<std::shared_ptr<AnimationClip>>{};
-    };
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(SkipImage, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    bool ok = EndsWith(path, ".gltf") ? loader.LoadASCIIFromFile(&model, &err, &warn, path)
-                                      : loader.LoadBinaryFromFile(&model, &err, &warn, path);
-    if (!ok) return fail(err.empty() ? "cannot be read as glTF" : err);
-
+GltfClips ClipsFromGltf(const tinygltf::Model& model, const std::string& name, std::string* error) {
     std::vector<std::string> paths = NodePaths(model);
-    std::vector<std::shared_ptr<AnimationClip>> clips;
+    GltfClips clips;
     for (size_t i = 0; i < model.animations.size(); ++i) {
         const tinygltf::Animation& anim = model.animations[i];
-        std::string name = anim.name.empty() ? fmt::format("animation{}", i) : anim.name;
-        auto clip = std::make_shared<AnimationClip>(name, WrapMode::Once);
+        std::string clipName = anim.name.empty() ? fmt::format("animation{}", i) : anim.name;
+        auto clip = std::make_shared<AnimationClip>(clipName, WrapMode::Once);
         for (const auto& ch : anim.channels)
-            if (std::string e = ReadChannel(model, anim, ch, paths, *clip); !e.empty())
-                return fail(fmt::format("animation '{}': {}", name, e));
+            if (std::string e = ReadChannel(model, anim, ch, paths, *clip); !e.empty()) {
+                if (error) *error = fmt::format("{}: animation '{}': {}", name, clipName, e);
+                return {};
+            }
         clip->RecalculateLength();
         clips.push_back(std::move(clip));
     }
     return clips;
+}
+
+GltfClips LoadGltfClips(const std::string& path, std::string* error) {
+    std::string why;
+    auto document = gltf::ParseFile(path, why);
+    if (!document) {
+        if (error) *error = path + ": " + why;
+        return {};
+    }
+    return ClipsFromGltf(*document, path, error);
 }
 
 }  // namespace tb

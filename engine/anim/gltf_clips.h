@@ -15,11 +15,22 @@
 
 #include "engine/anim/animation_clip.h"
 
+namespace tinygltf {
+class Model;
+}
+
 namespace tb {
+
+using GltfClips = std::vector<std::shared_ptr<AnimationClip>>;
+
+// The clips of an already parsed file ('name' prefixes the error). The model loader takes a
+// file's clips this way, so the asset cache hands them out with its meshes (Model::clips).
+GltfClips ClipsFromGltf(const tinygltf::Model& document, const std::string& name,
+                        std::string* error = nullptr);
 
 // Empty with "file: animation 'name': reason" in 'error' when the file cannot be read or any
 // animation in it is malformed (nothing half-loaded is returned).
-std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& path,
-                                                          std::string* error = nullptr);
+// Parses the file for its clips alone; the game takes them from the asset cache instead.
+GltfClips LoadGltfClips(const std::string& path, std::string* error = nullptr);
 
 }  // namespace tb

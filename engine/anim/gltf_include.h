@@ -4,4 +4,8 @@
 #ifndef TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #endif
+// Pictures come from inside the file only: a file never makes the loader open another.
+#ifndef TINYGLTF_NO_EXTERNAL_IMAGE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#endif
 #include <tiny_gltf.h>

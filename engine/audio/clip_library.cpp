@@ -1,11 +1,10 @@
 #include "engine/audio/clip_library.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
 
+#include "engine/core/data_root.h"
 #include "engine/core/log.h"
 
 namespace tb {
@@ -45,11 +44,7 @@ const Entry& Start(Library& lib, const std::string& path, std::launch policy) {
 }  // namespace
 
 std::string ClipLibrary::ResolvePath(const std::string& path) {
-    std::filesystem::path p(path);
-    if (p.is_absolute()) return path;
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root)
-        return (std::filesystem::path(root) / p).string();
-    return path;
+    return DataRoot::Resolve(path);
 }
 
 void ClipLibrary::Preload(const std::vector<std::string>& paths) {

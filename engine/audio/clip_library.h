@@ -19,7 +19,7 @@ public:
     static std::shared_ptr<AudioClip> Get(const std::string& path);
     // Forgets every clip (sources that hold one keep it alive).
     static void Clear();
-    // The game's root folder: TIDEBITE_ROOT when set, else the working directory.
+    // A data-relative path below the data root (engine/core/data_root.h).
     static std::string ResolvePath(const std::string& path);
 };
 

@@ -3,12 +3,19 @@
 //
 //   Sequence LevelManager::Intro() {
 //       _busy = true;
-//       co_await WaitForSeconds(1.5f);
-//       co_await ShowTitle();          // another sequence, run to its end
-//       co_await WaitUntil([this] { return _ready; });
+//       auto pause = WaitForSeconds(1.5f);
+//       co_await pause;
+//       Sequence title = ShowTitle();  // another sequence, run to its end
+//       co_await std::move(title);
+//       auto ready = WaitUntil([this] { return _ready; });
+//       co_await ready;
 //       _busy = false;
 //   }
 //   StartSequence(Intro());
+//
+// Always name the awaiter before awaiting it. GCC 12 destroys the captures of a lambda inside a
+// temporary awaiter twice when the temporary is the operand of co_await (a use-after-free);
+// scripts/checks/coroutine-awaiters.sh refuses that form.
 //
 // A sequence runs synchronously up to its first wait. Waits are checked once per frame after the
 // per-frame calls (time, real time, a condition, the next frame), after each fixed step

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/input/text_file.h"
+#include "engine/core/json_data.h"
 
 namespace tb {
 namespace {
@@ -31,102 +31,93 @@ constexpr std::string_view kDefaultBindings = R"({
   ]
 })";
 
-struct ParseError {
-    std::string field, reason;
+// Every member of this format is optional; a present one must be right.
+struct Reader : JsonData {
+    using JsonData::JsonData;
+
+    // Calls f(element, field) for each element of the list at 'key'; an absent list is empty.
+    template <class F>
+    bool Each(const json& object, std::string_view path, const char* key, F&& f) {
+        const json* list = Field(object, path, key, false);
+        if (!list) return object.is_object();
+        const std::string field = JsonField(path, key);
+        if (!list->is_array()) return Fail(field, "expected a list");
+        for (size_t i = 0; i < list->size(); ++i)
+            if (!f((*list)[i], JsonItem(field, i))) return false;
+        return true;
+    }
+    bool Keys(const json& object, std::string_view path, const char* key, std::vector<KeyCode>& out) {
+        return Each(object, path, key, [&](const json& v, const std::string& field) {
+            std::string name;
+            if (!TextValue(v, field, name)) return false;
+            auto code = KeyFromName(name);
+            if (!code) return Fail(field, fmt::format("unknown key '{}'", name));
+            out.push_back(*code);
+            return true;
+        });
+    }
+    // An optional text member naming one of a set; 'pick' returns false for an unknown name.
+    template <class Pick>
+    bool Name(const json& object, std::string_view path, const char* key, const char* unknown, Pick&& pick) {
+        std::string name;
+        const json* v = Field(object, path, key, false);
+        if (!v) return object.is_object();
+        if (!TextValue(*v, JsonField(path, key), name)) return false;
+        return pick(name) || Fail(JsonField(path, key), fmt::format("{} '{}'", unknown, name));
+    }
+
+    bool Axis(const json& a, const std::string& path, AxisBinding& axis) {
+        return Text(a, path, "name", axis.name) && Keys(a, path, "negative", axis.negative) &&
+               Keys(a, path, "positive", axis.positive) &&
+               Name(a, path, "gamepad", "unknown gamepad axis",
+                    [&](const std::string& n) {
+                        return (axis.gamepad = GamepadAxisFromName(n)).has_value();
+                    }) &&
+               Number(a, path, "gamepad_scale", axis.gamepadScale, false) &&
+               Name(a, path, "mouse", "must be \"X\" or \"Y\", not",
+                    [&](const std::string& n) {
+                        axis.mouse = n == "X" ? 0 : n == "Y" ? 1 : -1;
+                        return axis.mouse >= 0;
+                    }) &&
+               Number(a, path, "sensitivity", axis.sensitivity, false);
+    }
+
+    bool Button(const json& b, const std::string& path, ButtonBinding& button) {
+        return Text(b, path, "name", button.name) && Keys(b, path, "keys", button.keys) &&
+               Each(b, path, "mouse",
+                    [&](const json& v, const std::string& field) {
+                        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() >= kMouseButtonCount)
+                            return Fail(field, "must be a mouse button 0 (left), 1 (right) or 2 (middle)");
+                        button.mouse.push_back(v.get<int>());
+                        return true;
+                    }) &&
+               Each(b, path, "gamepad", [&](const json& v, const std::string& field) {
+                   std::string name;
+                   if (!TextValue(v, field, name)) return false;
+                   if (auto pad = GamepadButtonFromName(name)) {
+                       button.gamepad.push_back(*pad);
+                   } else if (auto axis = GamepadAxisFromName(name);
+                              axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
+                       button.triggers.push_back(*axis);
+                   } else {
+                       return Fail(field, fmt::format("unknown gamepad button '{}'", name));
+                   }
+                   return true;
+               });
+    }
+
+    bool Root(const json& root, InputBindings& b) {
+        if (!Number(root, "", "dead_zone", b.deadZone, false)) return false;
+        if (b.deadZone < 0 || b.deadZone >= 1) return Fail("dead_zone", "must be at least 0 and below 1");
+        return Each(root, "", "axes",
+                    [&](const json& v, const std::string& field) {
+                        return Axis(v, field, b.axes.emplace_back());
+                    }) &&
+               Each(root, "", "buttons", [&](const json& v, const std::string& field) {
+                   return Button(v, field, b.buttons.emplace_back());
+               });
+    }
 };
-
-const json& Member(const json& object, const char* key, const std::string& path) {
-    static const json kNull;
-    if (!object.is_object()) throw ParseError{path, "must be an object"};
-    auto it = object.find(key);
-    return it == object.end() ? kNull : *it;
-}
-
-std::string Text(const json& value, const std::string& path) {
-    if (!value.is_string()) throw ParseError{path, "must be a text"};
-    return value.get<std::string>();
-}
-
-float Number(const json& value, const std::string& path, float fallback) {
-    if (value.is_null()) return fallback;
-    if (!value.is_number()) throw ParseError{path, "must be a number"};
-    return value.get<float>();
-}
-
-template <class F>
-void ForEach(const json& list, const std::string& path, F&& f) {
-    if (list.is_null()) return;
-    if (!list.is_array()) throw ParseError{path, "must be a list"};
-    for (size_t i = 0; i < list.size(); ++i) f(list[i], fmt::format("{}[{}]", path, i));
-}
-
-KeyCode ParseKey(const json& value, const std::string& path) {
-    auto name = Text(value, path);
-    auto key = KeyFromName(name);
-    if (!key) throw ParseError{path, fmt::format("unknown key '{}'", name)};
-    return *key;
-}
-
-std::vector<KeyCode> ParseKeys(const json& list, const std::string& path) {
-    std::vector<KeyCode> keys;
-    ForEach(list, path, [&](const json& v, const std::string& p) { keys.push_back(ParseKey(v, p)); });
-    return keys;
-}
-
-AxisBinding ParseAxis(const json& a, const std::string& path) {
-    AxisBinding axis;
-    axis.name = Text(Member(a, "name", path), path + ".name");
-    axis.negative = ParseKeys(Member(a, "negative", path), path + ".negative");
-    axis.positive = ParseKeys(Member(a, "positive", path), path + ".positive");
-    if (auto& pad = Member(a, "gamepad", path); !pad.is_null()) {
-        auto name = Text(pad, path + ".gamepad");
-        axis.gamepad = GamepadAxisFromName(name);
-        if (!axis.gamepad)
-            throw ParseError{path + ".gamepad", fmt::format("unknown gamepad axis '{}'", name)};
-    }
-    axis.gamepadScale = Number(Member(a, "gamepad_scale", path), path + ".gamepad_scale", 1.0f);
-    if (auto& mouse = Member(a, "mouse", path); !mouse.is_null()) {
-        auto name = Text(mouse, path + ".mouse");
-        if (name != "X" && name != "Y") throw ParseError{path + ".mouse", "must be \"X\" or \"Y\""};
-        axis.mouse = name == "X" ? 0 : 1;
-    }
-    axis.sensitivity = Number(Member(a, "sensitivity", path), path + ".sensitivity", 0.1f);
-    return axis;
-}
-
-ButtonBinding ParseButton(const json& b, const std::string& path) {
-    ButtonBinding button;
-    button.name = Text(Member(b, "name", path), path + ".name");
-    button.keys = ParseKeys(Member(b, "keys", path), path + ".keys");
-    ForEach(Member(b, "mouse", path), path + ".mouse", [&](const json& v, const std::string& p) {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() >= kMouseButtonCount)
-            throw ParseError{p, "must be a mouse button 0 (left), 1 (right) or 2 (middle)"};
-        button.mouse.push_back(v.get<int>());
-    });
-    ForEach(Member(b, "gamepad", path), path + ".gamepad", [&](const json& v, const std::string& p) {
-        auto name = Text(v, p);
-        if (auto pad = GamepadButtonFromName(name)) {
-            button.gamepad.push_back(*pad);
-        } else if (auto axis = GamepadAxisFromName(name);
-                   axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
-            button.triggers.push_back(*axis);
-        } else {
-            throw ParseError{p, fmt::format("unknown gamepad button '{}'", name)};
-        }
-    });
-    return button;
-}
-
-InputBindings ParseRoot(const json& root) {
-    InputBindings b;
-    b.deadZone = Number(Member(root, "dead_zone", ""), "dead_zone", 0.15f);
-    if (b.deadZone < 0 || b.deadZone >= 1) throw ParseError{"dead_zone", "must be at least 0 and below 1"};
-    ForEach(Member(root, "axes", ""), "axes",
-            [&](const json& v, const std::string& p) { b.axes.push_back(ParseAxis(v, p)); });
-    ForEach(Member(root, "buttons", ""), "buttons",
-            [&](const json& v, const std::string& p) { b.buttons.push_back(ParseButton(v, p)); });
-    return b;
-}
 
 template <class T>
 const T* FindByName(const std::vector<T>& list, std::string_view name) {
@@ -144,25 +135,26 @@ const ButtonBinding* InputBindings::FindButton(std::string_view name) const {
     return FindByName(buttons, name);
 }
 
+namespace {
+
+std::optional<InputBindings> Read(Reader& r, const std::optional<json>& root, std::string& error) {
+    InputBindings b;
+    if (root && r.Root(*root, b)) return b;
+    error = r.error();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<InputBindings> ParseInputBindings(std::string_view text, std::string_view source,
                                                 std::string& error) {
-    auto root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", source);
-        return std::nullopt;
-    }
-    try {
-        return ParseRoot(root);
-    } catch (const ParseError& e) {
-        error = fmt::format("{}: {}: {}", source, e.field.empty() ? "(top level)" : e.field, e.reason);
-        return std::nullopt;
-    }
+    Reader r{std::string(source)};
+    return Read(r, r.Parse(text), error);
 }
 
 std::optional<InputBindings> LoadInputBindings(const std::string& path, std::string& error) {
-    auto text = input_detail::ReadTextFile(path, error);
-    if (!text) return std::nullopt;
-    return ParseInputBindings(*text, path, error);
+    Reader r(path);
+    return Read(r, r.ReadFile(path), error);
 }
 
 const InputBindings& DefaultInputBindings() {

@@ -8,8 +8,29 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace tb {
 namespace {
+
+// ThreadSanitizer cannot see how the prebuilt TBB hands a batch to a worker and reports the join
+// back, so it would take every read of the caller's data on a worker for a race. These marks tell
+// it what TBB guarantees: the caller's writes before the call happen before every batch, and every
+// batch happens before the call returns. Batches stay unordered among themselves, so two batches
+// touching the same data are still caught.
+#if defined(__SANITIZE_THREAD__)
+void HandOff(void* mark) {
+    __tsan_release(mark);
+}
+void TakeOver(void* mark) {
+    __tsan_acquire(mark);
+}
+#else
+void HandOff(void*) {}
+void TakeOver(void*) {}
+#endif
 
 int& RequestedWorkers() {
     static int workers = 0;
@@ -39,15 +60,20 @@ void detail::RunParallelFor(int count, int batchSize, IndexRangeFn run, void* bo
     }
     // Work is split by whole batches, so batch k always covers [k * batchSize, (k + 1) * batchSize).
     const int batches = (count + batchSize - 1) / batchSize;
+    char started = 0, finished = 0;  // only their addresses matter
+    HandOff(&started);
     Arena().execute([&] {
         tbb::parallel_for(
             tbb::blocked_range<int>(0, batches, 1),
             [&](const tbb::blocked_range<int>& r) {
+                TakeOver(&started);
                 for (int b = r.begin(); b < r.end(); ++b)
                     run(body, b * batchSize, std::min(count, (b + 1) * batchSize));
+                HandOff(&finished);
             },
             tbb::simple_partitioner());
     });
+    TakeOver(&finished);
 }
 
 void Jobs::SetWorkerCount(int workers) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/data_root.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -80,7 +81,7 @@ NavigationService::~NavigationService() = default;
 
 bool NavigationService::LoadNavMesh(const std::string& path) {
     std::string error;
-    auto mesh = NavMesh::Load(path, &error);
+    auto mesh = NavMesh::Load(DataRoot::Resolve(path), &error);
     if (!mesh) {
         Log::Errorf("Navigation mesh {}", error);
         UnloadNavMesh();

@@ -1,107 +1,73 @@
 #include "engine/platform/service_settings.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/data_root.h"
+#include "engine/core/json_data.h"
 
 namespace tb {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-// Reads fields of one settings file, remembering the first problem with its file and field.
-class FieldReader {
+// One settings file: every field is checked (the first problem becomes the error) so a broken
+// file is reported once, with the file, the field and the reason.
+class SettingsFile {
 public:
-    FieldReader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
-
-    bool Open(const std::string& path) {
-        std::ifstream in(path);
-        if (!in) return Fail("", "cannot be read");
-        root_ = json::parse(in, nullptr, false);
-        if (root_.is_discarded()) return Fail("", "is not valid JSON");
-        if (!root_.is_object()) return Fail("", "must hold a JSON object");
-        return true;
+    SettingsFile(const std::string& path, std::string& error) : data_(path), error_(error) {
+        if (auto doc = data_.ReadFile(path)) root_ = std::move(*doc);
     }
+    bool opened() const { return root_.is_object(); }
 
     void Text(const char* field, std::string& out, bool required = true) {
-        const json* v = Find(field, required);
-        if (!v) return;
-        if (!v->is_string()) return void(Fail(field, "must be a text"));
-        out = v->get<std::string>();
-        if (required && out.empty()) Fail(field, "must not be empty");
+        data_.Text(root_, "", field, out, required);
     }
     void Address(const char* field, std::string& out) {
-        Text(field, out);
-        if (!out.empty() && !out.starts_with("https://") && !out.starts_with("http://"))
-            Fail(field, fmt::format("must be an http or https address, not '{}'", out));
+        if (data_.Text(root_, "", field, out) && !out.starts_with("https://") && !out.starts_with("http://"))
+            data_.Fail(field, fmt::format("must be an http or https address, not '{}'", out));
     }
-    void TextList(const char* field, std::vector<std::string>& out) {
-        const json* v = Find(field, false);
-        if (!v) return;
-        if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](auto& e) { return e.is_string(); }))
-            return void(Fail(field, "must be a list of texts"));
-        out = v->get<std::vector<std::string>>();
+    void TextList(const char* field, std::vector<std::string>& out) { data_.TextList(root_, "", field, out); }
+    void Positive(const char* field, float& out) { data_.Positive(root_, "", field, out, false); }
+    void Positive(const char* field, int& out) {
+        float value = static_cast<float>(out);
+        if (data_.Positive(root_, "", field, value, false)) out = static_cast<int>(value);
     }
-    template <class Number>
-    void Positive(const char* field, Number& out) {
-        const json* v = Find(field, false);
-        if (!v) return;
-        if (!v->is_number() || v->get<double>() <= 0) return void(Fail(field, "must be a number above 0"));
-        out = v->get<Number>();
+    bool Fail(const char* field, const std::string& reason) { return data_.Fail(field, reason); }
+    // Hands the first problem to the caller's error.
+    bool Finish() {
+        if (error_.empty()) error_ = data_.error();
+        return data_.ok();
     }
-
-    bool ok() const { return error_.empty(); }
 
 private:
-    const json* Find(const char* field, bool required) {
-        auto it = root_.find(field);
-        if (it == root_.end()) {
-            if (required) Fail(field, "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    bool Fail(const std::string& field, const std::string& problem) {
-        if (error_.empty())
-            error_ = field.empty() ? fmt::format("{} {}", file_, problem)
-                                   : fmt::format("{}: field '{}' {}", file_, field, problem);
-        return false;
-    }
-
-    std::string file_;
+    JsonData data_;
     std::string& error_;
-    json root_;
+    nlohmann::json root_;
 };
 
 bool LoadApp(const std::string& folder, AppSettings& app, std::string& error) {
-    FieldReader r(folder + "/app.json", error);
-    if (!r.Open(folder + "/app.json")) return false;
+    SettingsFile r(folder + "/app.json", error);
+    if (!r.opened()) return r.Finish();
     r.Text("identifier", app.identifier);
     r.Text("version", app.version);
     r.TextList("installed_apps", app.installedApps);
-    return r.ok();
+    return r.Finish();
 }
 
 bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& error) {
-    FieldReader r(folder + "/endpoints.json", error);
-    if (!r.Open(folder + "/endpoints.json")) return false;
+    SettingsFile r(folder + "/endpoints.json", error);
+    if (!r.opened()) return r.Finish();
     r.Address("connectivity_primary", e.connectivityPrimary);
     r.Address("connectivity_fallback", e.connectivityFallback);
     r.Address("adblock_probe", e.adblockProbe);
     r.Address("notice", e.notice);
-    return r.ok();
+    return r.Finish();
 }
 
 bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
-    std::string path = folder + "/ads.json";
-    FieldReader r(path, error);
-    if (!r.Open(path)) return false;
+    SettingsFile r(folder + "/ads.json", error);
+    if (!r.opened()) return r.Finish();
     r.Text("application_key", a.applicationKey);
     r.Text("application_key_ios", a.applicationKeyIos);
     r.Text("rewarded_ad_unit_id", a.rewardedAdUnitId);
@@ -116,10 +82,9 @@ bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
         a.behaviour = AdBehaviour::FailInitialisation;
     else if (behaviour == "no_fill")
         a.behaviour = AdBehaviour::NoFill;
-    else if (error.empty())
-        error =
-            fmt::format("{}: field 'behaviour' must be \"normal\", \"fail_init\" or \"no_fill\", not \"{}\"",
-                        path, behaviour);
+    else
+        r.Fail("behaviour",
+               fmt::format("must be \"normal\", \"fail_init\" or \"no_fill\", not \"{}\"", behaviour));
     r.TextList("capped_placements", a.cappedPlacements);
     r.Positive("load_seconds", a.loadSeconds);
     r.Positive("rewarded_seconds", a.rewardedSeconds);
@@ -127,7 +92,7 @@ bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
     r.Positive("closable_after_seconds", a.closableAfterSeconds);
     r.Text("reward_name", a.rewardName, false);
     r.Positive("reward_amount", a.rewardAmount);
-    return r.ok();
+    return r.Finish();
 }
 
 ServiceSettings& Installed() {
@@ -155,15 +120,7 @@ void ServiceSettings::Install(ServiceSettings settings) {
 }
 
 std::string FindContentFolder() {
-    if (const char* root = std::getenv("TIDEBITE_ROOT"); root && *root) return std::string(root) + "/content";
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-             dir = dir.parent_path())
-            if (fs::is_directory(dir / "content" / "config")) return (dir / "content").string();
-    }
-    return "content";
+    return DataRoot::Resolve("content");
 }
 
 const std::string& AppInfo::identifier() {

@@ -52,8 +52,7 @@ struct ServiceSettings {
     static void Install(ServiceSettings settings);
 };
 
-// The content folder: $TIDEBITE_ROOT/content, else the first "content" folder found from the
-// executable's folder upwards, else ./content.
+// The content folder below the data root (engine/core/data_root.h).
 std::string FindContentFolder();
 
 // The app's identity and the installed-app query (on desktop answered from the settings' list).

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/core/data_root.h"
+#include "engine/core/json_data.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -23,14 +24,12 @@ struct VideoClip::Loader {
     std::string error;
 
     void Decode(const std::string& folder) {
-        std::ifstream meta(folder + "/clip.json");
-        auto json = nlohmann::json::parse(meta, nullptr, false);
-        if (!meta || json.is_discarded() || !json.is_object() || !json.contains("fps") ||
-            !json["fps"].is_number() || json["fps"].get<double>() <= 0) {
-            error = folder + "/clip.json: field 'fps' must be a number above 0";
+        JsonData meta(folder + "/clip.json");
+        auto json = meta.ReadFile(folder + "/clip.json");
+        if (!json || !meta.Positive(*json, "", "fps", fps)) {
+            error = meta.error();
             return;
         }
-        fps = json["fps"].get<float>();
         std::vector<fs::path> files;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(folder, ec))
@@ -58,7 +57,7 @@ std::shared_ptr<VideoClip> VideoClip::LoadAsync(const std::string& folder) {
     clip->name_ = fs::path(folder).filename().string();
     auto loader = std::make_shared<Loader>();
     clip->loader_ = loader;
-    std::thread([loader, folder] {
+    std::thread([loader, folder = DataRoot::Resolve(folder)] {
         loader->Decode(folder);
         loader->done.store(true, std::memory_order_release);
     }).detach();

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's asset cache: models and textures loaded once per path and shared after that.
-// Relative paths are read from $TIDEBITE_ROOT when it is set, else from the working directory.
-// Safe to call from a loading thread (the cache is locked; nothing here touches GL).
+// Relative paths are data-relative (engine/core/data_root.h).
+// Safe to call from loading threads: each file is loaded once, by whoever asks first, while the
+// others wait for it (nothing here touches GL).
 
 #include <string>
 

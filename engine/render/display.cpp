@@ -6,7 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/core/log.h"
 
@@ -118,6 +125,25 @@ std::optional<DisplayEvent> Translate(const SDL_Event& ev) {
     }
 }
 
+// LeakSanitizer looks for leaks at exit, after SDL has unloaded the GL driver on close: the driver's
+// own caches then show as leaks from frames nobody can name, and no suppression can match them.
+// Sanitizer builds keep every library loaded by now resident, so the driver's memory stays reachable
+// and its frames keep their names (tests/sanitizers/lsan.supp names them).
+void KeepLibrariesResidentForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    // Outside the walk: the loader's lock is held during it.
+    for (const auto& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 }  // namespace
 
 bool Display::Open(const DisplayConfig& config) {
@@ -154,6 +180,7 @@ bool Display::Open(const DisplayConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    KeepLibrariesResidentForLeakCheck();
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
     s.quit = false;
     Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(),

@@ -1,22 +1,17 @@
-// glTF 2.0 binary loading through tinygltf.
-//
-// tinygltf is compiled into this file under a private namespace (and stb_image as static functions),
-// so other modules may compile their own copy without clashing symbols.
-#define tinygltf tb_render_gltf
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
-#include <tiny_gltf.h>
-
+// glTF 2.0 models, built from the document engine/anim parses (one parse per file, shared with
+// the clips) and read through its one accessor reader.
 #include "engine/render/model.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
+#include "engine/anim/gltf_accessors.h"
+#include "engine/anim/gltf_clips.h"
+#include "engine/anim/gltf_document.h"
+#include "engine/core/data_root.h"
 #include "engine/core/gltf_space.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -25,117 +20,12 @@
 namespace tb {
 namespace {
 
-// Reads an accessor as floats, 'width' components per element (normalised integers become 0..1,
-// plain integers keep their value). Sparse values are applied over the base. False when malformed.
+// The accessor reader's way of failing (a reason, empty when fine) as this file's (false + error).
+// Plain integers keep their value (joint numbers; quantised positions).
 bool ReadAccessor(const tinygltf::Model& m, int index, int width, std::vector<float>& out,
                   std::string& error) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size())) {
-        error = fmt::format("accessor {} does not exist", index);
-        return false;
-    }
-    const auto& a = m.accessors[static_cast<size_t>(index)];
-    const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-    if (comps != width) {
-        error = fmt::format("accessor {} has {} components, {} expected", index, comps, width);
-        return false;
-    }
-    const int compSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    if (compSize <= 0) {
-        error = fmt::format("accessor {} has an unknown component type", index);
-        return false;
-    }
-    auto decode = [&](const unsigned char* p, int type, bool normalized) -> float {
-        switch (type) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                float f;
-                std::memcpy(&f, p, 4);
-                return f;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                return normalized ? *p / 255.0f : *p;
-            case TINYGLTF_COMPONENT_TYPE_BYTE: {
-                auto v = static_cast<float>(*reinterpret_cast<const int8_t*>(p));
-                return normalized ? std::max(v / 127.0f, -1.0f) : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                uint16_t v;
-                std::memcpy(&v, p, 2);
-                return normalized ? v / 65535.0f : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                int16_t v;
-                std::memcpy(&v, p, 2);
-                return normalized ? std::max(v / 32767.0f, -1.0f) : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-                uint32_t v;
-                std::memcpy(&v, p, 4);
-                return static_cast<float>(v);
-            }
-            default:
-                return 0.0f;
-        }
-    };
-    out.assign(a.count * static_cast<size_t>(width), 0.0f);
-    if (a.bufferView >= 0) {
-        if (a.bufferView >= static_cast<int>(m.bufferViews.size())) {
-            error = fmt::format("accessor {} names a missing buffer view", index);
-            return false;
-        }
-        const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) {
-            error = fmt::format("buffer view {} names a missing buffer", a.bufferView);
-            return false;
-        }
-        const auto& buffer = m.buffers[static_cast<size_t>(view.buffer)].data;
-        const size_t elemSize = static_cast<size_t>(compSize * width);
-        const size_t stride = view.byteStride ? view.byteStride : elemSize;
-        const size_t start = view.byteOffset + a.byteOffset;
-        if (a.count > 0 && (start + stride * (a.count - 1) + elemSize > buffer.size() ||
-                            stride * (a.count - 1) + elemSize > view.byteLength + 0 * start)) {
-            error = fmt::format("accessor {} reads past the end of its buffer", index);
-            return false;
-        }
-        for (size_t i = 0; i < a.count; ++i)
-            for (int c = 0; c < width; ++c)
-                out[i * static_cast<size_t>(width) + static_cast<size_t>(c)] =
-                    decode(&buffer[start + i * stride + static_cast<size_t>(c * compSize)], a.componentType,
-                           a.normalized);
-    }
-    if (a.sparse.isSparse) {
-        const auto& sp = a.sparse;
-        auto bytesOf = [&](int viewIndex, size_t offset, size_t need, const unsigned char*& p) {
-            if (viewIndex < 0 || viewIndex >= static_cast<int>(m.bufferViews.size())) return false;
-            const auto& v = m.bufferViews[static_cast<size_t>(viewIndex)];
-            if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) return false;
-            const auto& b = m.buffers[static_cast<size_t>(v.buffer)].data;
-            if (v.byteOffset + offset + need > b.size()) return false;
-            p = &b[v.byteOffset + offset];
-            return true;
-        };
-        const int idxSize =
-            tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(sp.indices.componentType));
-        const unsigned char *idx = nullptr, *val = nullptr;
-        const size_t n = static_cast<size_t>(sp.count);
-        if (idxSize <= 0 ||
-            !bytesOf(sp.indices.bufferView, static_cast<size_t>(sp.indices.byteOffset), n * idxSize, idx) ||
-            !bytesOf(sp.values.bufferView, static_cast<size_t>(sp.values.byteOffset), n * compSize * width,
-                     val)) {
-            error = fmt::format("accessor {} has broken sparse data", index);
-            return false;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            size_t target = static_cast<size_t>(decode(idx + i * idxSize, sp.indices.componentType, false));
-            if (target >= a.count) {
-                error = fmt::format("accessor {} has a sparse index past its end", index);
-                return false;
-            }
-            for (int c = 0; c < width; ++c)
-                out[target * width + c] =
-                    decode(val + (i * width + c) * compSize, a.componentType, a.normalized);
-        }
-    }
-    return true;
+    error = gltf::ReadFloats(m, index, width, out, gltf::PlainIntegers::AsValues);
+    return error.empty();
 }
 
 int AttributeOf(const tinygltf::Primitive& p, const char* name) {
@@ -329,16 +219,9 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
     // Indices (or the implicit list), rebased and flipped to clockwise.
     std::vector<uint32_t> indices;
     if (p.indices >= 0) {
-        std::vector<float> idx;
-        if (!ReadAccessor(m, p.indices, 1, idx, error)) return false;
-        indices.reserve(idx.size());
-        for (float v : idx) {
-            if (v < 0 || static_cast<size_t>(v) >= n) {
-                error = "an index is past the primitive's vertices";
-                return false;
-            }
-            indices.push_back(static_cast<uint32_t>(base + static_cast<size_t>(v)));
-        }
+        error = gltf::ReadIndices(m, p.indices, n, indices);
+        if (!error.empty()) return false;
+        for (uint32_t& i : indices) i += static_cast<uint32_t>(base);
     } else {
         for (size_t i = 0; i < n; ++i) indices.push_back(static_cast<uint32_t>(base + i));
     }
@@ -407,6 +290,10 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
         n.skin = src.skin >= 0 && src.skin < static_cast<int>(m.skins.size()) ? src.skin : -1;
         n.hidden = src.extras.Has("hidden") && src.extras.Get("hidden").IsBool() &&
                    src.extras.Get("hidden").Get<bool>();
+        if (!src.extras_json_string.empty()) {
+            n.extras = nlohmann::json::parse(src.extras_json_string, nullptr, false);
+            if (n.extras.is_discarded()) n.extras = nullptr;
+        }
         if (src.matrix.size() == 16) {
             float mm[16];
             for (int k = 0; k < 16; ++k) mm[k] = static_cast<float>(src.matrix[static_cast<size_t>(k)]);
@@ -506,15 +393,16 @@ bool BuildNodes(const tinygltf::Model& m, Model& out, std::string& error) {
 }  // namespace
 
 std::shared_ptr<Model> Model::LoadFromMemory(std::span<const uint8_t> glb, const std::string& name) {
-    tinygltf::TinyGLTF loader;
-    tinygltf::Model m;
-    std::string err, warn;
-    if (glb.size() > std::numeric_limits<unsigned int>::max() ||
-        !loader.LoadBinaryFromMemory(&m, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()))) {
-        Log::Errorf("Model '{}': not a readable glTF binary: {}", name, err.empty() ? "too large" : err);
+    std::string why;
+    auto document = gltf::Parse(glb, name, why);
+    if (!document) {
+        Log::Errorf("Model '{}': not a readable glTF binary: {}", name, why);
         return nullptr;
     }
-    if (!warn.empty()) Log::Warningf("Model '{}': {}", name, warn);
+    return FromGltf(*document, name);
+}
+
+std::shared_ptr<Model> Model::FromGltf(const tinygltf::Model& m, const std::string& name) {
     auto model = std::make_shared<Model>();
     model->name_ = name;
     for (size_t i = 0; i < m.images.size(); ++i) {
@@ -529,11 +417,13 @@ std::shared_ptr<Model> Model::LoadFromMemory(std::span<const uint8_t> glb, const
         Log::Errorf("Model '{}': {}", name, error);
         return nullptr;
     }
+    // A broken clip leaves the model usable; whoever wants the clips reports clipError.
+    model->clips = ClipsFromGltf(m, name, &model->clipError);
     return model;
 }
 
 std::shared_ptr<Model> Model::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(DataRoot::Resolve(path), std::ios::binary);
     if (!in) {
         Log::Errorf("Model '{}': the file could not be read", path);
         return nullptr;

@@ -1,7 +1,8 @@
 #include "engine/ui/resources.h"
 
-#include <cstdlib>
 #include <map>
+
+#include "engine/core/data_root.h"
 
 namespace tb::ui {
 namespace {
@@ -37,8 +38,7 @@ SpritePtr UiResources::GetSprite(const std::string& name) {
 }
 
 std::string UiResources::AssetRoot() {
-    const char* env = std::getenv("TIDEBITE_ROOT");
-    return env && *env ? env : ".";
+    return DataRoot::Path().string();
 }
 
 bool UiResources::LoadDefaults(const std::string& rootIn) {

@@ -22,7 +22,7 @@ public:
     static SpritePtr GetSprite(const std::string& name);
 
     // Loads the shipped fonts (assets/fonts) as "body" and "display" and packs assets/sprites into the
-    // atlas; 'root' is the folder holding assets/ ($TIDEBITE_ROOT, else the working directory, when empty).
+    // atlas; 'root' is the folder holding assets/ (the data root, engine/core/data_root.h, when empty).
     // False (logged, naming the file) when a font is missing; a missing sprite folder leaves the atlas empty.
     static bool LoadDefaults(const std::string& root = {});
     static std::string AssetRoot();

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_data.h"
 #include "engine/core/log.h"
 
 namespace tb::ui {
@@ -21,30 +21,35 @@ struct PackedPage {
     std::vector<stbrp_node> nodes;
 };
 
-// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
-// Every bad entry is reported with the file, the field and the reason, and skipped.
-std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
-    std::map<std::string, Vector4> out;
-    std::ifstream in(file);
-    if (!in) return out;
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        Log::Errorf("{}: expected a JSON object with a 'sprites' object", file.string());
-        return out;
-    }
-    for (auto& [name, v] : doc["sprites"].items()) {
+void ReadBorderEntries(JsonData& data, const nlohmann::json& sprites, std::map<std::string, Vector4>& out) {
+    for (auto& [name, v] : sprites.items()) {
         if (!v.is_object() || !v.contains("border")) continue;
-        const auto& b = v["border"];
-        bool ok = b.is_array() && b.size() == 4;
-        for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number() && b[i].get<double>() >= 0;
-        if (!ok) {
-            Log::Errorf(
-                "{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more",
-                file.string(), name);
+        const std::string field = JsonField(JsonField("sprites", name), "border");
+        float b[4];
+        if (!data.NumbersValue(v["border"], field, b, 4)) continue;
+        if (std::min({b[0], b[1], b[2], b[3]}) < 0) {
+            data.Fail(field, "pixel insets [left, top, right, bottom] must be 0 or more");
             continue;
         }
-        out[name] = {b[0].get<float>(), b[3].get<float>(), b[2].get<float>(), b[1].get<float>()};
+        out[name] = {b[0], b[3], b[2], b[1]};
     }
+}
+
+// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
+// A folder without the file has no borders. Every bad entry is reported with the file, the field
+// and the reason, and skipped.
+std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
+    std::map<std::string, Vector4> out;
+    if (!std::filesystem::exists(file)) return out;
+    JsonData data(file.string());
+    auto doc = data.ReadFile(file.string());
+    if (const nlohmann::json* sprites = doc ? data.Field(*doc, "", "sprites") : nullptr) {
+        if (sprites->is_object())
+            ReadBorderEntries(data, *sprites, out);
+        else
+            data.Fail("sprites", "expected an object of sprite names");
+    }
+    for (const std::string& problem : data.problems()) Log::Error(problem);
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/clip_library.h"
-#include "engine/platform/json_record.h"
+#include "engine/core/json_data.h"
 
 namespace tb::game {
 namespace {

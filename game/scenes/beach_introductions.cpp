@@ -5,7 +5,6 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_controller.h"
-#include "engine/anim/gltf_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "game/level/intro_double.h"
@@ -61,12 +60,14 @@ SharkCustomAnimate* BuildIntroShark(const BeachLayout& layout, SharkControl* sha
                                                    Quaternion::Euler(0, 0, 180));  // the clip's roll
     auto* clips = body->AddComponent<Animation>();
     clips->playAutomatically = false;
-    std::string clipError;
     const std::string path = fmt::format("assets/models/{}", kSharkModel);
-    for (auto& clip : LoadGltfClips(ClipLibrary::ResolvePath(path), &clipError))
-        if (clip->name() == "TailWip") clips->AddClip(clip, "TailWip");
+    ModelPtr model = LoadModel(kSharkModel);
+    if (model)
+        for (auto& clip : model->clips)
+            if (clip->name() == "TailWip") clips->AddClip(clip, "TailWip");
     if (!clips->GetState("TailWip")) {
-        error = fmt::format("{}: no TailWip clip for the shark intro {}", path, clipError);
+        error = fmt::format("{}: no TailWip clip for the shark intro ({})", path,
+                            model ? model->clipError : "the model cannot be read");
         return nullptr;
     }
     auto* animate = body->AddComponent<SharkCustomAnimate>();

@@ -3,89 +3,24 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/clip_library.h"
+#include "engine/core/data_root.h"
+#include "engine/core/json_data.h"
 
 namespace tb::game {
 namespace {
 
 using nlohmann::json;
 
-// Walks the document with a path for every message, so a bad value names its field.
-struct Reader {
-    const std::string& file;
-    std::string error;
+// The layout's own shapes on top of the engine's data checker.
+struct Reader : JsonData {
+    using JsonData::JsonData;
 
-    bool Fail(const std::string& field, const std::string& what) {
-        if (error.empty()) error = fmt::format("{}: {}: {}", file, field, what);
-        return false;
-    }
-    const json* Field(const json& parent, const std::string& path, const char* key, bool required = true) {
-        const std::string field = path.empty() ? key : path + "." + key;
-        if (!parent.is_object()) return Fail(path, "expected an object"), nullptr;
-        auto it = parent.find(key);
-        if (it == parent.end()) {
-            if (required) Fail(field, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    bool Number(const json& parent, const std::string& path, const char* key, float& out,
-                bool required = true) {
-        const json* v = Field(parent, path, key, required);
-        if (!v) return !required;
-        if (!v->is_number()) return Fail(Join(path, key), "expected a number");
-        out = v->get<float>();
-        return true;
-    }
-    bool Positive(const json& parent, const std::string& path, const char* key, float& out) {
-        if (!Number(parent, path, key, out)) return false;
-        return out > 0 || Fail(Join(path, key), "must be above 0");
-    }
-    bool Floats(const json& parent, const std::string& path, const char* key, float* out, size_t n) {
-        const json* v = Field(parent, path, key);
-        if (!v) return false;
-        if (!v->is_array() || v->size() != n)
-            return Fail(Join(path, key), fmt::format("expected {} numbers", n));
-        for (size_t i = 0; i < n; ++i) {
-            if (!(*v)[i].is_number()) return Fail(Join(path, key), fmt::format("expected {} numbers", n));
-            out[i] = (*v)[i].get<float>();
-        }
-        return true;
-    }
-    bool Vec3(const json& parent, const std::string& path, const char* key, Vector3& out) {
-        float f[3];
-        if (!Floats(parent, path, key, f, 3)) return false;
-        out = {f[0], f[1], f[2]};
-        return true;
-    }
-    bool Vec2(const json& parent, const std::string& path, const char* key, Vector2& out) {
-        float f[2];
-        if (!Floats(parent, path, key, f, 2)) return false;
-        out = {f[0], f[1]};
-        return true;
-    }
-    bool Colour(const json& parent, const std::string& path, const char* key, Color& out) {
-        const json* v = Field(parent, path, key);
-        if (!v) return false;
-        if (!v->is_string() || !Color::TryParseHtml(v->get<std::string>().c_str(), out))
-            return Fail(Join(path, key), "expected a colour like \"#88ccff\"");
-        return true;
-    }
-    const json* Array(const json& parent, const std::string& path, const char* key, size_t minimum) {
-        const json* v = Field(parent, path, key);
-        if (!v) return nullptr;
-        if (!v->is_array()) return Fail(Join(path, key), "expected a list"), nullptr;
-        if (v->size() < minimum)
-            return Fail(Join(path, key), fmt::format("needs at least {} entries", minimum)), nullptr;
-        return v;
-    }
     bool Placement(const json& parent, const std::string& path, const char* key, LayoutPlacement& out) {
         const json* v = Field(parent, path, key);
-        return v && PlacementValue(*v, Join(path, key), out);
+        return v && PlacementValue(*v, JsonField(path, key), out);
     }
     bool PlacementValue(const json& v, const std::string& path, LayoutPlacement& out) {
         const json* model = Field(v, path, "model");
@@ -96,7 +31,7 @@ struct Reader {
         // Layout data names files inside the game's model folder and nowhere else.
         if (out.model.find("..") != std::string::npos || out.model.front() == '/')
             return Fail(path + ".model", "must be a path inside assets/models/");
-        if (!std::ifstream(ClipLibrary::ResolvePath("assets/models/" + out.model)).good())
+        if (!std::ifstream(DataRoot::Resolve("assets/models/" + out.model)).good())
             return Fail(path + ".model", fmt::format("no such model file assets/models/{}", out.model));
         if (!Vec3(v, path, "position", out.position) || !Number(v, path, "yaw", out.yaw)) return false;
         if (const json* c = Field(v, path, "colliders", false)) {
@@ -143,10 +78,6 @@ struct Reader {
         if (timed && !Number(v, path, "time", out.time)) return false;
         return true;
     }
-    static std::string Join(const std::string& path, const char* key) {
-        return path.empty() ? key : path + "." + key;
-    }
-    static std::string Index(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
 };
 
 bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
@@ -164,7 +95,7 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     if (const json* props = r.Array(doc, "", "props", 0)) {
         for (size_t i = 0; i < props->size(); ++i) {
             LayoutPlacement p;
-            if (!r.PlacementValue((*props)[i], Reader::Index("props", i), p)) return false;
+            if (!r.PlacementValue((*props)[i], JsonItem("props", i), p)) return false;
             out.props.push_back(std::move(p));
         }
     } else {
@@ -184,13 +115,13 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     if (!water) return false;
     for (size_t i = 0; i < water->size(); ++i) {
         LayoutShape s;
-        if (!r.Shape((*water)[i], Reader::Index("waterVolumes", i), s)) return false;
+        if (!r.Shape((*water)[i], JsonItem("waterVolumes", i), s)) return false;
         out.waterVolumes.push_back(s);
     }
     const json* npcWater = r.Array(doc, "", "npcWaterVolumes", 1);
     if (!npcWater) return false;
     for (size_t i = 0; i < npcWater->size(); ++i) {
-        const std::string path = Reader::Index("npcWaterVolumes", i);
+        const std::string path = JsonItem("npcWaterVolumes", i);
         BeachLayout::Chunked c;
         const json* bound = r.Field((*npcWater)[i], path, "bound");
         if (!bound || !r.Shape(*bound, path + ".bound", c.bound)) return false;
@@ -198,7 +129,7 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
         if (!chunks) return false;
         for (size_t k = 0; k < chunks->size(); ++k) {
             LayoutShape s;
-            if (!r.Shape((*chunks)[k], Reader::Index(path + ".chunks", k), s)) return false;
+            if (!r.Shape((*chunks)[k], JsonItem(path + ".chunks", k), s)) return false;
             c.chunks.push_back(s);
         }
         out.npcWaterVolumes.push_back(std::move(c));
@@ -225,8 +156,8 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     if (!views) return false;
     for (size_t i = 0; i < views->size(); ++i) {
         LayoutShot s;
-        if (!r.Shot((*views)[i], Reader::Index("introductionViews", i), s, true, true)) return false;
-        if (s.time <= 0) return r.Fail(Reader::Index("introductionViews", i) + ".time", "must be above 0");
+        if (!r.Shot((*views)[i], JsonItem("introductionViews", i), s, true, true)) return false;
+        if (s.time <= 0) return r.Fail(JsonItem("introductionViews", i) + ".time", "must be above 0");
         out.introductionViews.push_back(s);
     }
     const json* first = r.Field(doc, "", "firstIntroduction");
@@ -234,7 +165,7 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     if (!keys) return false;
     for (size_t i = 0; i < keys->size(); ++i) {
         LayoutShot s;
-        const std::string path = Reader::Index("firstIntroduction.keys", i);
+        const std::string path = JsonItem("firstIntroduction.keys", i);
         if (!r.Shot((*keys)[i], path, s, true, false)) return false;
         if (!out.firstIntroduction.empty() && s.time <= out.firstIntroduction.back().time)
             return r.Fail(path + ".time", "keys must come in increasing time");
@@ -250,7 +181,7 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
     for (size_t i = 0; i < curve->size(); ++i) {
         const json& k = (*curve)[i];
         if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
-            return r.Fail(Reader::Index("sharkIntro.curve", i), "expected [time, value]");
+            return r.Fail(JsonItem("sharkIntro.curve", i), "expected [time, value]");
         out.sharkIntroCurve.push_back({k[0].get<float>(), k[1].get<float>()});
     }
 
@@ -285,31 +216,28 @@ bool ReadAll(Reader& r, const json& doc, BeachLayout& out) {
 
 }  // namespace
 
-std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file,
-                                            std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = fmt::format("{}: (file): not a JSON object", file);
-        return std::nullopt;
-    }
-    Reader r{file, {}};
+namespace {
+
+std::optional<BeachLayout> Read(Reader& r, const std::optional<nlohmann::json>& doc, std::string& error) {
     BeachLayout layout;
-    if (!ReadAll(r, doc, layout)) {
-        error = r.error.empty() ? fmt::format("{}: (file): unreadable", file) : r.error;
+    if (!doc || !ReadAll(r, *doc, layout)) {
+        error = r.ok() ? fmt::format("{}: (file): unreadable", r.file()) : r.error();
         return std::nullopt;
     }
     return layout;
 }
 
+}  // namespace
+
+std::optional<BeachLayout> ParseBeachLayout(const std::string& text, const std::string& file,
+                                            std::string& error) {
+    Reader r(file);
+    return Read(r, r.Parse(text), error);
+}
+
 std::optional<BeachLayout> LoadBeachLayout(const std::string& path, std::string& error) {
-    std::ifstream in(ClipLibrary::ResolvePath(path));
-    if (!in) {
-        error = fmt::format("{}: (file): cannot be read", path);
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseBeachLayout(text.str(), path, error);
+    Reader r(path);
+    return Read(r, r.ReadFile(DataRoot::Resolve(path)), error);
 }
 
 }  // namespace tb::game

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/audio/clip_library.h"
-#include "engine/platform/json_record.h"
+#include "engine/core/json_data.h"
 
 namespace tb::game {
 

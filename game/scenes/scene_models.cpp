@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/audio/clip_library.h"
 #include "engine/physics/physics.h"
+#include "engine/render/assets.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "game/scenes/beach_layout.h"
@@ -45,12 +45,7 @@ bool AddMeshColliders(GameObject* go, const std::vector<std::string>& nodes, std
 }  // namespace
 
 ModelPtr LoadModel(const std::string& file) {
-    static std::map<std::string, ModelPtr> cache;  // models are immutable once loaded; one parse per run
-    auto it = cache.find(file);
-    if (it != cache.end()) return it->second;
-    ModelPtr model = Model::Load(ClipLibrary::ResolvePath("assets/models/" + file));
-    cache[file] = model;
-    return model;
+    return RenderAssets::Model("assets/models/" + file);
 }
 
 GameObject* TemplateOf(const std::string& file) {

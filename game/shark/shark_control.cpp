@@ -375,7 +375,8 @@ void SharkControl::ForceMovePos(Vector3 _pos, float _rot) {
 }
 
 Sequence SharkControl::ForceMoveSequence(Vector3 pos, float rot) {
-    co_await WaitForFixedUpdate();
+    auto fixedStep = WaitForFixedUpdate();
+    co_await fixedStep;
     if (!_rigidbody) co_return;
     _rigidbody->SetVelocity(Vector3::zero());
     _rigidbody->SetAngularVelocity(Vector3::zero());
@@ -390,7 +391,8 @@ Sequence SharkControl::Bite() {
     if (_static || _tutorialMode == 1 || _tutorialMode == 2 || _tutorialMode == 4) co_return;
     if (_animator) _animator->OpenMouth = true;
     _inCombat = true;
-    co_await WaitForFixedUpdate();
+    auto firstStep = WaitForFixedUpdate();
+    co_await firstStep;
     if (!_rigidbody) co_return;
 
     SoundManager* sound = SoundManager::_instance;
@@ -408,7 +410,8 @@ Sequence SharkControl::Bite() {
             sound->_attack.Play(0.15f, _rigidbody->position(), 0);
             if (_inWater) sound->_attack.Play(0.15f, _rigidbody->position(), 1, 0.5f);
         }
-        co_await WaitForSeconds(0.25f);
+        auto mouthOpen = WaitForSeconds(0.25f);
+        co_await mouthOpen;
         if (_animator) _animator->OpenMouth = false;
         co_return;
     }
@@ -436,7 +439,8 @@ Sequence SharkControl::Bite() {
         d = d.normalized();
         Quaternion turn = Quaternion::LookRotation(d, Vector3::up()) * Quaternion::Euler(-90, -90, -90);
         _rigidbody->MoveRotation(Quaternion::Slerp(_rigidbody->rotation(), turn, 4.0f * step));
-        co_await WaitForFixedUpdate();
+        auto turnStep = WaitForFixedUpdate();
+        co_await turnStep;
         if (!_rigidbody || !jaw || !point) co_return;
     }
 
@@ -454,7 +458,8 @@ Sequence SharkControl::Bite() {
         sound->_attack.Play(0.1f, _rigidbody->position(), 0);
         if (_inWater) sound->_attack.Play(0.1f, _rigidbody->position(), 1, 0.5f);
     }
-    co_await WaitForSeconds(0.2f);
+    auto biteHold = WaitForSeconds(0.2f);
+    co_await biteHold;
 
     if (NPCManager* people = NPCManager::_instance; people && _rigidbody)
         people->ScareNearNPCs(_rigidbody->position());

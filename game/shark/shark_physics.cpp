@@ -172,7 +172,8 @@ void SharkSimplePhysics::SmallMotion(bool _headOnly, float _intensity) {
 }
 
 Sequence SharkSimplePhysics::SmallMotionSequence(bool headOnly, float intensity) {
-    co_await WaitForFixedUpdate();
+    auto lift = WaitForFixedUpdate();
+    co_await lift;
     if (!_joints.empty() && _joints[0]) {
         if (Rigidbody* head = _joints[0]->gameObject()->GetComponent<Rigidbody>()) {
             head->transform()->SetPosition(head->transform()->position() + Vector3::up() * intensity);
@@ -187,7 +188,8 @@ Sequence SharkSimplePhysics::SmallMotionSequence(bool headOnly, float intensity)
         _smallMotionEffect->Stop(true);
         _smallMotionEffect->Play();
     }
-    co_await WaitForFixedUpdate();
+    auto settle = WaitForFixedUpdate();
+    co_await settle;
     for (const auto& j : _joints)
         if (j) SetVelocities(j->gameObject()->GetComponent<Rigidbody>(), {}, {});
 }

@@ -1,13 +1,11 @@
 #include "game/shark/shark_template.h"
 
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render/assets.h"
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/renderer.h"
@@ -101,19 +99,12 @@ namespace {
 
 constexpr const char* kSharkModel = "assets/models/shark/Shark.glb";
 
-// The node extras of a glb file (colliders and link numbers the model carries), by node name.
-std::map<std::string, nlohmann::json> ReadNodeExtras(const std::string& path) {
-    std::map<std::string, nlohmann::json> extras;
-    std::ifstream in(path, std::ios::binary);
-    uint32_t header[5] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 0x46546C67u) return extras;
-    std::string text(header[3], '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return extras;
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("nodes")) return extras;
-    for (const auto& n : doc["nodes"])
-        if (n.contains("name") && n.contains("extras")) extras[n["name"].get<std::string>()] = n["extras"];
-    return extras;
+// The extras of the model's node with this name (colliders and link numbers the model carries);
+// null when the node or its extras are missing.
+const nlohmann::json& NodeExtras(const Model& model, std::string_view node) {
+    static const nlohmann::json none;
+    int i = model.FindNode(node);
+    return i < 0 ? none : model.nodes[static_cast<size_t>(i)].extras;
 }
 
 // A collider from the model's description, in the node's (converted) frame: glTF x is mirrored.
@@ -148,13 +139,6 @@ void AddModelCollider(GameObject* go, const nlohmann::json& c) {
     if (c.value("trigger", false)) collider->SetIsTrigger(true);
 }
 
-Transform* FindDeep(Transform* t, std::string_view name) {
-    if (t->gameObject()->name() == name) return t;
-    for (int i = 0; i < t->childCount(); ++i)
-        if (Transform* found = FindDeep(t->GetChild(i), name)) return found;
-    return nullptr;
-}
-
 void SetLayerDeep(Transform* t, int layer) {
     t->gameObject()->SetLayer(layer);
     for (int i = 0; i < t->childCount(); ++i) SetLayerDeep(t->GetChild(i), layer);
@@ -187,15 +171,14 @@ void AddLinkBody(GameObject* go, const SharkLinkSpec& def, Rigidbody* parentBody
 
 // The chain on the model's own skeleton: the skinned body follows the physics links directly.
 bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts) {
-    static ModelPtr model = Model::Load(ClipLibrary::ResolvePath(kSharkModel));
-    static const auto extras = ReadNodeExtras(ClipLibrary::ResolvePath(kSharkModel));
+    ModelPtr model = RenderAssets::Model(kSharkModel);
     if (!model) return false;
     GameObject* proto = model->CreateTemplate();
     GameObject* instance = InstantiateObject(proto, root->transform());
     Object::DestroyImmediate(proto);
     instance->transform()->SetLocalPosition({});
     instance->transform()->SetLocalRotation(Quaternion::identity());
-    Transform* chest = FindDeep(instance->transform(), "b_Chest");
+    Transform* chest = instance->transform()->FindDeep("b_Chest");
     if (!chest) {
         Log::Errorf("{}: no b_Chest bone; using the built-in shark", kSharkModel);
         Object::DestroyImmediate(instance);
@@ -210,12 +193,12 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
     chest->SetLocalRotation(Quaternion::Euler(0, 0, 180));
     SetLayerDeep(instance->transform(), root->layer());
     SetLayerDeep(chest, root->layer());
-    if (auto it = extras.find("b_Chest"); it != extras.end() && it->second.contains("collider")) {
+    if (const auto& extras = NodeExtras(*model, "b_Chest"); extras.contains("collider")) {
         // The chest's collider belongs to the armature: put it on b_Chest, the armature's child.
-        AddModelCollider(chest->gameObject(), it->second["collider"]);
+        AddModelCollider(chest->gameObject(), extras["collider"]);
     }
     for (const SharkLinkSpec& def : SharkLinks()) {
-        Transform* t = FindDeep(chest, def.name);
+        Transform* t = chest->FindDeep(def.name);
         if (!t) {
             Log::Errorf("{}: no {} bone; using the built-in shark", kSharkModel, def.name);
             Object::DestroyImmediate(chest->gameObject());
@@ -229,13 +212,13 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
         if (std::string_view(def.name).find("Pectoral") != std::string_view::npos)
             AddModelCollider(t->gameObject(),
                              {{"shape", "sphere"}, {"radius", 0.15f}, {"center", {0.0f, 0.0f, 0.0f}}});
-        else if (auto it = extras.find(def.name); it != extras.end() && it->second.contains("collider"))
-            AddModelCollider(t->gameObject(), it->second["collider"]);
+        else if (const auto& extras = NodeExtras(*model, def.name); extras.contains("collider"))
+            AddModelCollider(t->gameObject(), extras["collider"]);
         parts.links.push_back(t->gameObject());
     }
     for (const char* jaw : {"b_Jaw_Lower", "b_Jaw_Upper"})
-        if (Transform* t = FindDeep(chest, jaw)) parts.jaws.emplace_back(t);
-    if (Transform* bodyNode = FindDeep(instance->transform(), "Body")) {
+        if (Transform* t = chest->FindDeep(jaw)) parts.jaws.emplace_back(t);
+    if (Transform* bodyNode = instance->transform()->FindDeep("Body")) {
         parts.body = bodyNode->gameObject()->GetComponent<SkinnedMeshRenderer>();
         // Skin variants ride along hidden until a skin asks for them.
         for (int i = 0; i < bodyNode->childCount(); ++i)

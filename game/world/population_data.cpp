@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/anim/animation.h"
-#include "engine/anim/gltf_clips.h"
+#include "engine/core/data_root.h"
+#include "engine/core/json_data.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -23,34 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one data file's fields and remembers the first thing wrong, as "file: field: reason".
-struct Reader {
-    std::string file;
-    std::string error;
-
-    bool Fail(const std::string& field, const std::string& reason) {
-        if (error.empty()) error = fmt::format("{}: {}: {}", file, field, reason);
-        return false;
-    }
-    bool Vec3(const json& j, const std::string& field, Vector3& out) {
-        if (!j.is_array() || j.size() != 3) return Fail(field, "expected [x, y, z]");
-        for (const auto& v : j)
-            if (!v.is_number()) return Fail(field, "expected numbers");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-        return true;
-    }
-    template <class T>
-    bool Get(const json& obj, const char* key, const std::string& field, T& out, bool required = false) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return required ? Fail(field + "." + key, "missing") : true;
-        try {
-            out = it->get<T>();
-        } catch (const json::exception&) {
-            return Fail(field + "." + key, "wrong type");
-        }
-        return true;
-    }
-};
+using Reader = JsonData;
 
 bool ParseAction(const std::string& name, SpawnAction& out) {
     static const std::map<std::string, SpawnAction> names = {{"Standing", SpawnAction::Standing},
@@ -70,19 +42,19 @@ bool ParsePoints(Reader& r, const json& root, const char* key, std::vector<Popul
     if (!it->is_array()) return r.Fail(key, "expected a list");
     for (size_t i = 0; i < it->size(); ++i) {
         const json& p = (*it)[i];
-        std::string field = fmt::format("{}[{}]", key, i);
+        std::string field = JsonItem(key, i);
         if (!p.is_object()) return r.Fail(field, "expected an object");
         PopulationData::Point point;
         std::string action = "Standing";
-        if (!r.Get(p, "id", field, point.id, true) || !r.Get(p, "action", field, action) ||
-            !r.Get(p, "actionID", field, point.actionID) || !r.Get(p, "path", field, point.path) ||
-            !r.Get(p, "yaw", field, point.yaw) || !r.Get(p, "use", field, point.use) ||
-            !r.Get(p, "disableProp", field, point.disableProp))
+        if (!r.Get(p, field, "id", point.id, true) || !r.Get(p, field, "action", action) ||
+            !r.Get(p, field, "actionID", point.actionID) || !r.Get(p, field, "path", point.path) ||
+            !r.Get(p, field, "yaw", point.yaw) || !r.Get(p, field, "use", point.use) ||
+            !r.Get(p, field, "disableProp", point.disableProp))
             return false;
         if (!ParseAction(action, point.action))
             return r.Fail(field + ".action", "unknown action '" + action + "'");
         if (!p.contains("at")) return r.Fail(field + ".at", "missing");
-        if (!r.Vec3(p["at"], field + ".at", point.at)) return false;
+        if (!r.Vec3Value(p["at"], field + ".at", point.at)) return false;
         if (p.contains("radius")) {
             const json& rad = p["radius"];
             if (!rad.is_array() || rad.size() != 2 || !rad[0].is_number() || !rad[1].is_number())
@@ -101,7 +73,7 @@ bool CheckReferences(Reader& r, const PopulationData& d) {
     auto check = [&](const std::vector<PopulationData::Point>& points, const char* key, bool unique) {
         for (size_t i = 0; i < points.size(); ++i) {
             const auto& p = points[i];
-            std::string field = fmt::format("{}[{}]", key, i);
+            std::string field = JsonItem(key, i);
             int index = p.id >= 0 ? p.id : -p.id - 1;
             if (unique && p.id >= 0) return r.Fail(field + ".id", "a unique point's id must be negative");
             if (index >= templates)
@@ -118,29 +90,24 @@ bool CheckReferences(Reader& r, const PopulationData& d) {
     return check(d.points, "points", false) && check(d.uniquePoints, "uniquePoints", true);
 }
 
-}  // namespace
-
-std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, const std::string& file,
-                                                  std::string& error) {
-    Reader r{file, {}};
-    json root = json::parse(jsonText, nullptr, false);
+std::optional<PopulationData> Read(Reader& r, const std::optional<json>& parsed, std::string& error) {
+    const json root = parsed.value_or(json::object());
     PopulationData d;
-    bool ok = !root.is_discarded() || r.Fail("(file)", "not valid JSON");
-    ok = ok && (root.is_object() || r.Fail("(file)", "expected an object"));
-    ok = ok && r.Get(root, "variants", "", d.variants) && r.Get(root, "unique", "", d.unique) &&
-         r.Get(root, "cut", "", d.cut);
+    bool ok = parsed.has_value();
+    ok = ok && r.Get(root, "", "variants", d.variants) && r.Get(root, "", "unique", d.unique) &&
+         r.Get(root, "", "cut", d.cut);
     if (ok && d.variants.empty()) ok = r.Fail("variants", "at least one colour variant is needed");
     if (ok && (!root.contains("templates") || !root["templates"].is_array() || root["templates"].empty()))
         ok = r.Fail("templates", "a non-empty list is needed");
     for (size_t i = 0; ok && i < root["templates"].size(); ++i) {
         const json& t = root["templates"][i];
-        std::string field = fmt::format("templates[{}]", i);
+        std::string field = JsonItem("templates", i);
         PopulationData::Template tmpl;
         std::string gender = "Male";
         ok = t.is_object()
-                 ? (r.Get(t, "model", field, tmpl.model, true) && r.Get(t, "gender", field, gender) &&
-                    r.Get(t, "look", field, tmpl.look) && r.Get(t, "prop", field, tmpl.prop) &&
-                    r.Get(t, "propType", field, tmpl.propType) && r.Get(t, "speed", field, tmpl.speed))
+                 ? (r.Get(t, field, "model", tmpl.model, true) && r.Get(t, field, "gender", gender) &&
+                    r.Get(t, field, "look", tmpl.look) && r.Get(t, field, "prop", tmpl.prop) &&
+                    r.Get(t, field, "propType", tmpl.propType) && r.Get(t, field, "speed", tmpl.speed))
                  : r.Fail(field, "expected an object");
         if (ok && gender != "Male" && gender != "Female")
             ok = r.Fail(field + ".gender", "must be Male or Female");
@@ -152,14 +119,14 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
         const json& paths = root["paths"];
         if (!paths.is_array()) ok = r.Fail("paths", "expected a list");
         for (size_t i = 0; ok && i < paths.size(); ++i) {
-            std::string field = fmt::format("paths[{}]", i);
+            std::string field = JsonItem("paths", i);
             PopulationData::Path path;
-            json points = paths[i].value("points", json::array());
-            ok = paths[i].is_object() && r.Get(paths[i], "loop", field, path.loop);
+            ok = r.Get(paths[i], field, "loop", path.loop);
+            json points = ok ? paths[i].value("points", json::array()) : json::array();
             if (ok && points.empty()) ok = r.Fail(field + ".points", "missing or empty");
             for (size_t k = 0; ok && k < points.size(); ++k) {
                 Vector3 v;
-                ok = r.Vec3(points[k], fmt::format("{}.points[{}]", field, k), v);
+                ok = r.Vec3Value(points[k], JsonItem(field + ".points", k), v);
                 path.points.push_back(v);
             }
             if (ok && !path.loop && path.points.size() < 2)
@@ -170,21 +137,23 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
     ok = ok && ParsePoints(r, root, "points", d.points) &&
          ParsePoints(r, root, "uniquePoints", d.uniquePoints) && CheckReferences(r, d);
     if (!ok) {
-        error = r.error;
+        error = r.error();
         return std::nullopt;
     }
     return d;
 }
 
+}  // namespace
+
+std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, const std::string& file,
+                                                  std::string& error) {
+    Reader r(file);
+    return Read(r, r.Parse(jsonText), error);
+}
+
 std::optional<PopulationData> LoadPopulationData(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": (file): cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParsePopulationData(text.str(), path, error);
+    Reader r(path);
+    return Read(r, r.ReadFile(DataRoot::Resolve(path)), error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +218,8 @@ NPC* PersonTemplate(const PopulationData::Template& spec, bool models,
     }
     if (spec.look != "Plain" && !npc->_skin.empty()) npc->_propIndex = 2;
     auto& list = clips[spec.model];
-    if (list.empty()) list = LoadGltfClips("assets/models/" + spec.model);
+    if (list.empty())
+        if (ModelPtr m = RenderAssets::Model("assets/models/" + spec.model)) list = m->clips;
     auto* anim = model->AddComponent<Animation>();
     for (auto& c : list) {
         anim->AddClip(c);

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working folder that sees the real assets and content, except one data file replaced.
+// A folder that sees the real assets and content, except one data file replaced, with the game.
 fs::path FolderWithDamaged(const std::string& dataFile, const std::string& text) {
     const fs::path root =
         fs::temp_directory_path() / ("tidebite_damaged_" + fs::path(dataFile).stem().string());
@@ -29,6 +29,10 @@ fs::path FolderWithDamaged(const std::string& dataFile, const std::string& text)
     for (const auto& entry : fs::directory_iterator(source / "content" / "data"))
         fs::copy_file(entry.path(), root / "content" / "data" / entry.path().filename());
     std::ofstream(root / "content" / "data" / dataFile, std::ios::trunc) << text;
+    // The game takes its data from beside its executable first, so a copy runs from this folder.
+    std::error_code linked;
+    fs::create_hard_link(TIDEBITE_EXE, root / "tidebite", linked);
+    if (linked) fs::copy_file(TIDEBITE_EXE, root / "tidebite");
     return root;
 }
 
@@ -37,8 +41,9 @@ TEST(DamagedContent, StopsTheRunWithExitStatusOneAndTheReason) {
         SCOPED_TRACE(file);
         const fs::path root = FolderWithDamaged(file, "");
         const fs::path report = root / "report.json";
-        const std::string command = "cd \"" + root.string() + "\" && env -u TIDEBITE_ROOT \"" + TIDEBITE_EXE +
-                                    "\" --headless --play-level -2 --frames 600 --save-dir save --report \"" +
+        const std::string command = "cd \"" + root.string() +
+                                    "\" && env -u TIDEBITE_DATA_DIR ./tidebite --headless --play-level -2 "
+                                    "--frames 600 --save-dir save --report \"" +
                                     report.string() + "\" > /dev/null 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));

@@ -9,10 +9,11 @@ build="${1:-$root/build-models}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target engine_render engine_core >/dev/null
+cmake --build "$build" --target engine_render engine_anim engine_core >/dev/null
 out="$here/../.build/engine_sheet"
 mkdir -p "$(dirname "$out")"
 g++ -std=c++20 -O1 -I"$root" "$here/engine_sheet.cpp" \
-  "$build/engine/render/libengine_render.a" "$build/engine/core/libengine_core.a" \
+  "$build/engine/render/libengine_render.a" "$build/engine/anim/libengine_anim.a" \
+  "$build/engine/core/libengine_core.a" \
   -lfmt -lGLESv2 -lEGL -lSDL2 -lfreetype -ltbb -lstb -lpthread -o "$out"
 echo "$out"

@@ -1,15 +1,13 @@
 #include "engine/nav/tools/nav_layout.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "engine/anim/gltf_accessors.h"
+#include "engine/anim/gltf_document.h"
 #include "engine/core/gltf_space.h"
+#include "engine/core/json_data.h"
 
 namespace tb {
 
@@ -17,13 +15,14 @@ namespace {
 
 using nlohmann::json;
 
-// A layout entry that is wrong: the field's place and what is wrong with it.
-struct LayoutError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A layout entry that is wrong: the field's place and what is wrong with it. Thrown from deep in
+// the walk and handed to the data checker, which words the message.
+struct LayoutError {
+    std::string field, reason;
 };
 
 [[noreturn]] void Bad(const std::string& field, const std::string& reason) {
-    throw LayoutError(field + ": " + reason);
+    throw LayoutError{field, reason};
 }
 
 void OnlyKeys(const json& j, const std::string& field, std::initializer_list<const char*> keys) {
@@ -109,7 +108,7 @@ void ReadGround(const json& entry, const std::string& field, const std::string& 
 void ReadLinks(const json& links, NavMeshSource& source) {
     if (!links.is_array()) Bad("links", "expected a list");
     for (size_t i = 0; i < links.size(); ++i) {
-        std::string f = fmt::format("links[{}]", i);
+        std::string f = JsonItem("links", i);
         const json& l = links[i];
         OnlyKeys(l, f, {"start", "end", "radius", "bidirectional"});
         if (!l.contains("start") || !l.contains("end")) Bad(f, "needs a start and an end");
@@ -179,19 +178,13 @@ std::string AddNode(const tinygltf::Model& m, int node, const Matrix4x4& parent,
 }  // namespace
 
 bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source, std::string* error) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
-                             const unsigned char*, int, void*) { return true; },
-                          nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    bool binary = path.size() < 5 || path.compare(path.size() - 5, 5, ".gltf") != 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) {
-        if (error) *error = path + ": " + (err.empty() ? "cannot be read as glTF" : err);
+    std::string why;
+    auto document = gltf::ParseFile(path, why);
+    if (!document) {
+        if (error) *error = path + ": " + why;
         return false;
     }
+    const tinygltf::Model& model = *document;
     int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (scene >= static_cast<int>(model.scenes.size())) {
         if (error) *error = path + ": has no scene";
@@ -210,24 +203,25 @@ bool AddGltfGround(const std::string& path, NavArea area, NavMeshSource& source,
 
 bool LoadNavLayout(const std::string& path, const std::string& root, NavMeshSource& source,
                    NavMeshBakeSettings& settings, std::string* error) {
-    auto fail = [&](const std::string& reason) {
-        if (error) *error = path + ": " + reason;
+    JsonData data(path);
+    auto fail = [&] {
+        if (error) *error = data.error();
         return false;
     };
-    std::ifstream file(path);
-    if (!file) return fail("cannot be opened");
-    json j = json::parse(file, nullptr, false);
-    if (j.is_discarded()) return fail("is not valid JSON");
+    const auto doc = data.ReadFile(path);
+    if (!doc) return fail();
+    const json& j = *doc;
     try {
         OnlyKeys(j, "layout", {"settings", "ground", "links"});
         if (j.contains("settings")) ReadSettings(j["settings"], settings);
         if (!j.contains("ground") || !j["ground"].is_array() || j["ground"].empty())
             Bad("ground", "expected a list of entries");
         for (size_t i = 0; i < j["ground"].size(); ++i)
-            ReadGround(j["ground"][i], fmt::format("ground[{}]", i), root, source);
+            ReadGround(j["ground"][i], JsonItem("ground", i), root, source);
         if (j.contains("links")) ReadLinks(j["links"], source);
     } catch (const LayoutError& e) {
-        return fail(e.what());
+        data.Fail(e.field, e.reason);
+        return fail();
     }
     return true;
 }

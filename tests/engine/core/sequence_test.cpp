@@ -16,28 +16,34 @@ public:
 
     Sequence Seconds(float s) {
         log->Add("begin");
-        co_await WaitForSeconds(s);
+        auto delay = WaitForSeconds(s);
+        co_await delay;
         log->Add("after " + std::to_string(Time::frameCount()));
     }
     Sequence Realtime(float s) {
-        co_await WaitForSecondsRealtime(s);
+        auto delay = WaitForSecondsRealtime(s);
+        co_await delay;
         log->Add("real");
     }
     Sequence Fixed() {
-        co_await WaitForFixedUpdate();
+        auto fixedStep = WaitForFixedUpdate();
+        co_await fixedStep;
         log->Add(Time::inFixedTimeStep() ? "fixed in step" : "fixed outside");
     }
     Sequence EndOfFrame() {
-        co_await WaitForEndOfFrame();
+        auto frameEnd = WaitForEndOfFrame();
+        co_await frameEnd;
         log->Add("end of frame " + std::to_string(Time::frameCount()));
     }
     Sequence Until() {
-        co_await WaitUntil([this] { return flag; });
+        auto flagSet = WaitUntil([this] { return flag; });
+        co_await flagSet;
         log->Add("until");
     }
     Sequence Child(int n) {
         log->Add("child start " + std::to_string(n));
-        co_await NextFrame();
+        auto nextFrame = NextFrame();
+        co_await nextFrame;
         log->Add("child end " + std::to_string(n));
     }
     Sequence Instant() {
@@ -46,14 +52,17 @@ public:
     }
     Sequence Parent() {
         log->Add("parent start");
-        co_await Instant();
-        co_await Child(1);
+        Sequence instant = Instant();
+        co_await std::move(instant);
+        Sequence child = Child(1);
+        co_await std::move(child);
         log->Add("parent end");
     }
     Sequence Forever() {
         for (;;) {
             log->Add("tick");
-            co_await NextFrame();
+            auto nextFrame = NextFrame();
+            co_await nextFrame;
         }
     }
 };

@@ -191,15 +191,15 @@ TEST(InputBindingsTest, BadFilesNameTheFieldAndTheProblem) {
         const char* error;
     };
     const Case cases[] = {
-        {"{", "keys.json: not valid JSON"},
+        {"{", "keys.json: (file): not valid JSON"},
         {R"({"buttons": [{"name": "Jump", "keys": ["Spce"]}]})",
          "keys.json: buttons[0].keys[0]: unknown key 'Spce'"},
-        {R"({"axes": [{"negative": ["A"]}]})", "keys.json: axes[0].name: must be a text"},
+        {R"({"axes": [{"negative": ["A"]}]})", "keys.json: axes[0].name: missing"},
         {R"({"axes": [{"name": "H", "gamepad": "LeftZ"}]})", "axes[0].gamepad: unknown gamepad axis 'LeftZ'"},
         {R"({"buttons": [{"name": "B", "mouse": [3]}]})", "buttons[0].mouse[0]: must be a mouse button"},
         {R"({"buttons": [{"name": "B", "gamepad": ["LeftX"]}]})", "unknown gamepad button 'LeftX'"},
         {R"({"dead_zone": 1.5})", "dead_zone: must be at least 0 and below 1"},
-        {R"({"buttons": {}})", "buttons: must be a list"},
+        {R"({"buttons": {}})", "keys.json: buttons: expected a list"},
     };
     for (auto& c : cases) {
         std::string error;

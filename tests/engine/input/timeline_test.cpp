@@ -128,7 +128,7 @@ TEST(InputServiceTest, UnreadableFilesStopTheServiceWithTheReason) {
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened");
     EXPECT_FALSE(
         InputService::Create({.bindingsFile = "/nonexistent/keys.json", .listenToDisplay = false}, error));
-    EXPECT_EQ(error, "/nonexistent/keys.json: cannot be opened");
+    EXPECT_EQ(error, "/nonexistent/keys.json: (file): cannot be read");
     EXPECT_FALSE(
         InputService::Create({.recordFile = "/nonexistent/run.txt", .listenToDisplay = false}, error));
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be written") << "refused before the run, not after it";

@@ -106,7 +106,7 @@ TEST_F(NavLayoutTest, BadLayoutsNameTheFileTheFieldAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"{", "is not valid JSON"},
+        {"{", "(file): not valid JSON"},
         {R"({"ground": []})", "ground: expected a list of entries"},
         {R"({"ground": [{"quad": [[0,0,0],[1,0,0],[1,0,1]]}]})", "ground[0].quad: expected 4 corners"},
         {R"({"ground": [{"box": {"center": [0,0,0], "size": [1,1]}}]})",

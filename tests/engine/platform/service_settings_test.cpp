@@ -33,12 +33,13 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
     };
     const Case cases[] = {
         {"endpoints.json", "notice", "file:///etc/passwd",
-         "endpoints.json: field 'notice' must be an http or https"},
-        {"endpoints.json", "connectivity_primary", nullptr, "field 'connectivity_primary' must be a text"},
-        {"app.json", "identifier", "", "app.json: field 'identifier' must not be empty"},
-        {"app.json", "installed_apps", "com.other", "field 'installed_apps' must be a list of texts"},
-        {"ads.json", "behaviour", "sometimes", "field 'behaviour' must be \"normal\""},
-        {"ads.json", "rewarded_seconds", -1, "field 'rewarded_seconds' must be a number above 0"},
+         "endpoints.json: notice: must be an http or https"},
+        {"endpoints.json", "connectivity_primary", nullptr,
+         "endpoints.json: connectivity_primary: expected a text"},
+        {"app.json", "identifier", "", "app.json: identifier: must not be empty"},
+        {"app.json", "installed_apps", "com.other", "app.json: installed_apps: expected a list of texts"},
+        {"ads.json", "behaviour", "sometimes", "ads.json: behaviour: must be \"normal\""},
+        {"ads.json", "rewarded_seconds", -1, "ads.json: rewarded_seconds: must be above 0"},
     };
     char pattern[] = "/tmp/tidebite-config-XXXXXX";
     fs::path dir = mkdtemp(pattern);
@@ -60,7 +61,7 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
     std::string error;
     ServiceSettings s;
     EXPECT_FALSE(ServiceSettings::Load(dir.string(), s, error));
-    EXPECT_NE(error.find("ads.json cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("ads.json: (file): cannot be read"), std::string::npos) << error;
     fs::remove_all(dir);
 }
 

@@ -1,47 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "engine/anim/gltf_document.h"
 #include "engine/core/object.h"
+#include "engine/render/assets.h"
 #include "engine/render/model.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/support/glb.h"
 
 namespace tb::test {
 namespace {
-
-// Packs a glTF JSON document and one binary buffer into a .glb.
-std::vector<uint8_t> Glb(nlohmann::json doc, const std::vector<uint8_t>& bin) {
-    doc["asset"] = {{"version", "2.0"}};
-    doc["buffers"] = {{{"byteLength", bin.size()}}};
-    std::string json = doc.dump();
-    while (json.size() % 4) json += ' ';
-    std::vector<uint8_t> padded = bin;
-    while (padded.size() % 4) padded.push_back(0);
-    std::vector<uint8_t> out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    u32(0x46546C67), u32(2), u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + padded.size()));
-    u32(static_cast<uint32_t>(json.size())), u32(0x4E4F534A);
-    out.insert(out.end(), json.begin(), json.end());
-    u32(static_cast<uint32_t>(padded.size())), u32(0x004E4942);
-    out.insert(out.end(), padded.begin(), padded.end());
-    return out;
-}
-
-template <class T>
-size_t Append(std::vector<uint8_t>& bin, std::initializer_list<T> values) {
-    while (bin.size() % 4) bin.push_back(0);
-    size_t at = bin.size();
-    for (T v : values) {
-        uint8_t b[sizeof(T)];
-        std::memcpy(b, &v, sizeof(T));
-        bin.insert(bin.end(), b, b + sizeof(T));
-    }
-    return at;
-}
 
 // A triangle skinned to one bone at (1, 0, 0) (glTF space) with one blend shape, under a root node.
 std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
@@ -186,6 +159,41 @@ TEST_F(ModelTest, EveryCommittedModelLoadsAndInstantiates) {
 
 namespace tb::test {
 namespace {
+
+// The game's shark wants its meshes, its bones' collider extras and its clips: one file, one model.
+TEST_F(ModelTest, NodeExtrasAndClipsComeWithTheModel) {
+    auto model = Model::Load("assets/models/shark/Shark.glb");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->clipError, "");
+    EXPECT_TRUE(std::any_of(model->clips.begin(), model->clips.end(),
+                            [](auto& c) { return c->name() == "TailWip"; }));
+    int chest = model->FindNode("b_Chest");
+    ASSERT_GE(chest, 0);
+    const nlohmann::json& extras = model->nodes[static_cast<size_t>(chest)].extras;
+    ASSERT_TRUE(extras.contains("collider")) << extras.dump();
+    EXPECT_TRUE(extras["collider"].contains("shape"));
+}
+
+// Loading threads asking for the same file at once share one parse and one model.
+TEST_F(ModelTest, TheAssetCacheParsesAFileOnceForEveryThreadAskingAtOnce) {
+    const std::string path = "assets/models/beach/Umbrella_Red.glb";
+    RenderAssets::Clear();
+    gltf::ResetParseCounts();
+    std::vector<ModelPtr> got(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = RenderAssets::Model(path); });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(got[0]);
+    for (const ModelPtr& m : got) EXPECT_EQ(m, got[0]);
+    EXPECT_EQ(gltf::ParseCounts()[RenderAssets::Resolve(path)], 1);
+    // A file that cannot be read is not remembered as missing: it is tried again.
+    Log::ClearErrors();
+    EXPECT_FALSE(RenderAssets::Model("assets/models/none.glb"));
+    EXPECT_FALSE(RenderAssets::Model("assets/models/none.glb"));
+    EXPECT_EQ(Log::Errors().size(), 2u);
+    RenderAssets::Clear();
+}
 
 TEST_F(ModelTest, ACommittedModelDrawsWhereItIsPlaced) {
     auto model = Model::Load("assets/models/beach/Umbrella_Red.glb");

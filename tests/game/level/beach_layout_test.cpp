@@ -71,6 +71,8 @@ TEST(BeachLayoutTest, BadFieldsNameTheFileTheFieldAndTheProblem) {
     EXPECT_FALSE(ParseBeachLayout(doc.dump(), "beach.json", error));
     EXPECT_EQ(error, "beach.json: levelBoundary: missing");
     EXPECT_FALSE(ParseBeachLayout("{ not json", "beach.json", error));
+    EXPECT_EQ(error, "beach.json: (file): not valid JSON");
+    EXPECT_FALSE(ParseBeachLayout("[1, 2]", "beach.json", error));
     EXPECT_EQ(error, "beach.json: (file): not a JSON object");
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_service.h"
+#include "engine/anim/gltf_document.h"
 #include "engine/core/report.h"
 #include "engine/physics/physics.h"
+#include "engine/render/assets.h"
 #include "engine/render/renderer.h"
 #include "game/level/instance_manager.h"
 #include "game/scenes/beach.h"
@@ -14,8 +16,8 @@
 namespace tb::game::test {
 namespace {
 
-// The whole beach on the null backends: built from its layout, introductions skipped.
-class BeachSceneTest : public LevelFixture {
+// The services the beach needs on the null backends, free mode, introductions skipped.
+class BeachFixture : public LevelFixture {
 protected:
     void SetUp() override {
         frameTime = 0.02;
@@ -24,6 +26,31 @@ protected:
         Engine::AddService(std::make_unique<AnimationService>());
         StoredArrays::SetBool(StoredKeys::SkipIntro, true);
         StoredSettings::SetInt(StoredKeys::PlayLevels, -2);
+    }
+};
+
+// The shark alone is wanted for its meshes, its node extras (colliders), its intro clip and its
+// intro double; the people for their meshes and clips. All of it comes from one parse per file.
+TEST_F(BeachFixture, BuildingTheBeachParsesEachModelFileOnce) {
+    RenderAssets::Clear();
+    gltf::ResetParseCounts();
+    ASSERT_TRUE(BuildBeach());
+    const auto counts = gltf::ParseCounts();
+    bool shark = false, people = false;
+    for (const auto& [file, times] : counts) {
+        EXPECT_EQ(times, 1) << file;
+        shark |= file.ends_with("assets/models/shark/Shark.glb");
+        people |= file.ends_with("assets/models/people/Male.glb");
+    }
+    EXPECT_TRUE(shark);
+    EXPECT_TRUE(people);
+}
+
+// The whole beach, built from its layout.
+class BeachSceneTest : public BeachFixture {
+protected:
+    void SetUp() override {
+        BeachFixture::SetUp();
         ASSERT_TRUE(BuildBeach());
         level = LevelManager::_instance;
         ASSERT_TRUE(level);

@@ -1,0 +1,87 @@
+// The command line refuses every value the frame loop could not play: each bad value is named with
+// its flag and the range the flag allows, and nothing half-parsed comes back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace tb::app {
+namespace {
+
+struct Refused {
+    std::vector<std::string> args;
+    std::string message;  // the whole error, so the flag, the value and the range are all checked
+};
+
+TEST(Options, RefusesValuesOutsideEachFlagsRange) {
+    const Refused cases[] = {
+        {{"--seconds", "nan"}, "--seconds expects a number of seconds in 0..100000, got 'nan'"},
+        {{"--seconds", "inf"}, "--seconds expects a number of seconds in 0..100000, got 'inf'"},
+        {{"--seconds", "-infinity"}, "--seconds expects a number of seconds in 0..100000, got '-infinity'"},
+        {{"--seconds", "-1"}, "--seconds expects a number of seconds in 0..100000, got '-1'"},
+        {{"--seconds", "1e999"}, "--seconds expects a number of seconds in 0..100000, got '1e999'"},
+        {{"--seconds", "100001"}, "--seconds expects a number of seconds in 0..100000, got '100001'"},
+        {{"--seconds", "10s"}, "--seconds expects a number of seconds in 0..100000, got '10s'"},
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt expects a frame time in seconds in 0.001..0.25, got '1e-300'"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt expects a frame time in seconds in 0.001..0.25, got 'nan'"},
+        {{"--fixed-dt", "0"}, "--fixed-dt expects a frame time in seconds in 0.001..0.25, got '0'"},
+        {{"--fixed-dt", "0.5"}, "--fixed-dt expects a frame time in seconds in 0.001..0.25, got '0.5'"},
+        {{"--frames", "-1"}, "--frames expects a frame count in 0..6000000, got '-1'"},
+        {{"--frames", "1.5"}, "--frames expects a frame count in 0..6000000, got '1.5'"},
+        {{"--frames", "99999999999"}, "--frames expects a frame count in 0..6000000, got '99999999999'"},
+        {{"--screenshot", "s.png", "--at", "nan"},
+         "--at expects a number of seconds in 0..100000, got 'nan'"},
+        {{"--screenshot", "s.png", "--at", "-0.5"},
+         "--at expects a number of seconds in 0..100000, got '-0.5'"},
+        {{"--seed", "-1"}, "--seed expects a whole number in 0..18446744073709551615, got '-1'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed expects a whole number in 0..18446744073709551615, got '18446744073709551616'"},
+        {{"--seed", " 7"}, "--seed expects a whole number in 0..18446744073709551615, got ' 7'"},
+        {{"--play-level", "-4"}, "--play-level expects a play level in -3..49, got '-4'"},
+        {{"--play-level", "50"}, "--play-level expects a play level in -3..49, got '50'"},
+        {{"--play-level", "nan"}, "--play-level expects a play level in -3..49, got 'nan'"},
+        {{"--seconds"}, "--seconds needs a number of seconds"},
+        {{"--seconds", "10", "--screenshot", "s.png", "--at", "11"},
+         "--at 11 is after the end of the run (--seconds 10)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error).has_value()) << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(Options, AcceptsEachFlagsBounds) {
+    std::string error;
+    auto o = ParseOptions({"--seconds", "100000", "--fixed-dt", "0.001", "--seed", "18446744073709551615",
+                           "--play-level", "-3", "--screenshot", "s.png", "--at", "100000"},
+                          error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->seconds, 100000.0);
+    EXPECT_EQ(*o->fixedDt, 0.001);
+    EXPECT_EQ(o->seed, 18446744073709551615ull);
+    EXPECT_EQ(*o->playLevel, -3);
+    EXPECT_EQ(*o->screenshotAt, 100000.0);
+
+    o = ParseOptions({"--frames", "0", "--fixed-dt", "0.25", "--seed", "0", "--play-level", "49"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->frames, 0);
+    EXPECT_EQ(*o->fixedDt, 0.25);
+    EXPECT_EQ(o->seed, 0u);
+    EXPECT_EQ(*o->playLevel, 49);
+
+    o = ParseOptions({"--frames", "6000000", "--fixed-dt", "1e-2"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->frames, 6000000);
+    EXPECT_EQ(*o->fixedDt, 0.01);
+
+    o = ParseOptions({"--seconds", "0"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->seconds, 0.0);
+}
+
+}  // namespace
+}  // namespace tb::app
