@@ -45,6 +45,16 @@ public:
             SimulatedInput::PadConnected(true);
             padConnected_ = true;
         }
+        // Caught in a tarp: struggle (a press every other frame counts, at most five a second).
+        const bool struggling = breakFreeHeld_;
+        if (breakFreeHeld_) {
+            SimulatedInput::Key(KeyCode::F, false);
+            breakFreeHeld_ = false;
+        }
+        if (shark->_inConfused && !struggling) {
+            SimulatedInput::Key(KeyCode::F, true);
+            breakFreeHeld_ = true;
+        }
         const Vector3 at = shark->_rigidbody->position();
         if (shark->_inWater) {
             lastWater_ = at, haveWater_ = true;
@@ -275,6 +285,7 @@ private:
     bool passing_ = false;
     float overPrey_ = 0;
     bool attackHeld_ = false;
+    bool breakFreeHeld_ = false;
     bool jumpHeld_ = false;
     bool padConnected_ = false;
 };
