@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,15 +21,21 @@ using storage::Value;
 // which the writer thread takes as a whole and commits in one transaction.
 struct SettingsStore::Impl {
     std::string path;
+    std::string requestedPath;
+    std::string fallbackReason;  // why a requested file is not used this run
     double commitInterval = kDefaultCommitInterval;
     Entries entries;
     std::unique_ptr<SettingsFile> file;
 
-    std::mutex mutex;  // guards pending, problems, stopping
+    // Keys already logged for holding the other kind of value than a read asked for.
+    std::set<std::string, std::less<>> wrongKindReported;
+
+    std::mutex mutex;  // guards pending, problems, lastError, stopping
     std::condition_variable wake;
     Changes pending;
     std::vector<std::string> problems;
-    bool failing = false;  // the last commit failed; its problem is reported once, not every retry
+    std::string lastError;  // of the last commit, empty once one succeeds
+    bool failing = false;   // the last commit failed; its problem is reported once, not every retry
     bool stopping = false;
     std::mutex fileMutex;  // one commit at a time (writer thread or Flush)
     std::thread writer;
@@ -52,10 +59,12 @@ struct SettingsStore::Impl {
         std::lock_guard lock(mutex);
         if (committed) {
             failing = false;
+            lastError.clear();
             return;
         }
         if (!failing) problems.push_back(error);
         failing = true;
+        lastError = error;
         // The failed batch is older than anything set since: lay the newer changes over it.
         batch.merge(pending);
         for (auto& [key, value] : pending) batch.insert_or_assign(key, value);
@@ -73,6 +82,15 @@ struct SettingsStore::Impl {
             CommitPending();
             lock.lock();
         }
+    }
+
+    // A read of the other kind answers the default. The game never does that on purpose, so it
+    // points to a damaged or foreign store: the log says so, once per key.
+    void ReportWrongKind(std::string_view key, const char* holds, const char* wanted) {
+        if (wrongKindReported.contains(key)) return;
+        wrongKindReported.emplace(key);
+        Log::Warningf("Stored settings: entry '{}' holds {} where {} is read; the game uses its default", key,
+                      holds, wanted);
     }
 
     void StartWriter() {
@@ -96,7 +114,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path,
                                                        double commitIntervalSeconds) {
     auto impl = std::make_unique<Impl>();
     impl->commitInterval = commitIntervalSeconds > 0 ? commitIntervalSeconds : kDefaultCommitInterval;
-    impl->file = SettingsFile::Open(path, impl->entries);
+    impl->requestedPath = path;
+    impl->file = SettingsFile::Open(path, impl->entries, impl->fallbackReason);
     if (impl->file) {
         impl->path = path;
         impl->StartWriter();
@@ -119,6 +138,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const 
     auto it = impl_->entries.find(key);
     if (it == impl_->entries.end()) return defaultValue;
     auto* value = std::get_if<int32_t>(&it->second);
+    if (!value) impl_->ReportWrongKind(key, "a text", "an integer");
     return value ? *value : defaultValue;
 }
 
@@ -126,6 +146,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
     auto it = impl_->entries.find(key);
     if (it == impl_->entries.end()) return std::string(defaultValue);
     auto* value = std::get_if<std::string>(&it->second);
+    if (!value) impl_->ReportWrongKind(key, "an integer", "a text");
     return value ? *value : std::string(defaultValue);
 }
 
@@ -162,6 +183,7 @@ void SettingsStore::Flush() {
 
 void SettingsStore::ReportWriterProblems() {
     std::vector<std::string> problems;
+    std::string lastError;  // of the last commit, empty once one succeeds
     {
         std::lock_guard lock(impl_->mutex);
         problems.swap(impl_->problems);
@@ -172,6 +194,14 @@ void SettingsStore::ReportWriterProblems() {
 
 const std::string& SettingsStore::path() const {
     return impl_->path;
+}
+
+SettingsStore::Status SettingsStore::status() const {
+    if (!impl_->file)
+        return {impl_->requestedPath.empty() ? State::InMemory : State::MemoryFallback, impl_->requestedPath,
+                impl_->fallbackReason};
+    std::lock_guard lock(impl_->mutex);
+    return {State::Persistent, impl_->path, impl_->lastError};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 // Reads and writes touch only memory and are instant. A writer thread commits the changes to an
 // SQLite file (WAL journal, one transaction per commit) every commitInterval seconds, and Flush() or
 // closing the store commits the rest, so a crash or power loss keeps the file intact and loses at most
-// the last interval's writes. A file that cannot be opened or fails its integrity check is moved aside
-// (logged) and the store starts empty; if no file can be made at all the store keeps working in memory.
+// the last interval's writes. A file that opens but fails its checks is moved aside (logged) and the
+// store starts from what could still be read from it. A file that cannot be used this run (it cannot
+// be opened, refuses writes, or another copy of the game holds it) is left alone: the store then works
+// in memory from what it could read, and says why through status().
 //
 // All calls come from the main thread. Keys are case-sensitive; an entry holds either an integer or a
 // text, and a read of the other kind answers the default.
@@ -48,6 +50,19 @@ public:
     // The file behind the store; empty for an in-memory one (including a fallback after a failed open).
     const std::string& path() const;
     bool persistent() const { return !path().empty(); }
+
+    enum class State {
+        Persistent,      // changes are written to the file
+        MemoryFallback,  // a file was asked for but cannot be written this run: nothing is saved
+        InMemory,        // no file was asked for
+    };
+    struct Status {
+        State state = State::InMemory;
+        std::string path;    // the file asked for (also for a fallback)
+        std::string reason;  // why nothing is saved, or why the last commit failed; empty when all is well
+    };
+    // For the game's screens and the run report. Thread-safe.
+    Status status() const;
 
     struct Impl;
 
