@@ -13,11 +13,15 @@
 namespace tb::app {
 namespace {
 
-// Brings the writer thread's problems into the log on the main thread.
+// Hands each frame's changes to the writer thread as one, and brings its problems into the log on
+// the main thread.
 class StoredSettingsService final : public EngineService {
 public:
     const char* Name() const override { return "stored-settings"; }
-    void EndOfFrame() override { StoredSettings::Current().ReportWriterProblems(); }
+    void EndOfFrame() override {
+        StoredSettings::Current().EndOfFrame();
+        StoredSettings::Current().ReportWriterProblems();
+    }
 };
 
 const char* StateName(SettingsStore::State state) {

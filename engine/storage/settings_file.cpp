@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // How long a store waits for another process: SQLite's busy timeout, and the wait for another copy
 // of the game to let go of the save folder (one that is just quitting).
 constexpr int kWaitMilliseconds = 2000;
-// A store full of rubbish should not flood the log: the first few skipped rows are named, then counted.
+// A store full of rubbish should not flood the log: the first few skipped rows are told in full.
 constexpr int kNamedSkips = 20;
 
 constexpr const char* kUpsertSql =
@@ -106,22 +106,30 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
-// Names the rows a reader had to skip, the first few one by one.
+// Names the rows a reader had to skip: the first few with the reason, the rest by key on one line,
+// so a store full of rubbish cannot flood the log yet every replaced entry is still named.
 class SkippedRows {
 public:
     explicit SkippedRows(std::string source) : source_(std::move(source)) {}
     ~SkippedRows() {
         if (count_ > kNamedSkips)
-            Log::Warningf("Stored settings: {}: {} more unusable entries skipped", source_,
-                          count_ - kNamedSkips);
+            Log::Warningf(
+                "Stored settings: {}: {} more unusable entries skipped, the game uses its defaults: {}",
+                source_, count_ - kNamedSkips, rest_);
     }
-    void Skip(const std::string& what) {
-        if (++count_ <= kNamedSkips)
+    void Skip(std::string_view key, const std::string& what) {
+        if (++count_ <= kNamedSkips) {
             Log::Warningf("Stored settings: {}: {}; skipped, the game uses its default", source_, what);
+        } else if (rest_.size() < kLongestList) {
+            if (!rest_.empty()) rest_ += ", ";
+            rest_ += key.empty() ? std::string("(no key)") : fmt::format("'{}'", key);
+        }
     }
 
 private:
+    static constexpr size_t kLongestList = 4000;
     std::string source_;
+    std::string rest_;
     int count_ = 0;
 };
 
@@ -130,26 +138,26 @@ private:
 void ReadRow(sqlite3_stmt* stmt, Entries& entries, SkippedRows& skipped) {
     int keyType = sqlite3_column_type(stmt, 0);
     if (keyType != SQLITE_TEXT) {
-        skipped.Skip(fmt::format("an entry whose key is {}", TypeName(keyType)));
+        skipped.Skip({}, fmt::format("an entry whose key is {}", TypeName(keyType)));
         return;
     }
     std::string key = ColumnText(stmt, 0);
     if (key.empty()) {
-        skipped.Skip("an entry with an empty key");
+        skipped.Skip({}, "an entry with an empty key");
         return;
     }
     int valueType = sqlite3_column_type(stmt, 1);
     if (valueType == SQLITE_INTEGER) {
         int64_t value = sqlite3_column_int64(stmt, 1);
         if (value < INT32_MIN || value > INT32_MAX) {
-            skipped.Skip(fmt::format("entry '{}' holds {}, beyond 32 bits", key, value));
+            skipped.Skip(key, fmt::format("entry '{}' holds {}, beyond 32 bits", key, value));
             return;
         }
         entries[key] = static_cast<int32_t>(value);
     } else if (valueType == SQLITE_TEXT) {
         entries[key] = ColumnText(stmt, 1);
     } else {
-        skipped.Skip(fmt::format("entry '{}' holds {}", key, TypeName(valueType)));
+        skipped.Skip(key, fmt::format("entry '{}' holds {}", key, TypeName(valueType)));
     }
 }
 

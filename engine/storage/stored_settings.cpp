@@ -18,7 +18,8 @@ using storage::SettingsFile;
 using storage::Value;
 
 // The entries live in 'entries' (main thread only). Every change is also recorded in 'pending',
-// which the writer thread takes as a whole and commits in one transaction.
+// which the writer thread takes as a whole and commits in one transaction. Once the game marks frame
+// ends, changes wait in 'staged' until their frame is over, so no commit holds half a frame.
 struct SettingsStore::Impl {
     std::string path;
     std::string requestedPath;
@@ -33,6 +34,8 @@ struct SettingsStore::Impl {
     std::mutex mutex;  // guards pending, problems, lastError, stopping
     std::condition_variable wake;
     Changes pending;
+    Changes staged;       // this frame's changes, not yet for the writer
+    bool framed = false;  // the owner calls EndOfFrame: commits hold whole frames
     std::vector<std::string> problems;
     std::string lastError;  // of the last commit, empty once one succeeds
     bool failing = false;   // the last commit failed; its problem is reported once, not every retry
@@ -43,15 +46,22 @@ struct SettingsStore::Impl {
     void Record(std::string_view key, std::optional<Value> value) {
         if (!file) return;
         std::lock_guard lock(mutex);
-        pending.insert_or_assign(std::string(key), std::move(value));
+        (framed ? staged : pending).insert_or_assign(std::string(key), std::move(value));
+    }
+
+    // Hands the staged changes to the writer, over any older pending ones. Call with 'mutex' held.
+    void PublishStaged() {
+        for (auto& [key, value] : staged) pending.insert_or_assign(key, std::move(value));
+        staged.clear();
     }
 
     // Commits what is pending; on failure the changes go back in front of anything newer.
-    void CommitPending() {
+    void CommitPending(bool withStaged = false) {
         std::lock_guard fileLock(fileMutex);
         Changes batch;
         {
             std::lock_guard lock(mutex);
+            if (withStaged) PublishStaged();
             batch.swap(pending);
         }
         std::string error;
@@ -130,7 +140,7 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
 SettingsStore::~SettingsStore() {
     if (!impl_->file) return;
     impl_->StopWriter();
-    impl_->CommitPending();
+    impl_->CommitPending(true);
     ReportWriterProblems();
 }
 
@@ -177,8 +187,15 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::Flush() {
     if (!impl_->file) return;
-    impl_->CommitPending();
+    impl_->CommitPending(true);
     ReportWriterProblems();
+}
+
+void SettingsStore::EndOfFrame() {
+    if (!impl_->file) return;
+    std::lock_guard lock(impl_->mutex);
+    impl_->framed = true;
+    impl_->PublishStaged();
 }
 
 void SettingsStore::ReportWriterProblems() {

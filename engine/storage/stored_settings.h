@@ -2,7 +2,8 @@
 // The stored settings: a persistent key-value store of 32-bit integers and texts.
 //
 // Reads and writes touch only memory and are instant. A writer thread commits the changes to an
-// SQLite file (WAL journal, one transaction per commit) every commitInterval seconds, and Flush() or
+// SQLite file (WAL journal, one transaction per commit, whole frames once EndOfFrame is called)
+// every commitInterval seconds, and Flush() or
 // closing the store commits the rest, so a crash or power loss keeps the file intact and loses at most
 // the last interval's writes. A file that opens but fails its checks is moved aside (logged) and the
 // store starts from what could still be read from it. A file that cannot be used this run (it cannot
@@ -44,6 +45,11 @@ public:
 
     // Commits every pending change now and waits for it (shutdown, tests). Blocks: never per frame.
     void Flush();
+    // Marks the end of a frame (main thread, once a frame; touches memory only). From the first call
+    // on, the writer commits whole frames: changes made together, such as a price paid and the item
+    // bought, are never split across two commits, so a crash keeps both or neither. A store never
+    // told of frames commits changes as they come.
+    void EndOfFrame();
     // Logs what the writer thread could not commit since the last call (main thread, once a frame).
     void ReportWriterProblems();
 

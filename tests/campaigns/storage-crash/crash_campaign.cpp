@@ -44,6 +44,7 @@ int64_t Now() {
         store->SetInt("counter", counter);
         store->SetString("counter_text", std::to_string(counter));
         store->SetString("blob" + std::to_string(counter % 32), std::string(300, char('a' + counter % 26)));
+        store->EndOfFrame();  // as the game does after every frame
         Written w{counter, Now()};
         if (write(out, &w, sizeof w) != sizeof w) _exit(1);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -85,7 +86,10 @@ Trial RunOne(const std::string& path, std::chrono::microseconds killAfter) {
     if (store->status().state != tb::SettingsStore::State::Persistent)
         return {false, "store not persistent: " + store->status().reason};
     if (log.ErrorCount() > 0 || log.Contains("unreadable")) return {false, "errors on reopening"};
-    if (store->GetString("counter_text") != std::to_string(stored))
+    const bool together = store->HasKey("counter")
+                              ? store->GetString("counter_text") == std::to_string(stored)
+                              : !store->HasKey("counter_text");  // killed before its first commit
+    if (!together)
         return {false, "torn commit: counter " + std::to_string(stored) + " text " +
                            store->GetString("counter_text")};
     auto firstLost =

@@ -155,6 +155,7 @@ TEST_F(StoreFileTest, KilledWriterLeavesReadableStoreMissingOnlyTheLastMoments) 
             s->SetInt("counter", i);
             s->SetString("counter_text", std::to_string(i));
             s->SetString(fmt::format("key{}", i % 64), std::string(200, 'a' + i % 26));
+            s->EndOfFrame();  // as the game does: the three changes above are committed together
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
@@ -474,6 +475,32 @@ TEST_F(StoreFileTest, SecondCopyOfTheGameIsToldAndWritesNothing) {
     auto later = SettingsStore::OpenFile(path);
     EXPECT_EQ(later->status().state, SettingsStore::State::Persistent);
     EXPECT_EQ(later->GetInt("Credits"), 1400);
+}
+
+// Once the game marks frame ends, the writer commits whole frames: what one frame changed reaches
+// the file together, never half of it (a crash between two commits would otherwise keep a price
+// paid but not the item bought).
+TEST_F(StoreFileTest, FramedStoreCommitsOnlyWholeFrames) {
+    auto s = SettingsStore::OpenFile(path, 0.02);
+    s->EndOfFrame();
+    s->SetInt("Credits", 700);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // ten commit intervals
+    EXPECT_EQ(QueryOne(path, "SELECT value FROM entries WHERE key = 'Credits'"), "<none>");
+    s->SetString("_Purchased_Skin", "Tiger");
+    s->EndOfFrame();
+    std::string seen;
+    for (int i = 0; i < 100 && seen != "700|Tiger"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = QueryOne(path,
+                        "SELECT group_concat(value, '|') FROM (SELECT value FROM entries WHERE key IN "
+                        "('Credits', '_Purchased_Skin') ORDER BY key)");
+        EXPECT_NE(seen, "700") << "half a frame was committed";
+    }
+    EXPECT_EQ(seen, "700|Tiger");
+    // Closing commits even a frame that never ended.
+    s->SetInt("Credits", 650);
+    s.reset();
+    EXPECT_EQ(SettingsStore::OpenFile(path)->GetInt("Credits"), 650);
 }
 
 TEST_F(StoreFileTest, StatusTellsWhetherChangesAreSaved) {
