@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -358,19 +359,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A save file that cannot even be opened is not damaged: it stays where it is, untouched, and the
 // run keeps its settings in memory. (Permissions do not stop root, so the table uses arrangements
-// that fail for anyone, plus an unreadable file when the tests run as a normal user.)
+// that fail for anyone, and an unreadable file opened as an unprivileged user.)
+// Runs 'body' as an unprivileged user: directly when the tests already run as one, else in a child
+// process that drops root (whom file permissions do not stop). Skips when no user can be taken.
+void AsUnprivilegedUser(const std::string& dir, const std::function<void()>& body) {
+    if (geteuid() != 0) return body();
+    fs::permissions(dir, fs::perms::all);  // the child must reach the files
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (see above)";
+}
+
 struct Unopenable {
     const char* name;
     void (*arrange)(const std::string& path);
     friend void PrintTo(const Unopenable& u, std::ostream* os) { *os << u.name; }
 };
 
-class UnopenableStoreTest : public StoreFileTest, public ::testing::WithParamInterface<Unopenable> {};
+class UnopenableStoreTest : public StoreFileTest, public ::testing::WithParamInterface<Unopenable> {
+protected:
+    void ExpectLeftAloneInMemory();
+};
 
 TEST_P(UnopenableStoreTest, IsLeftAloneAndTheRunKeepsItsSettingsInMemory) {
     GetParam().arrange(path);
-    if (geteuid() == 0 && std::string(GetParam().name) == "NoPermission")
-        GTEST_SKIP() << "root reads anything";
+    AsUnprivilegedUser(dir, [&] { ExpectLeftAloneInMemory(); });
+}
+
+void UnopenableStoreTest::ExpectLeftAloneInMemory() {
     LogCapture log;
     {
         auto s = SettingsStore::OpenFile(path);
@@ -396,6 +421,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      fs::permissions(p, fs::perms::none);
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A save file the player may read but not write (a normal user's read-only file).
+TEST_F(StoreFileTest, ReadOnlyFileRunsInMemoryFromWhatItRead) {
+    { SettingsStore::OpenFile(path)->SetInt("Credits", 1500); }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    AsUnprivilegedUser(dir, [&] {
+        LogCapture log;
+        {
+            auto s = SettingsStore::OpenFile(path);
+            EXPECT_EQ(s->status().state, SettingsStore::State::MemoryFallback);
+            EXPECT_NE(s->status().reason.find("read-only"), std::string::npos) << s->status().reason;
+            EXPECT_EQ(s->GetInt("Credits"), 1500);
+            s->SetInt("Credits", 1600);
+        }
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_TRUE(MovedAside().empty());
+    });
+    EXPECT_EQ(QueryOne(path, "SELECT value FROM entries WHERE key = 'Credits'"), "1500");
+}
 
 // Damage confined to one page of a large store: the rows on either side of it are carried into the
 // fresh file, so the player loses only what sat on the damaged page.
