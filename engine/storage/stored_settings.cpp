@@ -31,7 +31,7 @@ struct SettingsStore::Impl {
     // Keys already logged for holding the other kind of value than a read asked for.
     std::set<std::string, std::less<>> wrongKindReported;
 
-    std::mutex mutex;  // guards pending, problems, lastError, stopping
+    std::mutex mutex;  // guards pending, staged, framed, problems, lastError, failing, stopping
     std::condition_variable wake;
     Changes pending;
     Changes staged;       // this frame's changes, not yet for the writer
