@@ -216,7 +216,7 @@ bool Exec(sqlite3* db, const char* sql, Problem& problem) {
 // Makes sure commits can work before the game relies on them: the journal, the table, and one
 // rolled-back write through the very statements commits use (a read-only file, a view or a foreign
 // table without a key all fail here instead of failing every commit of the run).
-bool PrepareForWriting(sqlite3* db, Problem& problem) {
+bool PrepareForWriting(sqlite3* db, const std::string& path, Problem& problem) {
     if (sqlite3_db_readonly(db, "main") == 1) {
         problem = {Stage::CannotWrite, "the file is read-only"};
         return false;
@@ -230,9 +230,18 @@ bool PrepareForWriting(sqlite3* db, Problem& problem) {
         return false;
     }
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-              problem) ||
-        !Exec(db, "BEGIN IMMEDIATE", problem))
+              problem))
         return false;
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY) {
+        // Another program (no copy of the game: the save folder's lock keeps those out) is writing
+        // the file right now. That passes; commits wait for it and retry.
+        Log::Warningf(
+            "Stored settings: {} is being written by another program; saving goes ahead and waits for it",
+            path);
+        return true;
+    }
+    if (rc != SQLITE_OK) return WriteFailed(db, rc, problem);
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &upsert, nullptr);
@@ -262,7 +271,7 @@ sqlite3* TryOpen(const std::string& path, Entries& entries, Problem& problem) {
         ReadFailed(db, rc, problem);
     } else {
         sqlite3_busy_timeout(db, kWaitMilliseconds);
-        if (ReadStore(db, path, entries, problem) && PrepareForWriting(db, problem)) return db;
+        if (ReadStore(db, path, entries, problem) && PrepareForWriting(db, path, problem)) return db;
     }
     sqlite3_close(db);
     if (problem.stage != Stage::CannotWrite) entries.clear();

@@ -130,16 +130,39 @@ TEST_F(StoreFileTest, FailedCommitIsReportedOnceAndRetriedWithoutLoss) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     s->SetInt("Credits", 1100);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the writer's 2 s wait for the lock
+    // The game's screens can tell that saving is failing for now.
+    EXPECT_EQ(s->status().state, SettingsStore::State::Persistent);
+    EXPECT_NE(s->status().reason.find("locked"), std::string::npos) << s->status().reason;
     s->SetString("_Equiped_Skin", "Tiger");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     LogCapture log;
     s->Flush();
     EXPECT_EQ(log.Count("could not write"), 1);
+    EXPECT_TRUE(s->status().reason.empty()) << s->status().reason;
     s.reset();
     auto reopened = SettingsStore::OpenFile(path);
     EXPECT_EQ(reopened->GetInt("Credits"), 1100);
     EXPECT_EQ(reopened->GetString("_Equiped_Skin"), "Tiger");
+}
+
+// Another program (a backup, a settings editor) holding the write lock at start-up is passing: the
+// store stays in use and saves once the lock is free.
+TEST_F(StoreFileTest, StoreLockedByAnotherProgramAtStartStaysInUse) {
+    { SettingsStore::OpenFile(path)->SetInt("Credits", 1500); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    auto s = SettingsStore::OpenFile(path);
+    EXPECT_EQ(s->status().state, SettingsStore::State::Persistent);
+    EXPECT_EQ(log.ErrorCount(), 0);
+    EXPECT_EQ(s->GetInt("Credits"), 1500);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s->SetInt("Credits", 1700);
+    s.reset();
+    EXPECT_EQ(SettingsStore::OpenFile(path)->GetInt("Credits"), 1700);
 }
 
 // A process that keeps writing is killed without warning; the store it leaves must open cleanly and
