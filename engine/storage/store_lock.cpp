@@ -18,14 +18,16 @@ struct Holder {
     int users = 0;
 };
 
+// Never destroyed: a store still open when static objects are torn down at exit (the installed
+// one) releases its lock after this file's statics would otherwise be gone.
 std::mutex& RegistryMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::map<std::string, Holder>& Registry() {
-    static std::map<std::string, Holder> holders;
-    return holders;
+    static auto* holders = new std::map<std::string, Holder>;
+    return *holders;
 }
 
 // 0 when locked, else the errno of the refusal.
