@@ -2,16 +2,17 @@
 // The stored settings: a persistent key-value store of 32-bit integers and texts.
 //
 // Reads and writes touch only memory and are instant. A writer thread commits the changes to an
-// SQLite file (WAL journal, one transaction per commit, whole frames once EndOfFrame is called)
-// every commitInterval seconds, and Flush() or
-// closing the store commits the rest, so a crash or power loss keeps the file intact and loses at most
-// the last interval's writes. A file that opens but fails its checks is moved aside (logged) and the
-// store starts from what could still be read from it. A file that cannot be used this run (it cannot
-// be opened, refuses writes, or another copy of the game holds it) is left alone: the store then works
-// in memory from what it could read, and says why through status().
+// SQLite file (WAL journal, one transaction per commit, whole frames once EndOfFrame is called) every
+// commitInterval seconds, and Flush() or closing the store commits the rest, so a crash or power loss
+// keeps the file intact and loses at most the last interval's writes. Entries the store could never
+// have written (a NULL or blob key, a NULL, blob or real value, an integer beyond 32 bits) are skipped
+// on loading, each named in the log, and read as the caller's default. A file that opens but fails its checks
+// is moved aside (logged) and the store starts from what could still be read from it. A file that cannot be
+// used this run (it cannot be opened, refuses writes, or another copy of the game holds it) is left alone:
+// the store then works in memory from what it could read, and says why through status().
 //
 // All calls come from the main thread. Keys are case-sensitive; an entry holds either an integer or a
-// text, and a read of the other kind answers the default.
+// text, and a read of the other kind answers the default (logged once per key).
 
 #include <cstdint>
 #include <memory>
