@@ -1,19 +1,49 @@
 // The stored settings: opened from the save folder before the first scene, committed when the run ends.
 
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
 #include "app/installers.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/storage/stored_settings.h"
 
 namespace tb::app {
 namespace {
 
-// Brings the writer thread's problems into the log on the main thread.
+// Hands each frame's changes to the writer thread as one, and brings its problems into the log on
+// the main thread.
 class StoredSettingsService final : public EngineService {
 public:
     const char* Name() const override { return "stored-settings"; }
-    void EndOfFrame() override { StoredSettings::Current().ReportWriterProblems(); }
+    void EndOfFrame() override {
+        StoredSettings::Current().EndOfFrame();
+        StoredSettings::Current().ReportWriterProblems();
+    }
 };
+
+const char* StateName(SettingsStore::State state) {
+    switch (state) {
+        case SettingsStore::State::Persistent:
+            return "persistent";
+        case SettingsStore::State::MemoryFallback:
+            return "memory-fallback";
+        case SettingsStore::State::InMemory:
+            return "memory";
+    }
+    return "";
+}
+
+// No path: runs of one replay use different save folders yet must report the same. A reason names
+// the file it is about.
+std::string StatusJson() {
+    auto status = StoredSettings::Current().status();
+    return nlohmann::json{{"state", StateName(status.state)}, {"reason", status.reason}}.dump();
+}
+
+int reportSection = 0;
 
 TB_APP_INSTALLER({
     .name = "storage",
@@ -29,9 +59,17 @@ TB_APP_INSTALLER({
             } else {
                 StoredSettings::Install(SettingsStore::OpenFile(dir + "/" + SettingsStore::kFileName));
             }
+            // The player hears of a run that saves nothing even when the log is not shown.
+            auto status = StoredSettings::Current().status();
+            if (status.state == SettingsStore::State::MemoryFallback)
+                std::fprintf(stderr, "tidebite: progress will NOT be saved this run: %s\n",
+                             status.reason.c_str());
+            reportSection = RunReport::AddContributor("storage", StatusJson);
             Engine::AddService(std::make_unique<StoredSettingsService>());
             return true;
         },
+    // The report is written before the store closes, so sections that read the stored settings (the
+    // wallet) see the run's last state.
     .afterReport = [](const Options&) { StoredSettings::Close(); },
 });
 

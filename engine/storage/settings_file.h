@@ -12,6 +12,8 @@ struct sqlite3;
 
 namespace tb::storage {
 
+class StoreLock;
+
 using Value = std::variant<int32_t, std::string>;
 using Entries = std::map<std::string, Value, std::less<>>;
 // A key mapped to its new value, or to nullopt when it was deleted.
@@ -19,10 +21,14 @@ using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
 
 class SettingsFile {
 public:
-    // Opens or creates the file and loads every entry into 'entries'. A file that cannot be opened,
-    // is not a store, or fails its integrity check is renamed aside and a fresh one is made. Null (with
-    // a logged reason) when no file can be used, e.g. another process holds it or the folder is read-only.
-    static std::unique_ptr<SettingsFile> Open(const std::string& path, Entries& entries);
+    // Opens or creates the file and loads every usable entry into 'entries' (a row the game could
+    // never have written is skipped and logged). A file that opens but fails its checks is renamed
+    // aside, what can still be read from it is carried into a fresh file, and that one is used.
+    //
+    // Null when the file cannot be written this run, with the reason (logged) in 'whyNot': it cannot
+    // be opened, it refuses writes, another copy of the game holds it, or the folder is unusable. The
+    // file is then left as it is, and 'entries' holds whatever could be read from it.
+    static std::unique_ptr<SettingsFile> Open(const std::string& path, Entries& entries, std::string& whyNot);
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -31,8 +37,9 @@ public:
     bool Commit(const Changes& changes, std::string& error);
 
 private:
-    explicit SettingsFile(sqlite3* db) : db_(db) {}
+    SettingsFile(sqlite3* db, std::unique_ptr<StoreLock> lock);
     sqlite3* db_;
+    std::unique_ptr<StoreLock> lock_;
 };
 
 }  // namespace tb::storage

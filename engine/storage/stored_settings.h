@@ -2,13 +2,17 @@
 // The stored settings: a persistent key-value store of 32-bit integers and texts.
 //
 // Reads and writes touch only memory and are instant. A writer thread commits the changes to an
-// SQLite file (WAL journal, one transaction per commit) every commitInterval seconds, and Flush() or
-// closing the store commits the rest, so a crash or power loss keeps the file intact and loses at most
-// the last interval's writes. A file that cannot be opened or fails its integrity check is moved aside
-// (logged) and the store starts empty; if no file can be made at all the store keeps working in memory.
+// SQLite file (WAL journal, one transaction per commit, whole frames once EndOfFrame is called) every
+// commitInterval seconds, and Flush() or closing the store commits the rest, so a crash or power loss
+// keeps the file intact and loses at most the last interval's writes. Entries the store could never
+// have written (a NULL or blob key, a NULL, blob or real value, an integer beyond 32 bits) are skipped
+// on loading, each named in the log, and read as the caller's default. A file that opens but fails its checks
+// is moved aside (logged) and the store starts from what could still be read from it. A file that cannot be
+// used this run (it cannot be opened, refuses writes, or another copy of the game holds it) is left alone:
+// the store then works in memory from what it could read, and says why through status().
 //
 // All calls come from the main thread. Keys are case-sensitive; an entry holds either an integer or a
-// text, and a read of the other kind answers the default.
+// text, and a read of the other kind answers the default (logged once per key).
 
 #include <cstdint>
 #include <memory>
@@ -42,12 +46,30 @@ public:
 
     // Commits every pending change now and waits for it (shutdown, tests). Blocks: never per frame.
     void Flush();
+    // Marks the end of a frame (main thread, once a frame; touches memory only). From the first call
+    // on, the writer commits whole frames: changes made together, such as a price paid and the item
+    // bought, are never split across two commits, so a crash keeps both or neither. A store never
+    // told of frames commits changes as they come.
+    void EndOfFrame();
     // Logs what the writer thread could not commit since the last call (main thread, once a frame).
     void ReportWriterProblems();
 
     // The file behind the store; empty for an in-memory one (including a fallback after a failed open).
     const std::string& path() const;
     bool persistent() const { return !path().empty(); }
+
+    enum class State {
+        Persistent,      // changes are written to the file
+        MemoryFallback,  // a file was asked for but cannot be written this run: nothing is saved
+        InMemory,        // no file was asked for
+    };
+    struct Status {
+        State state = State::InMemory;
+        std::string path;    // the file asked for (also for a fallback)
+        std::string reason;  // why nothing is saved, or why the last commit failed; empty when all is well
+    };
+    // For the game's screens and the run report. Thread-safe.
+    Status status() const;
 
     struct Impl;
 
