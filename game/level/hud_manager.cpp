@@ -392,6 +392,17 @@ void HUDManager::Finished_onClick(int _t) {
     }
 }
 
+int HUDManager::FinishResult() const {
+    if (!IsActive(_finishScreen)) return -100;
+    if (IsActive(_victoryScreen)) return 0;
+    return IsActive(_friedScreen) ? -1 : IsActive(_timeoutScreen) ? -2 : -100;
+}
+
+bool HUDManager::ContinueOffered() const {
+    const ui::Button* button = _ContinueButton;
+    return IsActive(_continueRetryGroup) && button && button->gameObject()->activeSelf();
+}
+
 void HUDManager::SetContinueButton(bool _notContinue) {
     if (ui::Button* b = _ContinueButton) b->gameObject()->SetActive(!_notContinue);
     if (_notContinue) _continueTimer = 0;

@@ -132,6 +132,10 @@ public:
     // The target line of the mission panel for the controller's counts.
     static std::string TargetLine(const QuestInfo& quest, const QuestManager& counts);
     bool touchControlsShown() const { return touchControls_; }
+    // The result the finish screen shows: -100 closed, 0 victory, -1 death, -2 time-out.
+    int FinishResult() const;
+    // The continue button is up beside retry.
+    bool ContinueOffered() const;
     // The touch controls are shown on touch devices and from the first touch; this forces them.
     void SetTouchControls(bool on) { touchControls_ = on; }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/report.h"
+#include "game/level/hud_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/quest_manager.h"
 
@@ -29,6 +30,17 @@ void ReportMission(QuestManager* quest) {
                            kTypes[static_cast<int>(q->_playType)], q->_playLevel, q->_NPCKilled,
                            q->_MaleKilled, q->_FemaleKilled, q->_UniqueKilled, q->finished, q->_failed,
                            q->_timer, q->_questReward, q->finishedAt);
+    });
+}
+
+void ReportHud(HUDManager* hud) {
+    Ref<HUDManager> ref = hud;
+    RunReport::AddContributor("hud", [ref] {
+        HUDManager* h = ref;
+        if (!h) return std::string("null");
+        return fmt::format(
+            R"({{"finish_screen": {}, "continue_offered": {}, "pause_menu": {}, "touch_controls": {}}})",
+            h->FinishResult(), h->ContinueOffered(), h->_showPauseMenu, h->touchControlsShown());
     });
 }
 

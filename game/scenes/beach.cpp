@@ -44,6 +44,7 @@ bool FinishBeach(BeachBuild& b, std::string& error) {
     b.quest->_shark = b.shark;
     ReportLevel(b.level);
     ReportMission(b.quest);
+    ReportHud(b.hud);
     ReportShark(b.shark);
     b.level->SetEnabled(true);
     return true;
