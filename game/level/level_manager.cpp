@@ -5,8 +5,10 @@
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/input_manager.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
 #include "game/level/hud_manager.h"
@@ -71,6 +73,14 @@ void LevelManager::LoadSkipIntro() {
 
 void LevelManager::Update() {
     UpdateIntroBars();
+    // The tour can be skipped: a press of jump or pause, or a tap, cuts straight to the shark intro.
+    if (touring_ && !skipTour_) {
+        bool tapped = false;
+        for (int i = 0; i < Input::touchCount(); ++i) tapped |= Input::GetTouch(i).phase == TouchPhase::Began;
+        skipTour_ = tapped || InputManager::JumpInput(InputManager::InputType::GetButtonDown) ||
+                    InputManager::EscapeInput(InputManager::InputType::GetButtonDown) ||
+                    Input::GetKeyDown(KeyCode::Escape);
+    }
 }
 
 void LevelManager::FixedUpdate() {
@@ -307,6 +317,8 @@ Sequence LevelManager::InitiateView() {
     if (CameraController* rig = _camControl) rig->AttachDetachCamera(false);
     // The depth-of-field aperture joins here with the post-processing.
     float t = 0;
+    touring_ = true;
+    skipTour_ = false;
 
     if (firstIntroduction) {
         if (AnimationController* anim = _firstIntoAnim) anim->SetEnabled(true);
@@ -315,7 +327,7 @@ Sequence LevelManager::InitiateView() {
                 index < static_cast<int>(_introScreenTexts.size()) ? _introScreenTexts[index].get() : nullptr;
             return go ? go->GetComponent<UIFader>() : nullptr;
         };
-        while (t < 8) {
+        while (t < 8 && !skipTour_) {
             t += Time::deltaTime();
             if (AnimationController* anim = _firstIntoAnim)
                 PlaceDetachedCamera(anim->transform()->position(), anim->transform()->rotation(), 60);
@@ -335,14 +347,14 @@ Sequence LevelManager::InitiateView() {
 
     SetOverlay(3, true);
     const int count = static_cast<int>(_introductionViews.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !skipTour_; ++i) {
         if (GameObject* prev = _introductionViews[Mathf::Clamp(i - 1, 0, count - 1)]._position)
             prev->SetActive(false);
         const CameraView& view = _introductionViews[i];
         GameObject* anchor = view._position;
         if (anchor) anchor->SetActive(true);
         const bool last = i == count - 1;
-        while (t < view._time) {
+        while (t < view._time && !skipTour_) {
             t += Time::deltaTime();
             if (GameObject* a = view._position)
                 PlaceDetachedCamera(a->transform()->position() + Vector3::up() * (0.3f * t),
@@ -359,6 +371,9 @@ Sequence LevelManager::InitiateView() {
     if (UIFader* cover = _intoFader) cover->SetFade(false, false);
     Sequence tourCovered = WaitShowing(_intoFader);
     co_await tourCovered;
+    touring_ = false;
+    for (const CameraView& view : _introductionViews)
+        if (GameObject* anchor = view._position) anchor->SetActive(false);
 
     SetOverlay(0, false);
     if (CameraController* rig = _camControl) rig->AttachDetachCamera(true);

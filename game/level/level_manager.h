@@ -60,6 +60,8 @@ public:
     bool _busy = false;
     bool _fail = false;
     bool _reviveOnce = false;
+    bool touring_ = false;   // the first-time introduction or the map tour is playing
+    bool skipTour_ = false;  // the player asked to skip them
 
     void Awake() override;
     void Start() override;

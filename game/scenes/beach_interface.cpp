@@ -72,6 +72,7 @@ bool BuildBeachInterface(BeachBuild& b, std::string&) {
     GameObject* tour = GameObject::Create("TourTitle", root->transform());
     ui::RectOf(tour)->Stretch();
     Caption(tour->transform(), "Title", "SUNNY BAY", -170, 72);
+    Caption(tour->transform(), "Skip", "Space, Escape or a tap skips the tour", -250, 26);
     GameObject* top = Bar(root->transform(), "BarTop", true);
     GameObject* bottom = Bar(root->transform(), "BarBottom", false);
     for (GameObject* go : {root, first, second, tour, top, bottom}) level->_introScreenTexts.emplace_back(go);

@@ -30,6 +30,25 @@ TEST_F(LevelIntroTest, SkipIntroPlaysOnlyTheSharkIntroThenHandsOver) {
     EXPECT_FALSE(level->_introScreenTexts[0]->activeSelf());
 }
 
+// A press of jump (or pause, or a tap) during the tour cuts to the shark intro; the whole tour,
+// the first-time introduction of the tutorial included, is then skipped.
+TEST_F(LevelIntroTest, APressSkipsTheTour) {
+    for (auto type : {QuestManager::PlayType::FreeMode, QuestManager::PlayType::Tutorial}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TearDown();
+        SetUp();
+        MakeLevel(type, {4, 4, 4});
+        Simulate(1);
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Space), .down = true});
+        Step();
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Space), .down = false});
+        const float rest = RunUntilPlaying();
+        EXPECT_FALSE(level->_busy);
+        EXPECT_LT(rest, 5.0f);  // the cover, the 1.8 s shark intro and the fades, not 12 s of tour
+        for (const CameraView& view : level->_introductionViews) EXPECT_FALSE(view._position->activeSelf());
+    }
+}
+
 // The map tour: each anchor is on only while its shot plays, in order, for its duration; the cover
 // starts to fade in 0.5 s before the last shot ends, or from its first frame when it is shorter.
 TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
