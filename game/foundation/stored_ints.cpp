@@ -8,9 +8,10 @@ int ReadStoredInt(const StoredInt& value) {
     if (!StoredSettings::HasKey(value.key)) return value.defaultValue;
     const int stored = StoredSettings::GetInt(value.key, value.defaultValue);
     if (stored >= value.min && stored <= value.max) return stored;
+    const int used = value.clamp ? (stored < value.min ? value.min : value.max) : value.invalid;
     Log::Warningf("Stored \"{}\" is {}, outside {}..{}; using {}", value.key, stored, value.min, value.max,
-                  value.invalid);
-    return value.invalid;
+                  used);
+    return used;
 }
 
 }  // namespace tb::game

@@ -276,7 +276,7 @@ void HUDManager::SetBreakFreeFillValue(float value) {
 }
 
 void HUDManager::RefreshHUDScale() {
-    const float k = StoredSettings::GetInt(StoredKeys::HUDScale, 100) / 100.0f;
+    const float k = ReadStoredInt(StoredInts::HUDScale) / 100.0f;
     for (auto& pivot : ScalabePivots)
         if (GameObject* p = pivot) p->transform()->SetLocalScale({k, k, k});
 }

@@ -17,7 +17,7 @@ namespace tb::game {
 Ref<Credits> Credits::display_;
 
 int Credits::GetMoney() {
-    return StoredSettings::GetInt(StoredKeys::Credits, DefaultCredits);
+    return ReadStoredInt(StoredInts::Credits);
 }
 
 bool Credits::CanUseMoney(int _credit) {

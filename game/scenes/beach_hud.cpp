@@ -259,7 +259,7 @@ void BuildOptions(HUDManager* hud, Transform* parent) {
                               StoredArrays::GetBool(StoredKeys::SkipIntro, false));
     skip->onValueChanged.AddListener([](bool on) { StoredArrays::SetBool(StoredKeys::SkipIntro, on); });
     ui::Slider* scale = LabelledSlider(options->transform(), "Display size", {0, -190}, 480, 60, 120,
-                                       float(StoredSettings::GetInt(StoredKeys::HUDScale, 100)));
+                                       float(ReadStoredInt(StoredInts::HUDScale)));
     Ref<HUDManager> ref = hud;
     scale->onValueChanged.AddListener([ref](float v) {
         StoredSettings::SetInt(StoredKeys::HUDScale, int(v));

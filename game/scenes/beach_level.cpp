@@ -69,7 +69,7 @@ bool BuildBeachLevel(BeachBuild& b, std::string& error) {
     auto* effects = b.levelGo->AddComponent<InstanceManager>();
     if (!BuildEffectTemplates(*effects, b.effects, error)) return false;
     b.levelGo->SetActive(true);
-    level->_levelBackgroundObjects.SetQuality(StoredSettings::GetInt(StoredKeys::LevelOfDetail, 2));
+    level->_levelBackgroundObjects.SetQuality(ReadStoredInt(StoredInts::LevelOfDetail));
     return true;
 }
 
