@@ -77,11 +77,7 @@ Sequence HUDManager::OpeningFade() {
     if (UIFader* f = _startFader) f->SetFade(true, false);
     auto endOfFrame2 = WaitForEndOfFrame();
     co_await endOfFrame2;
-    Ref<UIFader> ref = _startFader;
-    auto faded = WaitUntil([ref] {
-        UIFader* f = ref;
-        return !f || f->isFaded();
-    });
+    auto faded = WaitUntilFaded(_startFader);
     co_await faded;
     if (UIFader* f = _startFader) {
         f->gameObject()->SetActive(false);
@@ -446,11 +442,7 @@ Sequence HUDManager::Retry() {
     if (UIFader* f = _startFader) f->SetFade(false, false);
     auto endOfFrame = WaitForEndOfFrame();
     co_await endOfFrame;
-    Ref<UIFader> ref = _startFader;
-    auto shown = WaitUntil([ref] {
-        UIFader* f = ref;
-        return !f || f->isShowing();
-    });
+    auto shown = WaitUntilShowing(_startFader);
     co_await shown;
     SceneManager::LoadScene(2);
 }

@@ -265,11 +265,7 @@ UIFader* LevelManager::GameDisplay() const {
 }
 
 Sequence LevelManager::WaitShowing(UIFader* fader) {
-    Ref<UIFader> ref = fader;
-    auto showing = WaitUntil([ref] {
-        UIFader* f = ref;
-        return !f || f->isShowing();
-    });
+    auto showing = WaitUntilShowing(fader);
     co_await showing;
 }
 

@@ -56,11 +56,7 @@ Sequence SplashScreenManager::Splash() {
     SetActive(_shark, false);
     if (UIFader* logo = FaderOf(_tarnStudios)) {
         logo->SetFade(true, false);
-        Ref<UIFader> ref = logo;
-        auto faded = WaitUntil([ref] {
-            UIFader* f = ref;
-            return !f || f->isFaded();
-        });
+        auto faded = WaitUntilFaded(logo);
         co_await faded;
     }
     auto w7 = WaitForSeconds(0.1f);
@@ -76,10 +72,7 @@ Sequence SplashScreenManager::Splash() {
         auto agreed = WaitUntil([this] { return _waitForAgree; });
         co_await agreed;
         if (UIFader* f = notice) f->SetFade(true, false);
-        auto faded = WaitUntil([notice] {
-            UIFader* f = notice;
-            return !f || f->isFaded();
-        });
+        auto faded = WaitUntilFaded(notice);
         co_await faded;
         auto w8 = WaitForSeconds(0.1f);
         co_await w8;
