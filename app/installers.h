@@ -24,6 +24,8 @@ struct Installer {
     std::function<void(const Options&)> afterFrame;
     // Once the run has ended, before the engine shuts down (final screenshot, flushing the save...).
     std::function<void(const Options&)> afterRun;
+    // Once the report is written (which may still read the stored settings): closing what it reads.
+    std::function<void(const Options&)> afterReport;
     // Takes over the whole run (benchmarks); returns the process exit code.
     std::function<int(const Options&)> runInstead;
 };

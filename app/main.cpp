@@ -156,6 +156,8 @@ int Run(const Options& given) {
     for (auto& i : installers)
         if (i.afterRun) i.afterRun(o);
     bool ok = o.report.empty() || WriteReport(o.report, frames, real);
+    for (auto& i : installers)
+        if (i.afterReport) i.afterReport(o);
     const bool built = !SceneManager::loadFailed();
     if (!built) std::fprintf(stderr, "tidebite: %s\n", SceneManager::loadError().c_str());
     Engine::Shutdown();

@@ -68,15 +68,9 @@ TB_APP_INSTALLER({
             Engine::AddService(std::make_unique<StoredSettingsService>());
             return true;
         },
-    .afterRun =
-        [](const Options&) {
-            // The report is written after this: keep the state the run ended in, not the closed store's.
-            StoredSettings::Flush();
-            std::string last = StatusJson();
-            RunReport::RemoveContributor(reportSection);
-            reportSection = RunReport::AddContributor("storage", [last] { return last; });
-            StoredSettings::Close();
-        },
+    // The report is written before the store closes, so sections that read the stored settings (the
+    // wallet) see the run's last state.
+    .afterReport = [](const Options&) { StoredSettings::Close(); },
 });
 
 }  // namespace

@@ -165,7 +165,9 @@ bool NamedButton(std::string_view name, Mode m) {
     auto& s = State();
     bool onScreen = OnScreenInMode(name, m);
     for (size_t i = 0; i < s.bindings.buttons.size(); ++i)
-        if (s.bindings.buttons[i].name == name) return onScreen || InMode(s.named[i], m);
+        if (s.bindings.buttons[i].name == name)
+            // Before the first sample (no input service yet) the named buttons have no state.
+            return onScreen || (i < s.named.size() && InMode(s.named[i], m));
     if (!OnScreenControls::IsRegistered(name)) ReportUnknown("button", name);
     return onScreen;
 }

@@ -2,6 +2,8 @@
 // Every key the game keeps in the stored settings, with its default where one is read before
 // it is first written. Keys are part of the save format: never rename one.
 
+#include <cstdint>
+
 namespace tb::game::StoredKeys {
 
 // Progress and wallet.
@@ -67,3 +69,45 @@ inline constexpr const char* ScreenSizeY = "_ScreenSizeY";            // int, re
 inline constexpr const char* OptionPreset = "_Option_Preset";         // int, -1
 
 }  // namespace tb::game::StoredKeys
+
+namespace tb::game {
+
+// A stored whole number with its default (read when the key is absent) and the values the game can
+// use. A stored value outside them reads as 'invalid' (logged), or, for an option whose values are
+// steps of a scale, as the nearest end; the stored value itself is left alone.
+struct StoredInt {
+    const char* key;
+    int defaultValue;
+    int min, max;
+    int invalid;
+    bool clamp = false;
+};
+
+namespace StoredInts {
+// Missions 0..49, -1 tutorial, -2 free mode, -3 rampage; anything else plays free mode.
+inline constexpr StoredInt PlayLevels{StoredKeys::PlayLevels, 0, -3, 49, -2};
+// 0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank.
+inline constexpr StoredInt PlayGadget{StoredKeys::PlayGadget, 0, 0, 4, 0};
+inline constexpr StoredInt FinishedLevels{StoredKeys::FinishedLevels, 0, 0, 50, 0};
+inline constexpr StoredInt RampageModeKills{StoredKeys::RampageModeKills, 0, 0, 1 << 30, 0};
+// The wallet: spending never goes below zero, so a negative balance is damage and reads as 0.
+inline constexpr StoredInt Credits{StoredKeys::Credits, StoredKeys::CreditsDefault, 0, INT32_MAX, 0, true};
+// Upgrade levels: read as stored; the skill tables give levels outside 1..5 (0..5 for growth) their
+// own rates.
+inline constexpr StoredInt SharkHealthCapacity{StoredKeys::SharkHealthCapacity, 1, INT32_MIN, INT32_MAX, 1};
+inline constexpr StoredInt SharkRegenerationSpeed{StoredKeys::SharkRegenerationSpeed, 1, INT32_MIN, INT32_MAX,
+                                                  1};
+inline constexpr StoredInt SharkAttackPower{StoredKeys::SharkAttackPower, 1, INT32_MIN, INT32_MAX, 1};
+inline constexpr StoredInt SharkGrowth{StoredKeys::SharkGrowth, 0, INT32_MIN, INT32_MAX, 0};
+// Options: steps of a scale, so a value past either end reads as that end.
+inline constexpr StoredInt LevelOfDetail{StoredKeys::LevelOfDetail, 2, 0, 3, 2, true};
+inline constexpr StoredInt Gore{StoredKeys::Gore, 2, 0, 2, 2, true};
+inline constexpr StoredInt WetEffects{StoredKeys::WetEffects, 0, 0, 1, 0, true};  // 0 on, 1 off
+inline constexpr StoredInt HUDScale{StoredKeys::HUDScale, 100, 50, 150, 100, true};
+inline constexpr StoredInt Sensitivity{StoredKeys::Sensitivity, 100, 10, 500, 100, true};
+}  // namespace StoredInts
+
+// Reads 'value' under its rules.
+int ReadStoredInt(const StoredInt& value);
+
+}  // namespace tb::game

@@ -8,6 +8,7 @@
 #include "engine/input/input_service.h"
 #include "engine/render/camera.h"
 #include "game/level/level_manager.h"
+#include "game/level/quest_manager.h"
 #include "game/shark/shark_control.h"
 #include "game/world/population.h"
 
@@ -17,7 +18,11 @@ namespace {
 class AutoplayService final : public EngineService {
 public:
     const char* Name() const override { return "autoplay"; }
-    void SceneUnloaded() override { shark_ = nullptr; }
+    void SceneUnloaded() override {
+        shark_ = nullptr;
+        quest_ = nullptr;
+        questLooked_ = false;
+    }
 
     // Decides at the end of each frame, so the input is there when the next frame samples it.
     void EndOfFrame() override {
@@ -40,6 +45,16 @@ public:
             SimulatedInput::PadConnected(true);
             padConnected_ = true;
         }
+        // Caught in a tarp: struggle (a press every other frame counts, at most five a second).
+        const bool struggling = breakFreeHeld_;
+        if (breakFreeHeld_) {
+            SimulatedInput::Key(KeyCode::F, false);
+            breakFreeHeld_ = false;
+        }
+        if (shark->_inConfused && !struggling) {
+            SimulatedInput::Key(KeyCode::F, true);
+            breakFreeHeld_ = true;
+        }
         const Vector3 at = shark->_rigidbody->position();
         if (shark->_inWater) {
             lastWater_ = at, haveWater_ = true;
@@ -51,15 +66,22 @@ public:
         if (!shark->_inWater && shark->o2Health < kLowOxygen + 4.0f * toWater) breathing_ = true;
         if (shark->_inWater && shark->o2Health > kFullOxygen) breathing_ = false;
 
+        if (!questLooked_) quest_ = FindObjectOfType<QuestManager>(), questLooked_ = true;
         NPCManager* people = NPCManager::_instance;
         NPC* prey = people ? ChoosePrey(*people, at, breathing_ && shark->_inWater ? 8.0f : Mathf::Infinity)
                            : nullptr;
+        // The mission's own target comes first: wherever it stands, unless the shark must breathe.
+        NPC* unique = people ? UniqueTarget(*people) : nullptr;
+        if (unique && !breathing_) prey = unique;
+        const bool huntingUnique = prey && prey == unique;
         // Ashore the shark only bites someone right at hand; otherwise it goes back to the sea.
         const bool besidePrey =
             prey && !prey->_waterPath &&
             FlatDistance(at, prey->transform()->position()) < shark->_combat._enemySearchRadius;
-        const bool backToSea =
-            haveWater_ && !shark->_inWater && (breathing_ || (shark->_inLand && !besidePrey));
+        const bool backToSea = haveWater_ && !shark->_inWater &&
+                               (breathing_ || (shark->_inLand && !besidePrey && !huntingUnique));
+        // Ashore the shark moves by hopping: towards the sea, or up the sand after the mission's target.
+        const bool hopping = backToSea || (huntingUnique && shark->_inLand && !besidePrey);
         Vector3 goal = at;
         if (backToSea)
             goal = TowardsTheSea(at);
@@ -106,7 +128,7 @@ public:
         Steer(d);
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
-        if (!jumpReleased && backToSea && !shark->_inCombat) {
+        if (!jumpReleased && hopping && !shark->_inCombat) {
             SimulatedInput::Key(KeyCode::Space, true);
             jumpHeld_ = true;
         }
@@ -130,7 +152,7 @@ private:
     static constexpr float kBiteDrop = 1.0f, kBiteRise = 0.9f;
     static constexpr float kOverPrey = 1.5f, kOverPreyTime = 0.7f, kPassedPrey = 3.0f;
     static constexpr float kStuckTime = 1.5f;
-    static constexpr float kAshoreCost = 20, kWoundedBonus = 15, kKeepBonus = 6;
+    static constexpr float kAshoreCost = 20, kWoundedBonus = 15, kKeepBonus = 6, kUnwantedCost = 60;
 
     // The prey to chase: the nearest person the jaw can get to from the sea, counting people in the
     // sea (where the shark is quick) as nearer and the wounded (who die sooner) as nearer still. The
@@ -140,6 +162,7 @@ private:
         auto cost = [this, from](NPC* npc) {
             float c =
                 FlatDistance(from, npc->transform()->position()) + (npc->_waterPath ? 0.0f : kAshoreCost);
+            if (!Wanted(npc)) c += kUnwantedCost;
             if (npc->health < 100) c -= kWoundedBonus;
             if (npc == prey_.get()) c -= kKeepBonus;
             return c;
@@ -158,6 +181,31 @@ private:
         }
         prey_ = best;
         return best ? best : cruise;
+    }
+
+    // The people the mission counts: one gender, or anyone.
+    bool Wanted(const NPC* npc) const {
+        const QuestManager* quest = quest_;
+        if (!quest || quest->_playType != QuestManager::PlayType::Quest) return true;
+        switch (quest->_quest._motive) {
+            case QuestInfo::Motive::EatMales:
+                return npc->_gender == NPC::Gender::Male;
+            case QuestInfo::Motive::EatFemales:
+                return npc->_gender == NPC::Gender::Female;
+            default:
+                return true;
+        }
+    }
+
+    // The mission's unique person, while it is still to be eaten.
+    NPC* UniqueTarget(const NPCManager& people) const {
+        const QuestManager* quest = quest_;
+        if (!quest || quest->_playType != QuestManager::PlayType::Quest || quest->_UniqueKilled ||
+            quest->_quest._motive != QuestInfo::Motive::EatUnique)
+            return nullptr;
+        for (const auto& ref : people.SpawnedNPC)
+            if (NPC* npc = ref; npc && npc->_id < 0) return npc;
+        return nullptr;
     }
 
     // Swimmers walk the sea floor: the jaw gets to them only over the shallows. People ashore only a
@@ -225,6 +273,8 @@ private:
     }
 
     Ref<SharkControl> shark_;
+    Ref<QuestManager> quest_;
+    bool questLooked_ = false;  // once per scene: the scene may have no missions
     Ref<NPC> prey_;
     float surface_ = 0;
     Vector3 lastWater_;
@@ -235,6 +285,7 @@ private:
     bool passing_ = false;
     float overPrey_ = 0;
     bool attackHeld_ = false;
+    bool breakFreeHeld_ = false;
     bool jumpHeld_ = false;
     bool padConnected_ = false;
 };

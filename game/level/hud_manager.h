@@ -1,36 +1,157 @@
 #pragma once
-// The level's heads-up display. This slice holds what play reports to it and the faders the level
-// drives (the game display, the screen flash, the controls and mission groups); the panels that
-// show the values are built on the interface toolkit later. Missing faders count as none.
+// The level's heads-up display: the oxygen (health) bar with its drifting liquid and its shake, the
+// mission clock with its warning colours, the cinematic letterbox, the mission panel with the kill
+// counter and the play-mode badge, the gadget and break-free gauges, the pickup flashes, the display
+// scale and the on-screen touch controls. The same component carries the pause menu (help, options,
+// quit confirmation) and the finish screens: the three results, the continue countdown that offers a
+// revive, retry and the reward tally.
+//
+// Every reference is scene data wired by the beach's interface stage; a missing one counts as none.
 
+#include <string>
+#include <vector>
+
+#include "engine/core/curve.h"
 #include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/level/quest_info.h"
 
 namespace tb::game {
 
 class UIFader;
+class SharkControl;
+class QuestManager;
 
 class HUDManager : public Component {
     TB_COMPONENT(HUDManager)
 public:
     static Ref<HUDManager> _instance;
 
-    float _breakFreeFill = 0;    // the trap bar, the raw confusion value
-    float _healthCollected = 1;  // 0 shakes the health bar after an oxygen pickup
-    float _timerCollected = 0;   // above 0 flashes the clock after a time pickup
-    Ref<UIFader> _gameHud;       // the whole game display
-    Ref<UIFader> _fader;         // full-screen flash, hidden during play
-    Ref<UIFader> _controlsGroup, _missionGroup;
-    bool _showLetterBox = false;
-    int _finishedResult = -100;  // the finish screen last asked for (-100 closed)
-    bool _continueShown = false;
+    Ref<SharkControl> _shark;
+    Ref<QuestManager> _questManager;
 
-    void Awake() override { _instance = this; }
-    void OnDestroy() override {
-        if (_instance == this) _instance = nullptr;
-    }
-    void SetBreakFreeFillValue(float value) { _breakFreeFill = value; }
-    void Finished_onClick(int result) { _finishedResult = result; }
-    void SetContinueButton(bool shown) { _continueShown = shown; }
+    // ---- Faders the level and the screens drive
+    Ref<UIFader> _startFader;  // opening fade and retry
+    Ref<UIFader> _fader;       // quitting and the out-of-bounds flash
+    Ref<UIFader> _gameHud;     // the whole in-play display
+
+    // ---- Oxygen
+    Ref<GameObject> _healthBar;  // pivot, rotated to shake
+    Ref<ui::Image> _healthFill;
+    Ref<ui::RawImage> _healthLiquid;
+    AnimationCurve _healthBarShake;
+    float _healthCollected = 1.25f;  // seconds since the last oxygen gain; shakes while <= 1.25
+
+    // ---- Letterbox and scale
+    std::vector<Ref<ui::RectTransform>> _letterBox;  // 0 top, 1 bottom
+    bool _showLetterBox = false;
+    std::vector<Ref<GameObject>> ScalabePivots;
+
+    // ---- Controls and gauges
+    Ref<UIFader> _controlsGroup;  // the on-screen touch controls
+    Ref<ui::Image> _abiltyFill;
+    Ref<GameObject> _aim;
+    std::vector<Ref<GameObject>> _controlButtons;
+    Ref<ui::Button> _abilityButton;
+    std::vector<Ref<ui::Image>> _abilityIcons;
+    Ref<ui::Image> _breakFreeFill;  // its parent is the gauge's frame
+
+    // ---- Mission panel and clock
+    Ref<UIFader> _questGroup;
+    Ref<ui::RectTransform> _questBG;
+    Ref<ui::Text> _questHead;
+    Ref<ui::Text> _questSubHead;
+    Ref<ui::CanvasGroup> _timerCanvas;
+    Ref<ui::Text> _timerTxt;
+    Ref<ui::Image> _timerCanvasImage;
+    float _timerCol = 0;
+    float _timerCollected = 0;  // 1.2 flashes the clock white after a time bonus
+    Ref<ui::Text> _killCount;   // its parent is the counter's frame
+    Ref<ui::Text> _completedText;
+    std::vector<Ref<GameObject>>
+        _gameModeIndicator;  // 0 tutorial, 1 free, 2 rampage, 3 mission (with a label)
+
+    // ---- Pause menu
+    bool _showPauseMenu = false;
+    Ref<ui::CanvasGroup> _pauseGroup;
+    Ref<GameObject> _pauseButton;   // the pause menu's buttons, hidden under the options or help
+    Ref<GameObject> _helpTutorial;  // its first child closes it
+    Ref<GameObject> _options;
+    Ref<GameObject> _quitSure;
+
+    // ---- Finish screens
+    int32_t _finishedCurrent = 0;  // 0 none, 1 the result panel, 2 the reward panel
+    Ref<GameObject> _finishScreen;
+    Ref<GameObject> _victoryScreen;
+    Ref<ui::RectTransform> _finishedOne;
+    Ref<ui::RectTransform> _finishedTwo;  // child 0 the kills block, child 1 the credits block
+    Ref<ui::Text> _killsText;
+    Ref<ui::Text> _creditsText;
+    Ref<ui::Button> _ReturnButton;
+    Ref<GameObject> _friedScreen;
+    Ref<GameObject> _timeoutScreen;
+    Ref<GameObject> _continueRetryGroup;
+    Ref<ui::Image> _continueFill;
+    Ref<ui::Button> _ContinueButton, _RetryButton;
+    float _continueTimer = 0;
+    bool _showContiueButton = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- What play reports
+    void Quest_SetQuest(const QuestInfo& _quest, QuestManager* _manager);
+    void Quest_PanelRefresh(QuestManager* _quest);
+    void SetAbilityIcon(int _i);
+    void SetAbilityFillValue(float value);
+    void SetBreakFreeFillValue(float value);
+    void RefreshHUDScale();
+    void Quest_CompletedFailed(bool _failed);
+
+    // ---- Pause and finish
+    void TogglePauseMenu();
+    void ToggleOptions(bool show);
+    void HelpOkay_onClick(bool _open);
+    void PauseTime(bool _pause);
+    void QuitButton();
+    void Finished_onClick(int _t);
+    void SetContinueButton(bool _notContinue);
+    void ReviveButton_onClick();
+    void RetryButton_onClick();
+    void RewardCalculate();
+
+    // The clock text for whole seconds left ("01:05").
+    static std::string ClockText(int seconds);
+    // The target line of the mission panel for the controller's counts.
+    static std::string TargetLine(const QuestInfo& quest, const QuestManager& counts);
+    bool touchControlsShown() const { return touchControls_; }
+    // The result the finish screen shows: -100 closed, 0 victory, -1 death, -2 time-out.
+    int FinishResult() const;
+    // The continue button is up beside retry.
+    bool ContinueOffered() const;
+    // The touch controls are shown on touch devices and from the first touch; this forces them.
+    void SetTouchControls(bool on) { touchControls_ = on; }
+
+private:
+    void UpdateHealth();
+    void UpdateClock();
+    void UpdateLetterBox();
+    void UpdatePauseMenu();
+    void UpdateFinishPanels();
+    void UpdateTouchControls();
+    Sequence OpeningFade();
+    Sequence Retry();
+    Sequence RewardTally();
+    bool retrying_ = false;
+    bool touchControls_ = false;
+    SequenceHandle tally_;
 };
 
 }  // namespace tb::game

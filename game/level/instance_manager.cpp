@@ -150,10 +150,10 @@ void InstanceManager::Start() {
 }
 
 void InstanceManager::RefreshOptions() {
-    const int gore = StoredSettings::GetInt(StoredKeys::Gore, 2);
+    const int gore = ReadStoredInt(StoredInts::Gore);
     _useGore = gore > 1;
     _useBlood = gore > 0;
-    _useWaterPuddle = StoredSettings::GetInt(StoredKeys::WetEffects, 0) == 0;
+    _useWaterPuddle = ReadStoredInt(StoredInts::WetEffects) == 0;
 }
 
 void InstanceManager::InstantiateGore(Vector3 _pos, float _rot) {

@@ -5,8 +5,10 @@
 #include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/input_manager.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
 #include "game/level/hud_manager.h"
@@ -43,17 +45,9 @@ void LevelManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-LevelManager::PlayType LevelManager::PlayTypeOf(int playLevel) {
-    switch (playLevel) {
-        case -1:
-            return PlayType::Tutorial;
-        case -2:
-            return PlayType::FreeMode;
-        case -3:
-            return PlayType::Rampage;
-        default:
-            return PlayType::Quest;
-    }
+QuestManager::PlayType LevelManager::playType() const {
+    const QuestManager* quest = _quest;
+    return quest ? quest->_playType : QuestManager::PlayType::FreeMode;
 }
 
 // The builder hands the level its shark and its camera rig before switching it on; a partner it
@@ -62,13 +56,14 @@ void LevelManager::Start() {
     if (SharkPhysics* body = _shark; body && !_sharkControl)
         _sharkControl = body->GetComponent<SharkControl>();
     _hud = HUDManager::_instance;
+    if (HUDManager* hud = _hud) hud->Quest_PanelRefresh(_quest);
     LoadSkipIntro();
     StartSequence(InitiateView());
 }
 
 void LevelManager::LoadSkipIntro() {
     mapIntroduction = !StoredArrays::GetBool(StoredKeys::SkipIntro, false);
-    if (_playType == PlayType::Tutorial) {
+    if (playType() == QuestManager::PlayType::Tutorial) {
         firstIntroduction = true;
         mapIntroduction = true;
     } else {
@@ -78,6 +73,14 @@ void LevelManager::LoadSkipIntro() {
 
 void LevelManager::Update() {
     UpdateIntroBars();
+    // The tour can be skipped: a press of jump or pause, or a tap, cuts straight to the shark intro.
+    if (touring_ && !skipTour_) {
+        bool tapped = false;
+        for (int i = 0; i < Input::touchCount(); ++i) tapped |= Input::GetTouch(i).phase == TouchPhase::Began;
+        skipTour_ = tapped || InputManager::JumpInput(InputManager::InputType::GetButtonDown) ||
+                    InputManager::EscapeInput(InputManager::InputType::GetButtonDown) ||
+                    Input::GetKeyDown(KeyCode::Escape);
+    }
 }
 
 void LevelManager::FixedUpdate() {
@@ -89,7 +92,7 @@ void LevelManager::FixedUpdate() {
     const bool inside =
         p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     if (inside) return;
-    shark->ForceMovePos(_spawnPos, _spawnRot);
+    if (QuestManager* quest = _quest) shark->ForceMovePos(quest->_quest._spawnPos, quest->_quest._spawnRot);
     if (HUDManager* hud = _hud)
         if (UIFader* flash = hud->_fader) flash->SetAlpha(1);  // the jump happens behind black
 }
@@ -132,12 +135,15 @@ void LevelManager::ResetCameraAxis() {
     rig->SetCameraAxisRot(15, heading, true);
 }
 
-void LevelManager::Quest_AddNPCKills(NPC* /*_npc*/) {
-    // Nothing counts kills until the mission controller exists; the population reports them anyway.
+void LevelManager::Quest_AddNPCKills(NPC* _npc) {
+    QuestManager* quest = _quest;
+    if (!quest) return;
+    quest->AddKillCount(_npc);
+    if (HUDManager* hud = _hud) hud->Quest_PanelRefresh(quest);
 }
 
-void LevelManager::AddTimer(int /*timer*/) {
-    // The clock belongs to the mission controller; the flash is the display's.
+void LevelManager::AddTimer(int timer) {
+    if (QuestManager* quest = _quest) quest->_timer += static_cast<float>(timer);
     if (HUDManager* hud = _hud) hud->_timerCollected = 1.2f;
 }
 
@@ -170,9 +176,10 @@ void LevelManager::FinishScreen(int _type) {
     HUDManager* hud = _hud;
     if (hud) {
         if (UIFader* f = hud->_controlsGroup) f->fade = true;
-        if (UIFader* f = hud->_missionGroup) f->fade = true;
+        if (UIFader* f = hud->_questGroup) f->fade = true;
     }
     if (_type == 0) {
+        if (QuestManager* quest = _quest) quest->GiveReward();
         if (hud) hud->_showLetterBox = true;
         StartSequence(VictorySequence());
     } else if (_type == 1 || _type == 2) {
@@ -212,10 +219,10 @@ Sequence LevelManager::FailureSequence(int type) {
     co_await step;
     auto linger = WaitForSeconds(1);
     co_await linger;
-    const bool offerRevive = !_reviveOnce && _playType == PlayType::Quest;
+    const bool offerRevive = !_reviveOnce && playType() == QuestManager::PlayType::Quest;
     if (HUDManager* hud = _hud) {
         hud->Finished_onClick(type == 1 ? -1 : -2);
-        hud->SetContinueButton(offerRevive);
+        hud->SetContinueButton(!offerRevive);
     }
 }
 
@@ -235,12 +242,12 @@ void LevelManager::Revive() {
         s->_pauseOxygen = false;
         s->_static = false;
     }
-    // The mission controller's own revive (time back on the clock) joins here once it exists.
+    if (QuestManager* quest = _quest) quest->Revive();  // time back on the clock, the failure cleared
     if (CameraController* rig = _camControl) rig->lookAt = false;
     _busy = false;
     if (HUDManager* hud = _hud) {
         if (UIFader* f = hud->_controlsGroup) f->fade = false;
-        if (UIFader* f = hud->_missionGroup) f->fade = false;
+        if (UIFader* f = hud->_questGroup) f->fade = false;
         hud->Finished_onClick(-100);
     }
 }
@@ -258,11 +265,7 @@ UIFader* LevelManager::GameDisplay() const {
 }
 
 Sequence LevelManager::WaitShowing(UIFader* fader) {
-    Ref<UIFader> ref = fader;
-    auto showing = WaitUntil([ref] {
-        UIFader* f = ref;
-        return !f || f->isShowing();
-    });
+    auto showing = WaitUntilShowing(fader);
     co_await showing;
 }
 
@@ -310,6 +313,8 @@ Sequence LevelManager::InitiateView() {
     if (CameraController* rig = _camControl) rig->AttachDetachCamera(false);
     // The depth-of-field aperture joins here with the post-processing.
     float t = 0;
+    touring_ = true;
+    skipTour_ = false;
 
     if (firstIntroduction) {
         if (AnimationController* anim = _firstIntoAnim) anim->SetEnabled(true);
@@ -318,7 +323,7 @@ Sequence LevelManager::InitiateView() {
                 index < static_cast<int>(_introScreenTexts.size()) ? _introScreenTexts[index].get() : nullptr;
             return go ? go->GetComponent<UIFader>() : nullptr;
         };
-        while (t < 8) {
+        while (t < 8 && !skipTour_) {
             t += Time::deltaTime();
             if (AnimationController* anim = _firstIntoAnim)
                 PlaceDetachedCamera(anim->transform()->position(), anim->transform()->rotation(), 60);
@@ -338,14 +343,14 @@ Sequence LevelManager::InitiateView() {
 
     SetOverlay(3, true);
     const int count = static_cast<int>(_introductionViews.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !skipTour_; ++i) {
         if (GameObject* prev = _introductionViews[Mathf::Clamp(i - 1, 0, count - 1)]._position)
             prev->SetActive(false);
         const CameraView& view = _introductionViews[i];
         GameObject* anchor = view._position;
         if (anchor) anchor->SetActive(true);
         const bool last = i == count - 1;
-        while (t < view._time) {
+        while (t < view._time && !skipTour_) {
             t += Time::deltaTime();
             if (GameObject* a = view._position)
                 PlaceDetachedCamera(a->transform()->position() + Vector3::up() * (0.3f * t),
@@ -362,6 +367,9 @@ Sequence LevelManager::InitiateView() {
     if (UIFader* cover = _intoFader) cover->SetFade(false, false);
     Sequence tourCovered = WaitShowing(_intoFader);
     co_await tourCovered;
+    touring_ = false;
+    for (const CameraView& view : _introductionViews)
+        if (GameObject* anchor = view._position) anchor->SetActive(false);
 
     SetOverlay(0, false);
     if (CameraController* rig = _camControl) rig->AttachDetachCamera(true);

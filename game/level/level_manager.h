@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "game/level/level_bg.h"
+#include "game/level/quest_manager.h"
 #include "game/world/custom_bounds.h"
 
 namespace tb::game {
@@ -35,12 +36,10 @@ struct CameraView {
 class LevelManager : public Component {
     TB_COMPONENT(LevelManager)
 public:
-    // What the mission controller decides; the level keeps its own copy until that controller exists.
-    enum class PlayType { Tutorial = 0, Quest = 1, FreeMode = 2, Rampage = 3 };
-
     static Ref<LevelManager> _instance;
 
     Ref<SharkPhysics> _shark;
+    Ref<QuestManager> _quest;
     Ref<CameraController> _camControl;
     Ref<SharkControl> _sharkControl;
     bool firstIntroduction = false;
@@ -61,11 +60,8 @@ public:
     bool _busy = false;
     bool _fail = false;
     bool _reviveOnce = false;
-
-    // Stand-in for the mission controller's choices.
-    PlayType _playType = PlayType::FreeMode;
-    Vector3 _spawnPos;
-    float _spawnRot = 0;
+    bool touring_ = false;   // the first-time introduction or the map tour is playing
+    bool skipTour_ = false;  // the player asked to skip them
 
     void Awake() override;
     void Start() override;
@@ -94,8 +90,8 @@ public:
     Sequence InitiateView();
     Sequence SharkIntro();
 
-    // The play type picked from the stored play level (-1 tutorial, -2 free, -3 rampage, else a mission).
-    static PlayType PlayTypeOf(int playLevel);
+    // The mission controller's play type; free mode without one.
+    QuestManager::PlayType playType() const;
 
 private:
     Sequence VictorySequence();

@@ -59,4 +59,20 @@ void UIFader::SetAlpha(float a) {
     if (ui::CanvasGroup* group = cg) group->alpha = a;
 }
 
+tb::detail::WaitAwaiter WaitUntilShowing(UIFader* fader) {
+    Ref<UIFader> ref = fader;
+    return WaitUntil([ref] {
+        UIFader* f = ref;
+        return !f || f->isShowing();
+    });
+}
+
+tb::detail::WaitAwaiter WaitUntilFaded(UIFader* fader) {
+    Ref<UIFader> ref = fader;
+    return WaitUntil([ref] {
+        UIFader* f = ref;
+        return !f || f->isFaded();
+    });
+}
+
 }  // namespace tb::game

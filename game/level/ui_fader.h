@@ -3,6 +3,7 @@
 // introductions and the display's groups all use it; sequences wait on isShowing() and isFaded().
 
 #include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "engine/ui/canvas.h"
 
 namespace tb::game {
@@ -29,5 +30,9 @@ public:
     float alpha() const;
     void SetAlpha(float a);
 };
+
+// Waits (polled once a frame) until the panel is showing, or faded; a panel that is gone ends the wait.
+tb::detail::WaitAwaiter WaitUntilShowing(UIFader* fader);
+tb::detail::WaitAwaiter WaitUntilFaded(UIFader* fader);
 
 }  // namespace tb::game

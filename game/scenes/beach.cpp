@@ -5,6 +5,7 @@
 #include "game/level/hud_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_report.h"
+#include "game/level/quest_manager.h"
 #include "game/scenes/beach_build.h"
 #include "game/scenes/scene_stages.h"
 #include "game/shark/camera_controller.h"
@@ -26,6 +27,9 @@ bool ReadBeachData(BeachBuild& b, std::string& error) {
     auto sounds = LoadSoundManifest(b.sources.sounds, error);
     if (!sounds) return false;
     b.sounds = std::move(*sounds);
+    auto missions = LoadMissionBook(b.sources.missions, error);
+    if (!missions) return false;
+    b.missions = std::make_shared<const MissionBook>(std::move(*missions));
     b.people = LoadPopulationData(b.sources.population, error);
     return b.people.has_value();
 }
@@ -36,19 +40,24 @@ bool FinishBeach(BeachBuild& b, std::string& error) {
         error = "the level was not handed its shark, camera rig, shark intro and display";
         return false;
     }
+    b.level->_quest = b.quest;
+    b.quest->_shark = b.shark;
     ReportLevel(b.level);
+    ReportMission(b.quest);
+    ReportHud(b.hud);
     ReportShark(b.shark);
     b.level->SetEnabled(true);
     return true;
 }
 
-constexpr std::array<SceneStage<BeachBuild>, 11> kBeachStages{{
+constexpr std::array<SceneStage<BeachBuild>, 12> kBeachStages{{
     {"data", ReadBeachData},
     {"terrain and scenery", BuildBeachTerrain},
     {"props", BuildBeachProps},
     {"level and areas", BuildBeachLevel},
     {"shark", BuildBeachShark},
     {"people", BuildBeachPeople},
+    {"missions", BuildBeachMissions},
     {"camera", BuildBeachCamera},
     {"sound", BuildBeachSound},
     {"interface", BuildBeachInterface},

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/level/quest_info.h"
 #include "game/level/sound_groups.h"
 #include "game/scenes/effects_data.h"
 
@@ -19,6 +20,7 @@ struct BeachSources {
     std::string effects = kEffectsDataPath;
     std::string sounds = kSoundManifestPath;
     std::string navmesh = kBeachNavMeshPath;
+    std::string missions = kMissionsPath;
 };
 
 // Builds the level into the current scene, stage by stage. Data that does not load or a model that

@@ -2,9 +2,11 @@
 // What the beach's build stages share: the data they read, and the objects earlier stages made for
 // later ones to wire. It lives only while the scene is being built.
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "game/level/quest_info.h"
 #include "game/level/sound_groups.h"
 #include "game/scenes/beach.h"
 #include "game/scenes/beach_layout.h"
@@ -21,6 +23,7 @@ class LevelManager;
 class HUDManager;
 class SharkControl;
 class CameraController;
+class QuestManager;
 
 struct BeachBuild {
     BeachSources sources;
@@ -30,11 +33,13 @@ struct BeachBuild {
     EffectsData effects;
     SoundManifest sounds;
     std::optional<PopulationData> people;
+    std::shared_ptr<const MissionBook> missions;
 
     GameObject* scenery = nullptr;
     GameObject* levelGo = nullptr;
     LevelManager* level = nullptr;
     HUDManager* hud = nullptr;
+    QuestManager* quest = nullptr;
     SharkControl* shark = nullptr;
     CameraController* rig = nullptr;
 };
@@ -45,6 +50,7 @@ bool BuildBeachProps(BeachBuild& b, std::string& error);
 bool BuildBeachLevel(BeachBuild& b, std::string& error);
 bool BuildBeachShark(BeachBuild& b, std::string& error);
 bool BuildBeachPeople(BeachBuild& b, std::string& error);
+bool BuildBeachMissions(BeachBuild& b, std::string& error);
 bool BuildBeachCamera(BeachBuild& b, std::string& error);
 bool BuildBeachSound(BeachBuild& b, std::string& error);
 bool BuildBeachInterface(BeachBuild& b, std::string& error);

@@ -1,4 +1,5 @@
-// The level's interface: the cover, the introduction overlay and the display's stand-in faders.
+// The level's interface: the heads-up display with its pause and finish screens, the introduction
+// overlay and the cover.
 
 #include <string_view>
 
@@ -10,24 +11,13 @@
 #include "game/level/level_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_build.h"
+#include "game/scenes/beach_hud.h"
+#include "game/scenes/ui_kit.h"
 
 namespace tb::game {
 namespace {
 
-GameObject* Panel(Transform* parent, const char* name, Color colour) {
-    GameObject* go = GameObject::Create(name, parent);
-    ui::RectOf(go)->Stretch();
-    go->AddComponent<ui::Image>()->color = colour;
-    return go;
-}
-
-UIFader* Fader(GameObject* go, bool hidden, float rate, bool scaled) {
-    auto* fader = go->AddComponent<UIFader>();
-    fader->time = rate;
-    fader->_useDeltaTime = scaled;
-    fader->SetFade(hidden, true);
-    return fader;
-}
+using ui_kit::Fader;
 
 // A line of text on a soft dark plate, readable over bright sand and sky.
 GameObject* Caption(Transform* parent, const char* name, const char* text, float y, float size,
@@ -65,12 +55,12 @@ bool BuildBeachInterface(BeachBuild& b, std::string&) {
     LevelManager* level = b.level;
     HUDManager* hud = b.hud;
     GameObject* canvasGo = GameObject::Create("LevelCanvas");
-    canvasGo->AddComponent<ui::Canvas>()->sortingOrder = 10;
-
-    // The game display's stand-in: an empty group the level fades in when play starts.
-    GameObject* display = GameObject::Create("GameHud", canvasGo->transform());
-    ui::RectOf(display)->Stretch();
-    hud->_gameHud = Fader(display, true, 4, false);
+    ui::RectOf(canvasGo);
+    auto* canvas = canvasGo->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = 10;
+    // Laid out against the screen's height, so the corners hold their panels on any width.
+    canvas->matchWidthOrHeight = 1;
+    BuildBeachHud(hud, canvasGo->transform());
 
     // The introduction overlay: 0 root, 1 and 2 first-time captions, 3 map-tour title, 4 and 5 bars.
     GameObject* root = GameObject::Create("IntroOverlay", canvasGo->transform());
@@ -82,16 +72,19 @@ bool BuildBeachInterface(BeachBuild& b, std::string&) {
     GameObject* tour = GameObject::Create("TourTitle", root->transform());
     ui::RectOf(tour)->Stretch();
     Caption(tour->transform(), "Title", "SUNNY BAY", -170, 72);
+    Caption(tour->transform(), "Skip", "Space, Escape or a tap skips the tour", -250, 26);
     GameObject* top = Bar(root->transform(), "BarTop", true);
     GameObject* bottom = Bar(root->transform(), "BarBottom", false);
     for (GameObject* go : {root, first, second, tour, top, bottom}) level->_introScreenTexts.emplace_back(go);
     tour->SetActive(false);
 
-    GameObject* cover = Panel(canvasGo->transform(), "Cover", Color::black());
+    GameObject* cover = ui_kit::Fill(canvasGo->transform(), "Cover");
+    ui_kit::Solid(cover, Color::black());
     level->_intoFader = Fader(cover, false, 3, true);
-
-    GameObject* flash = Panel(canvasGo->transform(), "ScreenFlash", Color::black());
-    hud->_fader = Fader(flash, true, 2.5f, false);
+    // The display's own black panels (the opening fade, the out-of-bounds flash) stay above it all.
+    const int last = canvasGo->transform()->childCount() - 1;
+    hud->_fader->transform()->SetSiblingIndex(last);
+    hud->_startFader->transform()->parent()->SetSiblingIndex(last);
     return true;
 }
 

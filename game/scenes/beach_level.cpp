@@ -6,6 +6,7 @@
 #include "game/level/hud_manager.h"
 #include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/quest_manager.h"
 #include "game/scenes/beach_build.h"
 #include "game/scenes/beach_effects.h"
 #include "game/shark/shark_skill_manager.h"
@@ -56,10 +57,6 @@ bool BuildBeachLevel(BeachBuild& b, std::string& error) {
     b.levelGo->SetActive(false);  // wakes once its managers are filled
     LevelManager* level = b.level = b.levelGo->AddComponent<LevelManager>();
     level->SetEnabled(false);
-    const int playLevel = StoredSettings::GetInt(StoredKeys::PlayLevels, -2);
-    level->_playType = LevelManager::PlayTypeOf(playLevel);
-    level->_spawnPos = layout.spawnPosition;
-    level->_spawnRot = layout.spawnYaw;
     BuildAreas(*level, layout);
     GroupBackground(*level, b.scenery);
     level->_sharkIntroCurve = AnimationCurve();
@@ -67,10 +64,12 @@ bool BuildBeachLevel(BeachBuild& b, std::string& error) {
 
     b.levelGo->AddComponent<SharkSkillManager>();
     b.hud = b.levelGo->AddComponent<HUDManager>();
+    // The mission controller reads the menu's orders when it wakes, before anyone's first frame.
+    b.quest = b.levelGo->AddComponent<QuestManager>();
     auto* effects = b.levelGo->AddComponent<InstanceManager>();
     if (!BuildEffectTemplates(*effects, b.effects, error)) return false;
     b.levelGo->SetActive(true);
-    level->_levelBackgroundObjects.SetQuality(StoredSettings::GetInt(StoredKeys::LevelOfDetail, 2));
+    level->_levelBackgroundObjects.SetQuality(ReadStoredInt(StoredInts::LevelOfDetail));
     return true;
 }
 

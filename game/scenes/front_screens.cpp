@@ -1,10 +1,11 @@
 #include "game/scenes/front_screens.h"
 
-#include <vector>
+#include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_library.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/core/sequence.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/storage/stored_settings.h"
@@ -16,127 +17,173 @@
 #include "engine/ui/text.h"
 #include "game/foundation/input_manager.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/quest_manager.h"
+#include "game/level/scene_flow.h"
+#include "game/level/ui_fader.h"
+#include "game/scenes/ui_kit.h"
 
 namespace tb::game {
 
+using namespace ui_kit;
+using ui::TextAnchor;
+
 namespace {
 
-constexpr int kFreeMode = -2;
+constexpr Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0};
+
+// The privacy notice says what this game does, in full: it is the whole policy.
+constexpr const char* kPrivacyText =
+    "Tidebite collects nothing about you. It has no accounts, no analytics and no tracking, and it "
+    "sends nothing about you anywhere.\n\n"
+    "Your progress and settings stay on this device.\n\n"
+    "The short advertisement cards are our own: they are made on this device, load nothing from the "
+    "internet and record nothing. The notice board only downloads our news and asks for nothing but "
+    "the game's version.";
 
 GameObject* Screen(const char* name) {
     // A camera so the frame behind the interface clears to the sea's colour.
-    GameObject* cam = GameObject::Create("Camera");
-    auto* camera = cam->AddComponent<Camera>();
+    auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.16f, 0.55f, 0.78f, 1};
     camera->cullingMask = 0;
     GameObject* root = GameObject::Create(name);
     ui::RectOf(root);
-    root->AddComponent<ui::Canvas>();
-    GameObject* back = GameObject::Create("Backdrop", root->transform());
-    ui::RectOf(back)->Stretch();
+    // The whole screen stays in view on any shape of window.
+    root->AddComponent<ui::Canvas>()->screenMatchMode = ui::Canvas::ScreenMatchMode::Expand;
+    GameObject* back = Fill(root->transform(), "Backdrop");
     back->AddComponent<ui::Image>()->sprite = ui::UiResources::GetSprite("loading_backdrop");
     return root;
 }
 
-ui::Image* Picture(GameObject* root, const char* sprite, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(sprite, root->transform());
-    ui::RectOf(go)->Place(anchor, position, size);
-    auto* image = go->AddComponent<ui::Image>();
-    image->sprite = ui::UiResources::GetSprite(sprite);
-    image->preserveAspect = true;
-    return image;
+AudioSource* Sound(GameObject* parent, const std::string& clip, bool loop = false) {
+    auto* source = GameObject::Create(clip.c_str(), parent->transform())->AddComponent<AudioSource>();
+    source->clip = ClipLibrary::Get(clip);
+    source->loop = loop;
+    source->spatialBlend = 0;
+    return source;
 }
 
-ui::Text* Label(GameObject* root, const char* text, Vector2 anchor, Vector2 position, Vector2 size,
-                float fontSize) {
-    GameObject* go = GameObject::Create("Label", root->transform());
-    ui::RectOf(go)->Place(anchor, position, size);
-    auto* label = go->AddComponent<ui::Text>();
-    label->text = text;
-    label->fontName = "display";
-    label->fontSize = fontSize;
-    label->alignment = ui::TextAnchor::MiddleCenter;
-    return label;
+GameObject* Logo(GameObject* root, const char* name, const char* sprite, Vector2 position, Vector2 size) {
+    GameObject* go = Node(root->transform(), name, kCentre, position, size);
+    AddImage(go, sprite);
+    go->SetActive(false);
+    return go;
 }
 
-void StartBeach() {
-    StoredSettings::SetInt(StoredKeys::PlayLevels, kFreeMode);
-    SceneManager::LoadScene(2);
+void BuildPrivacyNotice(SplashScreenManager* splash, GameObject* root) {
+    GameObject* notice = Fill(root->transform(), "PrivacyNotice");
+    Solid(notice, kDim);
+    GameObject* panel = Node(notice->transform(), "Panel", kCentre, {0, 0}, {760, 580});
+    AddImage(panel, "panel", Color::white(), true);
+    Label(panel->transform(), "YOUR PRIVACY", kTop, {0, -28}, {680, 56}, 40, kInk);
+    ui::Text* text = Label(panel->transform(), kPrivacyText, kTop, {0, -100}, {660, 330}, 22, kInk,
+                           TextAnchor::UpperLeft, "body");
+    text->lineSpacing = 1.1f;
+    Ref<SplashScreenManager> ref = splash;
+    TextButton(panel->transform(), "I AGREE", "button_green", kBottom,
+               {splash->_policyUrl.empty() ? 0.0f : 130.0f, 36}, {280, 88}, [ref] {
+                   if (SplashScreenManager* s = ref) s->PrivacyPolicy_OnClick(true);
+               });
+    if (!splash->_policyUrl.empty())
+        TextButton(panel->transform(), "READ MORE", "button_blue", kBottom, {-170, 36}, {280, 88}, [ref] {
+            if (SplashScreenManager* s = ref) s->PrivacyPolicy_OnClick(false);
+        });
+    splash->_privacyPolicy = Fader(notice, true, 5, false);
+    notice->SetActive(false);
 }
 
-// Shows each logo in turn (fade in, hold, fade out) on unscaled time, then goes on to the title.
-class SplashSequence : public Component {
-    TB_COMPONENT(SplashSequence)
-public:
-    std::vector<Ref<ui::CanvasGroup>> logos;
-    float fade = 0.4f, hold = 0.9f;
-    void Start() override { StartSequence(Run()); }
-
-private:
-    Sequence Run() {
-        for (auto& logo : logos) {
-            for (float t = 0; t < fade; t += Time::unscaledDeltaTime()) {
-                if (logo) logo->alpha = t / fade;
-                auto frame = NextFrame();
-                co_await frame;
-            }
-            if (logo) logo->alpha = 1;
-            auto held = WaitForSecondsRealtime(hold);
-            co_await held;
-            for (float t = 0; t < fade; t += Time::unscaledDeltaTime()) {
-                if (logo) logo->alpha = 1 - t / fade;
-                auto frame = NextFrame();
-                co_await frame;
-            }
-            if (logo) logo->alpha = 0;
-        }
-        SceneManager::LoadScene(1);
-    }
-};
-
-// Jump or Attack starts the beach as well as the button does.
+// Space, A, a tap or Attack start the next mission, as the big button does.
 class TitleKeys : public Component {
     TB_COMPONENT(TitleKeys)
 public:
-    bool started = false;
+    Ref<LoadingManager> loading;
+    int nextMission = 0;
     void Update() override {
-        if (started) return;
+        LoadingManager* l = loading;
+        if (!l || l->_isLoading) return;
         if (InputManager::JumpInput(InputManager::InputType::GetButtonDown) ||
-            InputManager::AttackInput(InputManager::InputType::GetButtonDown)) {
-            started = true;
-            StartBeach();
-        }
+            InputManager::AttackInput(InputManager::InputType::GetButtonDown))
+            Play(l, nextMission);
+    }
+    static void Play(LoadingManager* loading, int playLevel) {
+        if (!loading || loading->_isLoading) return;
+        QuestManager::SetCurrentPlayLevel(playLevel);
+        loading->LoadScene(2);
     }
 };
+
+void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
+    GameObject* screen = Fill(root->transform(), "Loading");
+    AddImage(screen, "loading_backdrop");
+    auto* group = screen->AddComponent<ui::CanvasGroup>();
+    GameObject* block = Node(screen->transform(), "Block", kCentre, {0, -40}, {640, 260});
+    AddImage(block, "panel_dark", Color(1, 1, 1, 0.9f), true);
+    Label(block->transform(), "LOADING THE BEACH", kTop, {0, -30}, {600, 56}, 38, Color::white())->shadow =
+        true;
+    GameObject* track = Node(block->transform(), "Track", kBottom, {0, 80}, {520, 44});
+    AddImage(track, "bar_back", Color::white(), true);
+    ui::Image* bar = AddImage(Fill(track->transform(), "Bar", 4, 4, 4, 4), "bar_fill", Color::white(), true);
+    bar->type = ui::Image::Type::Filled;
+    bar->fillMethod = ui::Image::FillMethod::Horizontal;
+    loading->_loadingBar = bar;
+    loading->_loadingText = Label(block->transform(), "0", kBottom, {0, 24}, {200, 44}, 32, Color::white());
+    loading->_canvasGroup = group;
+    block->transform()->SetSiblingIndex(0);  // the block that shrinks into place is the first child
+}
 
 }  // namespace
 
 void BuildSplashScreen() {
     GameObject* root = Screen("Splash");
-    auto* splash = root->AddComponent<SplashSequence>();
-    for (const char* sprite : {"logo_studio", "logo_title"}) {
-        ui::Image* image = Picture(root, sprite, {0.5f, 0.5f}, {0, 0}, {720, 400});
-        auto* group = image->gameObject()->AddComponent<ui::CanvasGroup>();
-        group->alpha = 0;
-        splash->logos.emplace_back(group);
-    }
+    GameObject* holder = GameObject::Create("SplashScreenManager");
+    holder->SetActive(false);
+    auto* splash = holder->AddComponent<SplashScreenManager>();
+    splash->_seagull = Logo(root, "Mark", "logo_maker", {0, 50}, {300, 300});
+    splash->_seagulSound = Sound(holder, "assets/sounds/jingle_seagull.ogg");
+    splash->_brineGames = GameObject::Create("Makers", root->transform());
+    ui::RectOf(splash->_brineGames)->Place(kCentre, {0, -170}, {900, 60});
+    Label(splash->_brineGames->transform(), "made by the Tidebite team", kCentre, {0, 0}, {900, 60}, 40,
+          kInk);
+    splash->_brineGames->SetActive(false);
+    splash->_shark = Logo(root, "Fin", "shark_fin", {0, 50}, {260, 260});
+    splash->_sharkSound = Sound(holder, "assets/sounds/jingle_shark.ogg");
+    GameObject* title = Logo(root, "Title", "logo_title", {0, 20}, {760, 380});
+    Fader(title, false, 3, false);
+    title->SetActive(false);
+    splash->_tarnStudios = title;
+    BuildPrivacyNotice(splash, root);
+    holder->SetActive(true);
 }
 
 void BuildTitleScreen() {
     GameObject* root = Screen("Title");
-    root->AddComponent<TitleKeys>();
-    Picture(root, "logo_title", {0.5f, 1}, {0, -40}, {760, 380});
-    GameObject* play = GameObject::Create("Play", root->transform());
-    ui::RectOf(play)->Place({0.5f, 0}, {0, 170}, {360, 110});
-    auto* image = play->AddComponent<ui::Image>();
-    image->sprite = ui::UiResources::GetSprite("button_green");
-    image->type = ui::Image::Type::Sliced;
-    play->AddComponent<ui::Button>()->onClick.AddListener([] { StartBeach(); });
-    Label(play, "PLAY", {0.5f, 0.5f}, {0, 4}, {360, 110}, 52);
-    // Dark on the sand, where white would wash out.
-    Label(root, "Space, tap or the A button to dive in", {0.5f, 0}, {0, 80}, {900, 50}, 30)->color = {
-        0.08f, 0.2f, 0.36f, 1};
+    AudioSource* music = Sound(root, "assets/music/menu_theme.ogg", true);
+    music->ignoreListenerPause = true;
+    music->Play();
+    // Coming back from a paused level: the menu runs at full speed with its sound on.
+    Time::SetTimeScale(1);
+    AudioListener::SetPause(false);
+
+    GameObject* holder = GameObject::Create("LoadingManager");
+    holder->SetActive(false);
+    auto* loading = holder->AddComponent<LoadingManager>();
+    auto* keys = holder->AddComponent<TitleKeys>();
+    keys->loading = loading;
+    const int next = std::min(QuestManager::CurrentFinishedLevel(), QuestManager::_questLength - 1);
+    keys->nextMission = next;
+
+    GameObject* logo = Node(root->transform(), "Logo", kTop, {0, -30}, {700, 350});
+    AddImage(logo, "logo_title");
+    Ref<LoadingManager> ref = loading;
+    auto start = [ref](int playLevel) { return [ref, playLevel] { TitleKeys::Play(ref, playLevel); }; };
+    TextButton(root->transform(), "PLAY LEVEL " + std::to_string(next + 1), "button_green", kBottom, {0, 200},
+               {420, 110}, start(next));
+    TextButton(root->transform(), "FREE MODE", "button_blue", kBottom, {-180, 80}, {320, 84}, start(-2));
+    TextButton(root->transform(), "RAMPAGE", "button_orange", kBottom, {180, 80}, {320, 84}, start(-3));
+    Label(root->transform(), "Space, tap or the A button to dive in", kBottom, {0, 22}, {900, 40}, 26,
+          Color(0.08f, 0.2f, 0.36f, 1));
+    BuildLoadingScreen(loading, root);
+    holder->SetActive(true);
 }
 
 }  // namespace tb::game

@@ -24,7 +24,7 @@ void CameraController::Start() {
 }
 
 float CameraController::_LoadSensitivity() {
-    return static_cast<float>(StoredSettings::GetInt(StoredKeys::Sensitivity, 100)) / 100.0f;
+    return static_cast<float>(ReadStoredInt(StoredInts::Sensitivity)) / 100.0f;
 }
 
 Transform* CameraController::Pivot() const {

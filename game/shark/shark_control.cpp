@@ -387,18 +387,35 @@ Sequence SharkControl::ForceMoveSequence(Vector3 pos, float rot) {
     _rigidbody->transform()->SetLocalEulerAngles({0, 0, -180});
 }
 
+namespace {
+// However a bite ends (run to its end, its body gone, its object switched off mid-bite), the shark
+// leaves combat with its mouth shut and the jaw slack: the victory waits for _inCombat to clear.
+struct BiteEnd {
+    Ref<SharkControl> shark;
+    Ref<SpringJoint> jaw;
+    ~BiteEnd() {
+        if (SpringJoint* j = jaw) j->spring = 0;
+        SharkControl* s = shark;
+        if (!s) return;
+        s->_inCombat = false;
+        if (SharkAnim* anim = s->_animator) anim->OpenMouth = false;
+    }
+};
+}  // namespace
+
 Sequence SharkControl::Bite() {
     if (_static || _tutorialMode == 1 || _tutorialMode == 2 || _tutorialMode == 4) co_return;
     if (_animator) _animator->OpenMouth = true;
     _inCombat = true;
+    BiteEnd end{this, nullptr};
     auto firstStep = WaitForFixedUpdate();
     co_await firstStep;
     if (!_rigidbody) co_return;
 
     SoundManager* sound = SoundManager::_instance;
     if (sound) PlayAtShark(sound->_woosh);
-    SpringJoint* jaw = _combat._jawSpring;
-    Rigidbody* point = jaw ? jaw->connectedBody() : nullptr;
+    Ref<SpringJoint> jaw = _combat._jawSpring;
+    Ref<Rigidbody> point = jaw ? jaw->connectedBody() : nullptr;
     NPC* target = _combat._nearestNPC;
     if (!target || !jaw || !point) {
         // Nobody in reach: a snap at the water and a lunge.
@@ -417,6 +434,7 @@ Sequence SharkControl::Bite() {
     }
 
     _biteCooldown = Time::time() + 0.3f;
+    end.jaw = jaw;
     const float step = Time::fixedDeltaTime();
     float s = _combat._startSpring;
     while (s < _combat._spring) {

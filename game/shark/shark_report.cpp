@@ -15,8 +15,9 @@ void ReportShark(SharkControl* shark) {
         if (!s || !s->_rigidbody) return std::string("null");
         Vector3 p = s->_rigidbody->position();
         return fmt::format(
-            R"({{"position": [{:.4f}, {:.4f}, {:.4f}], "o2Health": {:.4f}, "_dead": {}, "_inWater": {}, "_inLand": {}}})",
-            p.x, p.y, p.z, s->o2Health, s->_dead, s->_inWater, s->_inLand);
+            R"({{"position": [{:.4f}, {:.4f}, {:.4f}], "o2Health": {:.4f}, "_dead": {}, "_inWater": {}, "_inLand": {}, )"
+            R"("confused": {:.2f}, "_inConfused": {}}})",
+            p.x, p.y, p.z, s->o2Health, s->_dead, s->_inWater, s->_inLand, s->confused, s->_inConfused);
     });
 }
 

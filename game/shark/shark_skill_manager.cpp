@@ -71,25 +71,25 @@ float SharkSkillManager::_attackPower() const {
 }
 
 int32_t SharkSkillManager::HealthCapacity() {
-    return StoredSettings::GetInt(StoredKeys::SharkHealthCapacity, 1);
+    return ReadStoredInt(StoredInts::SharkHealthCapacity);
 }
 void SharkSkillManager::SetHealthCapacity(int32_t v) {
     StoredSettings::SetInt(StoredKeys::SharkHealthCapacity, v);
 }
 int32_t SharkSkillManager::RegenerationSpeed() {
-    return StoredSettings::GetInt(StoredKeys::SharkRegenerationSpeed, 1);
+    return ReadStoredInt(StoredInts::SharkRegenerationSpeed);
 }
 void SharkSkillManager::SetRegenerationSpeed(int32_t v) {
     StoredSettings::SetInt(StoredKeys::SharkRegenerationSpeed, v);
 }
 int32_t SharkSkillManager::AttackPower() {
-    return StoredSettings::GetInt(StoredKeys::SharkAttackPower, 1);
+    return ReadStoredInt(StoredInts::SharkAttackPower);
 }
 void SharkSkillManager::SetAttackPower(int32_t v) {
     StoredSettings::SetInt(StoredKeys::SharkAttackPower, v);
 }
 int32_t SharkSkillManager::Growth() {
-    return StoredSettings::GetInt(StoredKeys::SharkGrowth, 0);
+    return ReadStoredInt(StoredInts::SharkGrowth);
 }
 void SharkSkillManager::SetGrowth(int32_t v) {
     StoredSettings::SetInt(StoredKeys::SharkGrowth, v);

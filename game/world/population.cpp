@@ -113,10 +113,8 @@ NPC* NPCManager::SpawnUniqueNPC(int _id, const NPCUniquePropObject* _prop) {
     GameObject* object = _prop ? _prop->_object.get() : nullptr;
     if (!object) return npc;
 
-    // The skeleton sits three first children down: person, model, armature, hips.
-    Transform* t = npc->transform();
-    for (int i = 0; i < 3 && t; ++i) t = t->childCount() > 0 ? t->GetChild(0) : nullptr;
-    Transform* bone = t ? t->Find(_prop->_bone) : nullptr;
+    // The prop names a bone of the person's skeleton; it may sit at any depth below the person.
+    Transform* bone = npc->transform()->FindDeep(_prop->_bone);
     if (!bone) {
         Log::Warning("Bone can't be find!");
         return npc;

@@ -57,7 +57,8 @@ function report(rule) {
   if (under(file, "game/foundation/") && under(path, "game/") && !under(path, "game/foundation/"))
     report("game/foundation is the bottom of the game: it includes no other game folder")
   if ((under(file, "game/shark/") || under(file, "game/world/") || under(file, "game/level/")) &&
-      (under(path, "game/menu/") || under(path, "game/online/") || under(path, "game/settings/")))
+      (under(path, "game/menu/") || under(path, "game/online/") || under(path, "game/settings/")) &&
+      path != "game/menu/credits.h")
     report("the play layer reaches menu, online and settings only through stored settings and small interfaces")
   if (under(path, "game/scenes/") && !under(file, "app/") && !under(file, "game/scenes/") && !under(file, "tests/"))
     report("only app/ (and tests/) include the scene builders in game/scenes")

@@ -1,7 +1,7 @@
 #pragma once
 // A bare level for the level manager's sequences: the cover, the display's faders, the overlay
-// objects, a camera rig and map-tour anchors, with the stored settings in memory. No shark, no
-// mission controller: the level skips what needs them.
+// objects, a camera rig and map-tour anchors, a mission controller without missions, with the
+// stored settings in memory. No shark: the level skips what needs it.
 
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "game/level/hud_manager.h"
 #include "game/level/instance_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/quest_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_effects.h"
 #include "game/scenes/effects_data.h"
@@ -34,12 +35,19 @@ protected:
     }
 
     // Builds the level; views are (duration) in order. Call after setting stored flags.
-    LevelManager* MakeLevel(LevelManager::PlayType type, std::vector<float> viewTimes = {}) {
+    LevelManager* MakeLevel(QuestManager::PlayType type, std::vector<float> viewTimes = {}) {
+        // The mission controller takes its play type from the menu's stored order.
+        const int playLevel = type == QuestManager::PlayType::Quest      ? 0
+                              : type == QuestManager::PlayType::Tutorial ? -1
+                              : type == QuestManager::PlayType::Rampage  ? -3
+                                                                         : -2;
+        StoredSettings::SetInt(StoredKeys::PlayLevels, playLevel);
         GameObject* go = GameObject::Create("Level");
         go->SetActive(false);
         level = go->AddComponent<LevelManager>();
-        level->_playType = type;
         hud = go->AddComponent<HUDManager>();
+        quest = go->AddComponent<QuestManager>();
+        level->_quest = quest;
         go->SetActive(true);
         hud->_gameHud = Fader("GameHud", true);
         hud->_fader = Fader("Flash", true);
@@ -104,6 +112,7 @@ protected:
 
     LevelManager* level = nullptr;
     HUDManager* hud = nullptr;
+    QuestManager* quest = nullptr;
     UIFader* cover = nullptr;
     CameraController* rig = nullptr;
 };

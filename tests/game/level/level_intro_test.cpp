@@ -9,7 +9,7 @@ class LevelIntroTest : public LevelFixture {};
 
 TEST_F(LevelIntroTest, SkipIntroPlaysOnlyTheSharkIntroThenHandsOver) {
     StoredArrays::SetBool(StoredKeys::SkipIntro, true);
-    MakeLevel(LevelManager::PlayType::FreeMode, {2});
+    MakeLevel(QuestManager::PlayType::FreeMode, {2});
     EXPECT_TRUE(level->_busy);  // raised at creation, before anyone's first frame
     bool tourShown = false, freePoseUsed = false;
     float t = 0;
@@ -30,6 +30,25 @@ TEST_F(LevelIntroTest, SkipIntroPlaysOnlyTheSharkIntroThenHandsOver) {
     EXPECT_FALSE(level->_introScreenTexts[0]->activeSelf());
 }
 
+// A press of jump (or pause, or a tap) during the tour cuts to the shark intro; the whole tour,
+// the first-time introduction of the tutorial included, is then skipped.
+TEST_F(LevelIntroTest, APressSkipsTheTour) {
+    for (auto type : {QuestManager::PlayType::FreeMode, QuestManager::PlayType::Tutorial}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TearDown();
+        SetUp();
+        MakeLevel(type, {4, 4, 4});
+        Simulate(1);
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Space), .down = true});
+        Step();
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Space), .down = false});
+        const float rest = RunUntilPlaying();
+        EXPECT_FALSE(level->_busy);
+        EXPECT_LT(rest, 5.0f);  // the cover, the 1.8 s shark intro and the fades, not 12 s of tour
+        for (const CameraView& view : level->_introductionViews) EXPECT_FALSE(view._position->activeSelf());
+    }
+}
+
 // The map tour: each anchor is on only while its shot plays, in order, for its duration; the cover
 // starts to fade in 0.5 s before the last shot ends, or from its first frame when it is shorter.
 TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
@@ -41,7 +60,7 @@ TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
         SCOPED_TRACE(c.lastTime);
         TearDown();
         SetUp();
-        MakeLevel(LevelManager::PlayType::FreeMode, {1.0f, c.lastTime});
+        MakeLevel(QuestManager::PlayType::FreeMode, {1.0f, c.lastTime});
         int frames[2] = {0, 0};
         int order = -1;
         float lastShotTime = -1, fadeStart = -1;
@@ -70,7 +89,7 @@ TEST_F(LevelIntroTest, MapTourShotsRunInOrderAndTheCoverFadesBeforeTheEnd) {
 
 TEST_F(LevelIntroTest, TutorialAlwaysPlaysTheFirstIntroductionAndTheTour) {
     StoredArrays::SetBool(StoredKeys::SkipIntro, true);
-    MakeLevel(LevelManager::PlayType::Tutorial, {1});
+    MakeLevel(QuestManager::PlayType::Tutorial, {1});
     UIFader* caption1 = level->_introScreenTexts[1]->GetComponent<UIFader>();
     UIFader* caption2 = level->_introScreenTexts[2]->GetComponent<UIFader>();
     Step(2);

@@ -3,7 +3,9 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/storage/stored_settings.h"
+#include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/scene_flow.h"
 #include "game/scenes/front_screens.h"
 #include "tests/game/game_fixture.h"
 
@@ -18,19 +20,53 @@ protected:
         SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }});
         SceneManager::Register({2, "beach", [] { GameObject::Create("BeachStandIn"); }});
     }
+    void Press(KeyCode key) {
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(key), .down = true});
+        Step();
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(key), .down = false});
+        Step();
+    }
 };
 
-TEST_F(FrontScreensTest, SplashShowsItsLogosThenTheTitleStartsTheBeachInFreeMode) {
+TEST_F(FrontScreensTest, FirstRunWaitsForThePrivacyNoticeLaterRunsGoStraightToTheMenu) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("0"));
+    Simulate(20);
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);  // the notice waits for the player
+    auto* splash = FindObjectOfType<SplashScreenManager>();
+    ASSERT_NE(splash, nullptr);
+    splash->PrivacyPolicy_OnClick(true);
     Simulate(2);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);  // still showing the logos
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+    EXPECT_TRUE(StoredArrays::GetBool(StoredKeys::PrivacyPolicy, false));
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("0"));
+    Simulate(8.9f);
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 0);  // 9.05 s of logos, then the fade
     Simulate(3);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+}
 
-    Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Space), .down = true});
+TEST_F(FrontScreensTest, TitleStartsTheNextMissionBehindTheLoadingScreen) {
+    StoredSettings::SetInt(StoredKeys::FinishedLevels, 4);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("1"));
     Step(2);
+    Press(KeyCode::Space);
+    auto* loading = FindObjectOfType<LoadingManager>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->_isLoading);
+    Press(KeyCode::Space);  // a second request while loading is ignored
+    Simulate(2.4f);
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);  // the first steps always show for 2.5 s
+    EXPECT_EQ(loading->_loadingText->text, "20");
+    Simulate(2);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
-    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::PlayLevels), -2);
+    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::PlayLevels), 4);
+}
+
+TEST(LoadingBar, FollowsTheEngineProgressFromThirtyPercent) {
+    EXPECT_FLOAT_EQ(LoadingManager::BarFor(0), 0.3f);
+    EXPECT_FLOAT_EQ(LoadingManager::BarFor(0.45f), 0.65f);
+    EXPECT_FLOAT_EQ(LoadingManager::BarFor(0.9f), 1.0f);
 }
 
 }  // namespace

@@ -95,5 +95,28 @@ TEST_F(CombatTest, TutorialModesOneTwoAndFourNeverStartABite) {
     EXPECT_TRUE(bloodAt.empty());
 }
 
+// A bite cut short (the shark's body gone before the bite's first step, the shark switched off
+// mid-bite) must still leave combat with the mouth shut, or the victory sequence waiting for the
+// bite to end would wait for ever.
+TEST_F(CombatTest, ABiteCutShortStillEndsTheCombat) {
+    PersonAtTheHead();
+    Simulate(0.7f);
+    Tap(KeyCode::E);
+    ASSERT_TRUE(shark->_inCombat);
+    shark->gameObject()->SetActive(false);
+    Step();
+    EXPECT_FALSE(shark->_inCombat);
+    EXPECT_FALSE(shark->_animator->OpenMouth);
+
+    shark->gameObject()->SetActive(true);
+    Simulate(0.7f);
+    Tap(KeyCode::E);
+    ASSERT_TRUE(shark->_inCombat);
+    Object::DestroyImmediate(shark->_rigidbody.get());
+    Step(3);
+    EXPECT_FALSE(shark->_inCombat);
+    EXPECT_FALSE(shark->_animator->OpenMouth);
+}
+
 }  // namespace
 }  // namespace tb::game::test

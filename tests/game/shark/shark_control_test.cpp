@@ -99,6 +99,9 @@ TEST_F(SharkControlTest, SteeringSpeedDependsOnDirectionNotDeflection) {
 TEST_F(SharkControlTest, ConfusionDecaysAndBreakFreePressesCountFiveTimesASecond) {
     MakePool();
     Step();
+    GameObject* gauge = GameObject::Create("Gauge");
+    HUDManager::_instance->_breakFreeFill =
+        GameObject::Create("Fill", gauge->transform())->AddComponent<ui::Image>();
     shark->confused = 100;
     Step();
     EXPECT_TRUE(shark->_inConfused);
@@ -112,7 +115,8 @@ TEST_F(SharkControlTest, ConfusionDecaysAndBreakFreePressesCountFiveTimesASecond
     Key(KeyCode::F, false);
     EXPECT_NEAR(before - shark->confused, 10 * 0.2f + 10, 1e-2f);
     ASSERT_NE(HUDManager::_instance, nullptr);
-    EXPECT_FLOAT_EQ(HUDManager::_instance->_breakFreeFill, shark->confused);
+    EXPECT_TRUE(gauge->activeSelf());  // the display's break-free gauge follows the confusion
+    EXPECT_GT(HUDManager::_instance->_breakFreeFill->fillAmount(), 0.5f);
     shark->confused = 0.01f;
     Step(2);
     EXPECT_FALSE(shark->_inConfused);

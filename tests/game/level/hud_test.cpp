@@ -1,0 +1,178 @@
+// The heads-up display as the beach builds it: what its panels show, and how the pause menu and the
+// finish screens answer the player.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
+#include "engine/storage/stored_settings.h"
+#include "engine/ui/canvas.h"
+#include "game/foundation/stored_keys.h"
+#include "game/level/hud_manager.h"
+#include "game/level/quest_manager.h"
+#include "game/level/ui_fader.h"
+#include "game/scenes/beach_hud.h"
+#include "tests/game/game_fixture.h"
+
+namespace tb::game {
+namespace {
+
+class HudTest : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<ui::Canvas>();
+        canvas->SetActive(false);
+        hud = canvas->AddComponent<HUDManager>();
+        BuildBeachHud(hud, canvas->transform());
+        canvas->SetActive(true);
+        GameObject* questGo = GameObject::Create("Quest");
+        questGo->SetActive(false);  // its counts only
+        quest = questGo->AddComponent<QuestManager>();
+        quest->_playType = QuestManager::PlayType::Quest;
+        Step(2);
+    }
+    void Escape() {
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Escape), .down = true});
+        Step();
+        Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Escape), .down = false});
+        Step();
+    }
+    HUDManager* hud = nullptr;
+    QuestManager* quest = nullptr;
+};
+
+TEST(HudText, ClockShowsMinutesAndSeconds) {
+    EXPECT_EQ(HUDManager::ClockText(75), "01:15");
+    EXPECT_EQ(HUDManager::ClockText(29), "00:29");
+    EXPECT_EQ(HUDManager::ClockText(0), "00:00");
+    EXPECT_EQ(HUDManager::ClockText(3599), "59:59");
+}
+
+TEST_F(HudTest, TargetLineFollowsTheMotive) {
+    struct Case {
+        QuestInfo::Motive motive;
+        const char* sub;
+        int target;
+        bool unique;
+        const char* line;
+    };
+    quest->_NPCKilled = 2, quest->_MaleKilled = 1, quest->_FemaleKilled = 1;
+    const Case cases[] = {
+        {QuestInfo::Motive::EatHumans, "Eat 5 people", 5, false, "Eat 5 people (2/5)"},
+        {QuestInfo::Motive::EatMales, "Eat 3 men", 3, false, "Eat 3 men (1/3)"},
+        {QuestInfo::Motive::EatFemales, "Eat 4 women", 4, false, "Eat 4 women (1/4)"},
+        {QuestInfo::Motive::EatUnique, "Eat the pirate", 0, true, "Eat the pirate (1/1)"},
+        {QuestInfo::Motive::EatUnique, "A@B", 5, false, "A (0/1)\nB (2/5)"},
+    };
+    for (const Case& c : cases) {
+        quest->_quest._motive = c.motive;
+        quest->_quest._sub_title = c.sub;
+        quest->_quest._achiveTarget = c.target;
+        quest->_UniqueKilled = c.unique;
+        hud->Quest_PanelRefresh(quest);
+        EXPECT_EQ(hud->_questSubHead->text, c.line);
+    }
+}
+
+TEST_F(HudTest, PanelGrowsForLongTargetsAndCounterPads) {
+    quest->_quest._motive = QuestInfo::Motive::EatHumans;
+    quest->_quest._achiveTarget = 5;
+    for (auto [sub, height] :
+         {std::pair{std::string(27, 'x'), 45.0f}, std::pair{std::string(28, 'x'), 58.0f}}) {
+        quest->_quest._sub_title = sub;  // + " (0/5)": 33 and 34 characters
+        hud->Quest_PanelRefresh(quest);
+        EXPECT_EQ(hud->_questBG->sizeDelta.y, height) << sub.size();
+    }
+    quest->_NPCKilled = 7;
+    hud->Quest_PanelRefresh(quest);
+    EXPECT_EQ(hud->_killCount->text, "007");
+    quest->_NPCKilled = 1234;
+    hud->Quest_PanelRefresh(quest);
+    EXPECT_EQ(hud->_killCount->text, "1234");
+}
+
+TEST_F(HudTest, BadgeAndClockFollowThePlayType) {
+    QuestInfo q;
+    q._useTimer = true;
+    StoredSettings::SetInt(StoredKeys::PlayLevels, 0);
+    hud->Quest_SetQuest(q, quest);
+    EXPECT_TRUE(hud->_gameModeIndicator[3]->activeSelf());
+    EXPECT_EQ(hud->_gameModeIndicator[3]->GetComponentInChildren<ui::Text>(true)->text, "LEVEL 1");
+    EXPECT_TRUE(hud->_timerCanvas->interactable);
+
+    quest->_playType = QuestManager::PlayType::FreeMode;
+    q._useTimer = false;
+    hud->Quest_SetQuest(q, quest);
+    EXPECT_TRUE(hud->_gameModeIndicator[1]->activeSelf());
+    EXPECT_FALSE(hud->_gameModeIndicator[3]->activeSelf());
+    EXPECT_FALSE(hud->_killCount->transform()->parent()->gameObject()->activeSelf());
+    EXPECT_EQ(hud->_timerCanvas->alpha, 0);
+}
+
+TEST_F(HudTest, EscapeClosesTheTopmostPanelFirst) {
+    Escape();
+    EXPECT_TRUE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 0);
+    hud->_quitSure->SetActive(true);
+    Escape();
+    EXPECT_FALSE(hud->_quitSure->activeSelf());
+    EXPECT_TRUE(hud->_showPauseMenu);  // only the confirmation closed
+    hud->ToggleOptions(true);
+    Escape();
+    EXPECT_FALSE(hud->_options->activeSelf());
+    EXPECT_TRUE(hud->_pauseButton->activeSelf());
+    Escape();
+    EXPECT_FALSE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(HudTest, ContinueCountdownLocksRetryUntilItRunsOut) {
+    hud->Finished_onClick(-1);
+    hud->SetContinueButton(false);
+    Step();
+    EXPECT_FALSE(hud->_RetryButton->interactable());
+    Simulate(8.5f);  // 1 / 0.12 s
+    EXPECT_LE(hud->_continueTimer, 0);
+    EXPECT_TRUE(hud->_RetryButton->interactable());
+
+    hud->Finished_onClick(-2);
+    hud->SetContinueButton(true);  // no revive left: retry at once, no continue button
+    Step();
+    EXPECT_FALSE(hud->_ContinueButton->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->_RetryButton->interactable());
+}
+
+TEST_F(HudTest, TallyCountsUpToTheRewardOnce) {
+    quest->_MaleKilled = 3, quest->_FemaleKilled = 2, quest->_NPCKilled = 5, quest->_questReward = 1250;
+    hud->_questManager = quest;
+    hud->Finished_onClick(0);
+    hud->Finished_onClick(1);
+    hud->Finished_onClick(1);  // a second press while the reward panel is centred starts no second tally
+    Simulate(2.2f);            // three steps of 0.7 s
+    EXPECT_EQ(hud->_killsText->text, "3\n2\n5");
+    Simulate(2.5f);
+    EXPECT_EQ(hud->_creditsText->text, "1,250");
+    EXPECT_TRUE(hud->_ReturnButton->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, GaugesAndScale) {
+    hud->SetBreakFreeFillValue(0.1f);
+    GameObject* frame = hud->_breakFreeFill->transform()->parent()->parent()->gameObject();
+    EXPECT_FALSE(hud->_breakFreeFill->transform()->parent()->gameObject()->activeInHierarchy());
+    hud->SetBreakFreeFillValue(50);
+    EXPECT_TRUE(frame->activeSelf() ||
+                hud->_breakFreeFill->transform()->parent()->gameObject()->activeSelf());
+    StoredSettings::SetInt(StoredKeys::HUDScale, 80);
+    hud->RefreshHUDScale();
+    for (auto& pivot : hud->ScalabePivots) EXPECT_FLOAT_EQ(pivot->transform()->localScale().x, 0.8f);
+    hud->SetAbilityIcon(-1);
+    EXPECT_FALSE(hud->_abilityButton->gameObject()->activeSelf());
+    hud->SetAbilityIcon(1);
+    EXPECT_TRUE(hud->_abilityIcons[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->_abilityIcons[0]->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace tb::game
