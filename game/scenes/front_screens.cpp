@@ -152,6 +152,19 @@ void BuildWallet(GameObject* root) {
     go->SetActive(true);
 }
 
+// When the save cannot be written this run (another copy of the game holds it, the file refuses
+// writes or cannot be opened), the player is told before playing, not after losing progress.
+void BuildSaveWarning(GameObject* root) {
+    const SettingsStore::Status status = StoredSettings::Current().status();
+    if (status.state != SettingsStore::State::MemoryFallback) return;
+    GameObject* strip = Node(root->transform(), "SaveWarning", {0, 1}, {24, -20}, {940, 70});
+    AddImage(strip, "panel_dark", Color(1, 1, 1, 0.92f), true);
+    AddImage(Node(strip->transform(), "Icon", {0, 0.5f}, {12, 0}, {44, 44}), "warning");
+    ui::Text* text = Label(strip->transform(), "Progress is not being saved: " + status.reason, {0, 0.5f},
+                           {66, 0}, {860, 64}, 20, Color::white(), TextAnchor::MiddleLeft, "body");
+    text->lineSpacing = 0.95f;
+}
+
 }  // namespace
 
 void BuildSplashScreen() {
@@ -204,6 +217,7 @@ void BuildTitleScreen() {
     Label(root->transform(), "Space, tap or the A button to dive in", kBottom, {0, 22}, {900, 40}, 26,
           Color(0.08f, 0.2f, 0.36f, 1));
     BuildWallet(root);
+    BuildSaveWarning(root);
     BuildLoadingScreen(loading, root);
     holder->SetActive(true);
 }
