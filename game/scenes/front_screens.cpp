@@ -20,6 +20,7 @@
 #include "game/level/quest_manager.h"
 #include "game/level/scene_flow.h"
 #include "game/level/ui_fader.h"
+#include "game/menu/credits.h"
 #include "game/scenes/ui_kit.h"
 
 namespace tb::game {
@@ -131,6 +132,39 @@ void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     block->transform()->SetSiblingIndex(0);  // the block that shrinks into place is the first child
 }
 
+// The wallet in the top corner: the balance, and the change that pops up beside it.
+void BuildWallet(GameObject* root) {
+    GameObject* go = Node(root->transform(), "Wallet", {1, 1}, {-24, -20}, {260, 70});
+    go->SetActive(false);
+    auto* wallet = go->AddComponent<Credits>();
+    // Its first three children are the sounds of a gain, a spend and a refusal.
+    for (const char* clip :
+         {"assets/sounds/coin_01.ogg", "assets/sounds/spend.ogg", "assets/sounds/ui_error.ogg"})
+        Sound(go, clip);
+    GameObject* plate = Fill(go->transform(), "Plate");
+    wallet->_creditsParent = ui::RectOf(go);
+    wallet->_creditsBG = AddImage(plate, "panel_dark", Color(1, 1, 1, 0.85f), true);
+    AddImage(Node(go->transform(), "Coin", {0, 0.5f}, {8, 0}, {56, 56}), "coin");
+    wallet->_credits = Label(go->transform(), "", {1, 0.5f}, {-16, 2}, {180, 60}, 36, Color::white(),
+                             TextAnchor::MiddleRight);
+    GameObject* change = Node(go->transform(), "Change", {1, 0}, {-16, -44}, {200, 40});
+    wallet->_creditsChangeTxt = AddText(change, "", 30, kSun, TextAnchor::MiddleRight, "display");
+    go->SetActive(true);
+}
+
+// When the save cannot be written this run (another copy of the game holds it, the file refuses
+// writes or cannot be opened), the player is told before playing, not after losing progress.
+void BuildSaveWarning(GameObject* root) {
+    const SettingsStore::Status status = StoredSettings::Current().status();
+    if (status.state != SettingsStore::State::MemoryFallback) return;
+    GameObject* strip = Node(root->transform(), "SaveWarning", {0, 1}, {24, -20}, {940, 70});
+    AddImage(strip, "panel_dark", Color(1, 1, 1, 0.92f), true);
+    AddImage(Node(strip->transform(), "Icon", {0, 0.5f}, {12, 0}, {44, 44}), "warning");
+    ui::Text* text = Label(strip->transform(), "Progress is not being saved: " + status.reason, {0, 0.5f},
+                           {66, 0}, {860, 64}, 20, Color::white(), TextAnchor::MiddleLeft, "body");
+    text->lineSpacing = 0.95f;
+}
+
 }  // namespace
 
 void BuildSplashScreen() {
@@ -182,6 +216,8 @@ void BuildTitleScreen() {
     TextButton(root->transform(), "RAMPAGE", "button_orange", kBottom, {180, 80}, {320, 84}, start(-3));
     Label(root->transform(), "Space, tap or the A button to dive in", kBottom, {0, 22}, {900, 40}, 26,
           Color(0.08f, 0.2f, 0.36f, 1));
+    BuildWallet(root);
+    BuildSaveWarning(root);
     BuildLoadingScreen(loading, root);
     holder->SetActive(true);
 }
