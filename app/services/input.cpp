@@ -3,6 +3,7 @@
 #include "app/installers.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_bindings.h"
 #include "engine/input/input_service.h"
 
 namespace tb::app {
@@ -15,8 +16,10 @@ TB_APP_INSTALLER({
     .install =
         [](const Options& o) {
             std::string error;
-            auto service =
-                InputService::Create({.replayFile = o.inputFile, .recordFile = o.recordFile}, error);
+            auto service = InputService::Create({.playerBindingsFile = PlayerBindingsPath(),
+                                                 .replayFile = o.inputFile,
+                                                 .recordFile = o.recordFile},
+                                                error);
             if (!service) {
                 Log::Errorf("Input: {}", error);
                 return false;

@@ -20,6 +20,9 @@ namespace tb {
 
 enum class AudioRolloffMode { Logarithmic, Linear };
 
+// The player's volume controls: every source belongs to one group, scaled by that group's volume.
+enum class AudioGroup : uint8_t { Effects, Music };
+
 class AudioSource final : public Component {
     TB_COMPONENT(AudioSource)
 public:
@@ -33,6 +36,7 @@ public:
     bool playOnAwake = false;  // starts when enabled
     bool ignoreListenerPause = false;
     int priority = 128;  // 0 most important .. 256 least
+    AudioGroup group = AudioGroup::Effects;
 
     // 3D settings. spatialBlend 0 is heard flat (2D), 1 fully positioned at the object.
     float spatialBlend = 0.0f;

@@ -119,6 +119,22 @@ void AudioSystem::Advance(double dt) {
     }
 }
 
+void AudioSystem::SetMasterVolume(float volume) {
+    master_ = Mathf::Clamp01(volume);
+}
+
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    (group == AudioGroup::Music ? music_ : effects_) = Mathf::Clamp01(volume);
+}
+
+float AudioSystem::groupVolume(AudioGroup group) const {
+    return group == AudioGroup::Music ? music_ : effects_;
+}
+
+float AudioSystem::MixGain(AudioGroup group) const {
+    return muted_ ? 0.0f : master_ * groupVolume(group);
+}
+
 // What the listener hears of each source: gain after roll-off, and the direction it comes from.
 void AudioSystem::Spatialise() {
     Transform* ear = nullptr;
@@ -139,7 +155,7 @@ void AudioSystem::Spatialise() {
         p.loop = s->loop;
         p.direction = Vector3::zero();
         p.spread = 0;
-        float gain = s->mute ? 0.0f : Mathf::Clamp01(s->volume) * masterVolume;
+        float gain = s->mute ? 0.0f : Mathf::Clamp01(s->volume) * masterVolume * MixGain(s->group);
         const float blend = Mathf::Clamp01(s->spatialBlend);
         if (blend > 0) {
             Vector3 offset = toListener * (s->transform()->position() - listener.position);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 
 namespace tb {
@@ -42,6 +43,17 @@ public:
     using ListenerFallback = std::function<Transform*()>;
     void SetListenerFallback(ListenerFallback fallback) { listenerFallback_ = std::move(fallback); }
 
+    // The player's volumes, 0..1 (clamped), applied from the next frame on top of each source's own
+    // volume and the listener volume; muting (the window lost the focus) silences all without losing them.
+    void SetMasterVolume(float volume);
+    void SetGroupVolume(AudioGroup group, float volume);
+    void SetMuted(bool muted) { muted_ = muted; }
+    float masterVolume() const { return master_; }
+    float groupVolume(AudioGroup group) const;
+    bool muted() const { return muted_; }
+    // What the player's controls scale a source of 'group' by.
+    float MixGain(AudioGroup group) const;
+
     const AudioBackend& backend() const { return *backend_; }
     int playingCount() const { return static_cast<int>(active_.size()); }
 
@@ -61,6 +73,8 @@ private:
     std::vector<int> freeVoices_;
     uint64_t nextStartOrder_ = 1;
     ListenerFallback listenerFallback_;
+    float master_ = 1, music_ = 1, effects_ = 1;
+    bool muted_ = false;
 };
 
 }  // namespace tb

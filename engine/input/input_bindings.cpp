@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_data.h"
@@ -163,6 +167,70 @@ const InputBindings& DefaultInputBindings() {
         return *ParseInputBindings(kDefaultBindings, "default bindings", error);
     }();
     return bindings;
+}
+
+namespace {
+
+template <class T>
+void ReplaceOrAdd(std::vector<T>& into, const std::vector<T>& from) {
+    for (const T& item : from) {
+        auto same = std::find_if(into.begin(), into.end(), [&](const T& t) { return t.name == item.name; });
+        if (same != into.end())
+            *same = item;
+        else
+            into.push_back(item);
+    }
+}
+
+}  // namespace
+
+InputBindings MergeInputBindings(const InputBindings& base, const InputBindings& player) {
+    InputBindings merged = base;
+    merged.deadZone = player.deadZone;
+    ReplaceOrAdd(merged.axes, player.axes);
+    ReplaceOrAdd(merged.buttons, player.buttons);
+    return merged;
+}
+
+std::vector<std::string> InputBindingConflicts(const InputBindings& b) {
+    // Control name -> the actions it drives, in the order they are bound.
+    std::map<std::string, std::vector<std::string>> users;
+    auto use = [&](std::string control, const std::string& action) {
+        auto& list = users[std::move(control)];
+        if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
+    };
+    auto key = [](KeyCode k) { return fmt::format("key '{}'", KeyName(k)); };
+    auto padAxis = [](GamepadAxis a) { return fmt::format("pad '{}'", GamepadAxisName(a)); };
+    for (const auto& a : b.axes) {
+        for (KeyCode k : a.negative) use(key(k), a.name);
+        for (KeyCode k : a.positive) use(key(k), a.name);
+        if (a.gamepad) use(padAxis(*a.gamepad), a.name);
+        if (a.mouse >= 0) use(a.mouse == 0 ? "mouse motion 'X'" : "mouse motion 'Y'", a.name);
+    }
+    for (const auto& button : b.buttons) {
+        for (KeyCode k : button.keys) use(key(k), button.name);
+        for (int m : button.mouse) use(fmt::format("mouse button {}", m), button.name);
+        for (GamepadButton g : button.gamepad)
+            use(fmt::format("pad '{}'", GamepadButtonName(g)), button.name);
+        for (GamepadAxis t : button.triggers) use(padAxis(t), button.name);
+    }
+    std::vector<std::string> conflicts;
+    for (const auto& [control, actions] : users) {
+        if (actions.size() < 2) continue;
+        std::string names = actions[0];
+        for (size_t i = 1; i < actions.size(); ++i)
+            names += (i + 1 == actions.size() ? " and " : ", ") + actions[i];
+        conflicts.push_back(control + ": " + names);
+    }
+    return conflicts;
+}
+
+std::string PlayerBindingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/tidebite/bindings.json";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.config/tidebite/bindings.json";
+    return {};
 }
 
 }  // namespace tb

@@ -54,4 +54,18 @@ std::optional<InputBindings> ParseInputBindings(std::string_view json, std::stri
 std::optional<InputBindings> LoadInputBindings(const std::string& path, std::string& error);
 const InputBindings& DefaultInputBindings();
 
+// The player's own bindings over 'base': an axis or button named in 'player' replaces the one of that
+// name, a new name is added; everything else stays as in 'base'.
+InputBindings MergeInputBindings(const InputBindings& base, const InputBindings& player);
+
+// Every key, mouse button or pad control that drives more than one action, as "key 'E': Attack and
+// Ability". Interface actions that share a key with play by design (Submit with Jump) count too, so
+// compare with the defaults' list to find the conflicts a player made.
+std::vector<std::string> InputBindingConflicts(const InputBindings& bindings);
+
+// Where the player's bindings file lives: $XDG_CONFIG_HOME/tidebite/bindings.json, else
+// ~/.config/tidebite/bindings.json; empty when neither variable is set. Deleting (or renaming) the
+// file puts the defaults back.
+std::string PlayerBindingsPath();
+
 }  // namespace tb

@@ -1,15 +1,43 @@
 #include "engine/input/input_service.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 
 namespace tb {
+namespace {
+
+InputBindings WithPlayerBindings(const InputBindings& base, const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return base;
+    std::string error;
+    auto player = LoadInputBindings(path, error);
+    if (!player) {
+        Log::Errorf("Input: {}; playing on the default bindings (fix or delete the file)", error);
+        return base;
+    }
+    InputBindings merged = MergeInputBindings(base, *player);
+    // Only the conflicts the player made: the defaults share some keys on purpose (Space jumps and
+    // submits).
+    const auto before = InputBindingConflicts(base);
+    for (const auto& conflict : InputBindingConflicts(merged))
+        if (std::find(before.begin(), before.end(), conflict) == before.end())
+            Log::Warningf("Input: {}: {} share one control", path, conflict);
+    Log::Infof("Input: bindings from {}", path);
+    return merged;
+}
+
+}  // namespace
 
 std::unique_ptr<InputService> InputService::Create(const InputServiceConfig& config, std::string& error) {
     std::optional<InputBindings> bindings = DefaultInputBindings();
     if (!config.bindingsFile.empty()) bindings = LoadInputBindings(config.bindingsFile, error);
     if (!bindings) return nullptr;
+    if (!config.playerBindingsFile.empty())
+        bindings = WithPlayerBindings(*bindings, config.playerBindingsFile);
     std::optional<InputTimeline> replay;
     if (!config.replayFile.empty()) {
         replay = InputTimeline::Load(config.replayFile, error);

@@ -19,7 +19,10 @@
 namespace tb {
 
 struct InputServiceConfig {
-    std::string bindingsFile;     // empty: the default bindings
+    std::string bindingsFile;  // empty: the default bindings
+    // The player's rebindings over those (PlayerBindingsPath()): skipped when absent; a file that
+    // cannot be read is reported and the game plays on the bindings above.
+    std::string playerBindingsFile;
     std::string replayFile;       // an input timeline to replay
     std::string recordFile;       // where to write the run's timeline, frame by frame
     bool listenToDisplay = true;  // take keyboard, mouse, gamepad and touch events from the window

@@ -125,6 +125,12 @@ struct SdlInputListener::Impl {
                 break;
             case D::MouseWheel:
                 break;  // the input module has no wheel; the interface takes it from the window
+            case D::FocusLost:
+            case D::FocusGained:
+            case D::Minimized:
+            case D::Restored:
+            case D::Resized:
+                break;  // the window's own state, for the services that pause and idle
         }
     }
 };

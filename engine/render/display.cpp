@@ -25,6 +25,9 @@ struct DisplayState {
     SDL_GLContext context = nullptr;
     DisplayConfig config;
     bool quit = false;
+    bool focus = true;
+    bool minimized = false;
+    bool pointerWanted = false;
     std::vector<std::pair<int, Display::EventListener>> listeners;
     int nextListener = 1;
 };
@@ -120,9 +123,45 @@ std::optional<DisplayEvent> Translate(const SDL_Event& ev) {
             return DisplayEvent{.type = T::PadAxis,
                                 .code = ev.caxis.axis,
                                 .value = FromSdlAxis(ev.caxis.axis, ev.caxis.value)};
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    return DisplayEvent{.type = T::FocusLost};
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return DisplayEvent{.type = T::FocusGained};
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    return DisplayEvent{.type = T::Minimized};
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    return DisplayEvent{.type = T::Restored};
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    return DisplayEvent{.type = T::Resized,
+                                        .position = {float(Display::width()), float(Display::height())}};
+                default:
+                    return std::nullopt;
+            }
         default:
             return std::nullopt;
     }
+}
+
+Uint32 SdlFullscreenFlags(WindowMode mode) {
+    switch (mode) {
+        case WindowMode::Borderless:
+            return SDL_WINDOW_FULLSCREEN_DESKTOP;
+        case WindowMode::Fullscreen:
+            return SDL_WINDOW_FULLSCREEN;
+        case WindowMode::Windowed:
+            break;
+    }
+    return 0;
+}
+
+// The window holds the pointer only while it has the focus: a player who switches away gets it back.
+void ApplyPointerCapture() {
+    auto& s = State();
+    if (!s.window || s.config.offscreen) return;
+    SDL_SetRelativeMouseMode(s.pointerWanted && s.focus ? SDL_TRUE : SDL_FALSE);
 }
 
 // LeakSanitizer looks for leaks at exit, after SDL has unloaded the GL driver on close: the driver's
@@ -163,7 +202,9 @@ bool Display::Open(const DisplayConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!config.offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config.fullscreen && config.mode == WindowMode::Windowed) s.config.mode = WindowMode::Borderless;
+    s.config.fullscreen = s.config.mode != WindowMode::Windowed;
+    if (!config.offscreen) flags |= SdlFullscreenFlags(s.config.mode);
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 config.width, config.height, flags);
     if (!s.window) {
@@ -183,6 +224,9 @@ bool Display::Open(const DisplayConfig& config) {
     KeepLibrariesResidentForLeakCheck();
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
     s.quit = false;
+    s.focus = true;
+    s.minimized = false;
+    s.pointerWanted = false;
     Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(),
                config.offscreen ? ", offscreen" : "");
     return true;
@@ -229,14 +273,62 @@ void Display::SetSize(int w, int h) {
 }
 
 void Display::SetFullScreen(bool on) {
-    auto& s = State();
-    s.config.fullscreen = on;
-    if (s.window && !s.config.offscreen)
-        SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SetWindowMode(on ? WindowMode::Borderless : WindowMode::Windowed);
 }
 
 bool Display::fullScreen() {
-    return State().config.fullscreen;
+    return State().config.mode != WindowMode::Windowed;
+}
+
+void Display::SetWindowMode(WindowMode mode) {
+    auto& s = State();
+    if (mode != WindowMode::Windowed && mode != WindowMode::Borderless && mode != WindowMode::Fullscreen)
+        mode = WindowMode::Windowed;
+    s.config.mode = mode;
+    s.config.fullscreen = mode != WindowMode::Windowed;
+    if (!s.window || s.config.offscreen) return;
+    if (SDL_SetWindowFullscreen(s.window, SdlFullscreenFlags(mode)) != 0)
+        Log::Warningf("Display: the window mode could not be changed: {}", SDL_GetError());
+    ApplyPointerCapture();
+}
+
+WindowMode Display::windowMode() {
+    return State().config.mode;
+}
+
+WindowMode Display::ToggleFullScreen() {
+    SetFullScreen(!fullScreen());
+    return windowMode();
+}
+
+void Display::SetVsync(bool on) {
+    auto& s = State();
+    s.config.vsync = on;
+    if (s.window && !s.config.offscreen) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+bool Display::vsync() {
+    return State().config.vsync;
+}
+
+void Display::SetPointerCaptured(bool on) {
+    auto& s = State();
+    if (s.pointerWanted == on) return;
+    s.pointerWanted = on;
+    ApplyPointerCapture();
+}
+
+bool Display::pointerCaptured() {
+    auto& s = State();
+    return s.pointerWanted && s.focus;
+}
+
+bool Display::hasFocus() {
+    return State().focus;
+}
+
+bool Display::minimized() {
+    return State().minimized;
 }
 
 void Display::PumpEvents() {
@@ -245,9 +337,32 @@ void Display::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) s.quit = true;
-        if (auto event = Translate(e))
-            for (auto& [id, l] : s.listeners) l(*event);
+        if (auto event = Translate(e)) Dispatch(*event);
     }
+}
+
+void Display::Dispatch(const DisplayEvent& event) {
+    auto& s = State();
+    using T = DisplayEvent::Type;
+    switch (event.type) {
+        case T::FocusLost:
+            s.focus = false;
+            ApplyPointerCapture();
+            break;
+        case T::FocusGained:
+            s.focus = true;
+            ApplyPointerCapture();
+            break;
+        case T::Minimized:
+            s.minimized = true;
+            break;
+        case T::Restored:
+            s.minimized = false;
+            break;
+        default:
+            break;
+    }
+    for (auto& [id, l] : s.listeners) l(event);
 }
 
 int Display::AddEventListener(EventListener listener) {
@@ -266,7 +381,7 @@ bool Display::quitRequested() {
 
 void Display::Present() {
     auto& s = State();
-    if (s.window) SDL_GL_SwapWindow(s.window);
+    if (s.window && !s.minimized) SDL_GL_SwapWindow(s.window);
 }
 
 std::vector<uint8_t> Display::ReadPixels(int& w, int& h) {

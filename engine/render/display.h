@@ -28,6 +28,11 @@ struct DisplayEvent {
         PadRemoved,   // code: the instance id of the pad that went away
         PadButton,    // code: button (A, B, X, Y, Back, Guide, Start, sticks, shoulders, dpad); down
         PadAxis,      // code: axis (left x, left y, right x, right y, triggers); value
+        FocusLost,    // the window no longer takes the keyboard
+        FocusGained,
+        Minimized,
+        Restored,  // shown again after Minimized
+        Resized,   // position: the new drawable size in pixels
     };
     Type type = Type::Key;
     int code = 0;
@@ -38,11 +43,16 @@ struct DisplayEvent {
     Vector2 delta;
 };
 
+// Windowed is a framed, resizable window; Borderless covers the desktop at its own resolution (what a
+// fullscreen toggle uses, so no mode switch); Fullscreen takes the screen exclusively at the window's size.
+enum class WindowMode : uint8_t { Windowed = 0, Borderless = 1, Fullscreen = 2 };
+
 struct DisplayConfig {
     int width = 1280;
     int height = 720;
-    bool offscreen = false;  // no visible window (SDL offscreen driver)
-    bool fullscreen = false;
+    bool offscreen = false;   // no visible window (SDL offscreen driver)
+    bool fullscreen = false;  // the same as mode Borderless
+    WindowMode mode = WindowMode::Windowed;
     bool vsync = true;
     std::string title = "Tidebite";
 };
@@ -58,11 +68,29 @@ public:
     static int width();  // drawable size in pixels
     static int height();
     static void SetSize(int width, int height);
+    // Fullscreen on means Borderless (the desktop's own resolution); off means Windowed.
     static void SetFullScreen(bool on);
-    static bool fullScreen();
+    static bool fullScreen();  // Borderless or Fullscreen
+    static void SetWindowMode(WindowMode mode);
+    static WindowMode windowMode();
+    // Windowed goes to Borderless, either fullscreen mode back to Windowed; returns the new mode.
+    static WindowMode ToggleFullScreen();
+    static void SetVsync(bool on);
+    static bool vsync();
+
+    // Relative mouse mode: the pointer is hidden and held in the window, motion still arrives as
+    // deltas (mouse look never stops at the screen's edge). Released by the window itself on focus loss.
+    static void SetPointerCaptured(bool on);
+    static bool pointerCaptured();
+
+    // The window's state from its events; a closed or offscreen display always has focus and is shown.
+    static bool hasFocus();
+    static bool minimized();
 
     // Pumps window events: each goes to every listener; a close request sets quitRequested.
     static void PumpEvents();
+    // Hands 'event' to every listener and updates the window state as PumpEvents would.
+    static void Dispatch(const DisplayEvent& event);
     using EventListener = std::function<void(const DisplayEvent&)>;
     static int AddEventListener(EventListener listener);
     static void RemoveEventListener(int id);

@@ -68,6 +68,16 @@ inline constexpr const char* ScreenSizeX = "_ScreenSizeX";            // int, re
 inline constexpr const char* ScreenSizeY = "_ScreenSizeY";            // int, recorded once
 inline constexpr const char* OptionPreset = "_Option_Preset";         // int, -1
 
+// Desktop window, sound and controls.
+inline constexpr const char* WindowMode = "_Window_Mode";  // int, 0 windowed, 1 borderless, 2 fullscreen
+inline constexpr const char* VSync = "_VSync";             // int, 1 (1 = on)
+inline constexpr const char* FrameCap = "_Frame_Cap";      // int, 0 = none, else frames per second
+inline constexpr const char* PauseOnFocusLoss = "_Pause_On_Focus_Loss";  // int, 1 (1 = on)
+inline constexpr const char* MuteOnFocusLoss = "_Mute_On_Focus_Loss";    // int, 1 (1 = on)
+inline constexpr const char* MasterVolume = "_Master_Volume";            // int, 100 (percent)
+inline constexpr const char* MusicVolume = "_Music_Volume";              // int, 100 (percent)
+inline constexpr const char* EffectsVolume = "_Effects_Volume";          // int, 100 (percent)
+
 }  // namespace tb::game::StoredKeys
 
 namespace tb::game {
@@ -105,6 +115,14 @@ inline constexpr StoredInt Gore{StoredKeys::Gore, 2, 0, 2, 2, true};
 inline constexpr StoredInt WetEffects{StoredKeys::WetEffects, 0, 0, 1, 0, true};  // 0 on, 1 off
 inline constexpr StoredInt HUDScale{StoredKeys::HUDScale, 100, 50, 150, 100, true};
 inline constexpr StoredInt Sensitivity{StoredKeys::Sensitivity, 100, 10, 500, 100, true};
+inline constexpr StoredInt WindowMode{StoredKeys::WindowMode, 0, 0, 2, 0};
+inline constexpr StoredInt VSync{StoredKeys::VSync, 1, 0, 1, 1, true};
+inline constexpr StoredInt FrameCap{StoredKeys::FrameCap, 0, 0, 1000, 0, true};
+inline constexpr StoredInt PauseOnFocusLoss{StoredKeys::PauseOnFocusLoss, 1, 0, 1, 1, true};
+inline constexpr StoredInt MuteOnFocusLoss{StoredKeys::MuteOnFocusLoss, 1, 0, 1, 1, true};
+inline constexpr StoredInt MasterVolume{StoredKeys::MasterVolume, 100, 0, 100, 100, true};
+inline constexpr StoredInt MusicVolume{StoredKeys::MusicVolume, 100, 0, 100, 100, true};
+inline constexpr StoredInt EffectsVolume{StoredKeys::EffectsVolume, 100, 0, 100, 100, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/number_format.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/input_manager.h"
 #include "game/foundation/stored_keys.h"
@@ -62,7 +63,8 @@ void HUDManager::Awake() {
 
 void HUDManager::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
-    ReviveOffer::Cancel();  // a reward paid after the level is gone must not reach it
+    Display::SetPointerCaptured(false);  // the menus after the level need the pointer
+    ReviveOffer::Cancel();               // a reward paid after the level is gone must not reach it
 }
 
 Sequence HUDManager::OpeningFade() {
@@ -106,6 +108,20 @@ void HUDManager::Update() {
     UpdateClock();
     UpdateLetterBox();
     UpdateTouchControls();
+    UpdateWindowFocus();
+}
+
+// ---- Desktop window
+
+void HUDManager::UpdateWindowFocus() {
+    const bool focus = Display::hasFocus();
+    LevelManager* level = LevelManager::_instance;
+    // Time stands still on the finish screens and while help is up: only live play is paused.
+    const bool inPlay = !_showPauseMenu && Time::timeScale() > 0 && !(level && level->_busy);
+    if (!focus && hadFocus_ && inPlay && ReadStoredInt(StoredInts::PauseOnFocusLoss) != 0) TogglePauseMenu();
+    hadFocus_ = focus;
+    const bool steering = focus && !touchControls_ && !_showPauseMenu && Time::timeScale() > 0;
+    Display::SetPointerCaptured(steering);
 }
 
 void HUDManager::UpdateHealth() {

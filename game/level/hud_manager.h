@@ -146,6 +146,10 @@ private:
     void UpdatePauseMenu();
     void UpdateFinishPanels();
     void UpdateTouchControls();
+    // Desktop window: pauses when the window loses the focus, holds the pointer while the shark is
+    // steered and lets it go in menus.
+    void UpdateWindowFocus();
+    bool hadFocus_ = true;
     Sequence OpeningFade();
     Sequence Retry();
     Sequence RewardTally();

@@ -64,6 +64,8 @@ bool BuildStings(SoundManager& sound, const SoundManifest& sounds, std::string& 
     sound._rewardCount = Source(t, "RewardCount", sounds, "tally_count", error);
     if (!sound._completedMusic || !sound._failMusic || !sound._reviveMusic || !sound._rewardCount)
         return false;
+    for (AudioSource* s : {sound._completedMusic.get(), sound._failMusic.get(), sound._reviveMusic.get()})
+        s->group = AudioGroup::Music;
     return Source(sound._rewardCount->transform(), "Tick0", sounds, "tally_tick", error, 0) &&
            Source(sound._rewardCount->transform(), "Tick1", sounds, "tally_tick", error, 1);
 }
@@ -81,7 +83,7 @@ bool BuildAmbience(BeachBuild& b, std::string& error) {
     ambience->_oceanAmbience = Loop(t, "OceanAmbience", b.sounds, "ocean_ambience_loop", 0.05f, error);
     if (!ambience->_beachAmbience || !ambience->_oceanAmbience) return false;
     ambience->_camera = b.rig->_camera;
-    Loop(t, "LevelMusic", ClipLibrary::Get("assets/music/level_theme.ogg"), 0.35f);
+    Loop(t, "LevelMusic", ClipLibrary::Get("assets/music/level_theme.ogg"), 0.35f)->group = AudioGroup::Music;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/front_screens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -41,6 +42,38 @@ constexpr const char* kPrivacyText =
     "internet and record nothing. The notice board only downloads our news and asks for nothing but "
     "the game's version.";
 
+// The size that covers 'area' with a picture of 'picture' proportions: the picture keeps its shape and
+// the overflowing sides are cropped by the screen's edge.
+Vector2 CoverSize(Vector2 area, Vector2 picture) {
+    if (picture.x <= 0 || picture.y <= 0 || area.x <= 0 || area.y <= 0) return area;
+    const float scale = std::max(area.x / picture.x, area.y / picture.y);
+    return {picture.x * scale, picture.y * scale};
+}
+
+// A full-screen picture that never stretches out of shape: it follows the parent's size (the window's,
+// through the canvas) every frame.
+class BackdropCover : public Component {
+    TB_COMPONENT(BackdropCover)
+public:
+    Vector2 pictureSize;
+    void Update() override {
+        auto* parent = transform()->parent() ? ui::RectOf(transform()->parent()->gameObject()) : nullptr;
+        if (!parent) return;
+        const Rect area = parent->rect();
+        ui::RectOf(gameObject())
+            ->Place({0.5f, 0.5f}, {0, 0}, CoverSize({area.width, area.height}, pictureSize));
+    }
+};
+
+ui::Image* Backdrop(Transform* parent, const char* name) {
+    GameObject* back = GameObject::Create(name, parent);
+    ui::Image* image = AddImage(back, "loading_backdrop");
+    auto* cover = back->AddComponent<BackdropCover>();
+    if (image->sprite) cover->pictureSize = image->sprite->size;
+    cover->Update();
+    return image;
+}
+
 GameObject* Screen(const char* name) {
     // A camera so the frame behind the interface clears to the sea's colour.
     auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
@@ -51,8 +84,7 @@ GameObject* Screen(const char* name) {
     ui::RectOf(root);
     // The whole screen stays in view on any shape of window.
     root->AddComponent<ui::Canvas>()->screenMatchMode = ui::Canvas::ScreenMatchMode::Expand;
-    GameObject* back = Fill(root->transform(), "Backdrop");
-    back->AddComponent<ui::Image>()->sprite = ui::UiResources::GetSprite("loading_backdrop");
+    Backdrop(root->transform(), "Backdrop");
     return root;
 }
 
@@ -115,7 +147,7 @@ public:
 
 void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     GameObject* screen = Fill(root->transform(), "Loading");
-    AddImage(screen, "loading_backdrop");
+    Backdrop(screen->transform(), "Backdrop");
     auto* group = screen->AddComponent<ui::CanvasGroup>();
     GameObject* block = Node(screen->transform(), "Block", kCentre, {0, -40}, {640, 260});
     AddImage(block, "panel_dark", Color(1, 1, 1, 0.9f), true);
@@ -193,6 +225,7 @@ void BuildTitleScreen() {
     GameObject* root = Screen("Title");
     AudioSource* music = Sound(root, "assets/music/menu_theme.ogg", true);
     music->ignoreListenerPause = true;
+    music->group = AudioGroup::Music;
     music->Play();
     // Coming back from a paused level: the menu runs at full speed with its sound on.
     Time::SetTimeScale(1);
