@@ -84,6 +84,35 @@ TEST_F(AudioFixture, ListenerPauseFreezesPlaybackTimeButNotTheTimeScale) {
     Time::SetTimeScale(1);
 }
 
+// The player's volumes scale each group apart and muting silences all without forgetting them.
+TEST_F(AudioFixture, PlayerVolumesScaleTheirGroupAndMuteSilencesAll) {
+    auto* music = MakeSource(SineClip(440, 5));
+    music->group = AudioGroup::Music;
+    music->volume = 0.5f;
+    auto* splash = MakeSource(SineClip(880, 5));
+    music->Play();
+    splash->Play();
+    struct Case {
+        float master, musicVolume, effects;
+        bool muted;
+        float heardMusic, heardSplash;
+    };
+    for (const Case& c :
+         {Case{1, 1, 1, false, 0.5f, 1}, Case{0.5f, 1, 1, false, 0.25f, 0.5f}, Case{1, 0, 1, false, 0, 1},
+          Case{1, 1, 0.3f, false, 0.5f, 0.3f}, Case{1, 2, -1, false, 0.5f, 0}, Case{1, 1, 1, true, 0, 0}}) {
+        system->SetMasterVolume(c.master);
+        system->SetGroupVolume(AudioGroup::Music, c.musicVolume);
+        system->SetGroupVolume(AudioGroup::Effects, c.effects);
+        system->SetMuted(c.muted);
+        Step();
+        EXPECT_NEAR(music->audibleGain(), c.heardMusic, 1e-5f) << c.master << " " << c.musicVolume;
+        EXPECT_NEAR(splash->audibleGain(), c.heardSplash, 1e-5f) << c.master << " " << c.effects;
+    }
+    system->SetMuted(false);
+    Step();
+    EXPECT_NEAR(splash->audibleGain(), 1, 1e-5f) << "unmuting brings the volumes back";
+}
+
 TEST_F(AudioFixture, LinearRollOffBetweenMinimumAndMaximumDistance) {
     auto* listener = GameObject::Create("camera")->AddComponent<AudioListener>();
     listener->transform()->SetPosition({10, 0, 0});

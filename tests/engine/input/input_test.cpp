@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "engine/input/input.h"
 #include "engine/input/input_bindings.h"
 #include "tests/engine/input/input_fixture.h"
@@ -219,6 +222,66 @@ TEST(InputBindingsTest, AFileReplacesTheDefaults) {
     EXPECT_EQ(b->FindButton("Jump")->keys, std::vector{KeyCode::J});
     EXPECT_EQ(b->FindButton("Jump")->triggers, std::vector{GamepadAxis::LeftTrigger});
     EXPECT_FALSE(b->FindAxis("Horizontal"));
+}
+
+TEST(InputBindingsTest, PlayerBindingsReplaceOnlyTheActionsTheyName) {
+    std::string error;
+    auto player = ParseInputBindings(
+        R"({"axes": [{"name": "Vertical", "negative": ["K"], "positive": ["I"]}],
+            "buttons": [{"name": "Dash", "keys": ["G"]}]})",
+        "bindings.json", error);
+    ASSERT_TRUE(player) << error;
+    InputBindings merged = MergeInputBindings(DefaultInputBindings(), *player);
+    ASSERT_TRUE(merged.FindAxis("Vertical"));
+    EXPECT_EQ(merged.FindAxis("Vertical")->positive, std::vector{KeyCode::I});
+    EXPECT_FALSE(merged.FindAxis("Vertical")->gamepad) << "a rebound action is the player's whole entry";
+    ASSERT_TRUE(merged.FindAxis("Horizontal"));
+    EXPECT_EQ(merged.FindAxis("Horizontal")->positive,
+              DefaultInputBindings().FindAxis("Horizontal")->positive);
+    EXPECT_TRUE(merged.FindButton("Dash"));
+    EXPECT_EQ(merged.axes.size(), DefaultInputBindings().axes.size());
+}
+
+TEST(InputBindingsTest, ConflictsNameTheControlAndBothActions) {
+    std::string error;
+    auto b = ParseInputBindings(
+        R"({"axes": [{"name": "Horizontal", "negative": ["A"], "positive": ["E"]}],
+            "buttons": [{"name": "Attack", "keys": ["E"], "gamepad": ["X"]},
+                        {"name": "Ability", "keys": ["Q"], "gamepad": ["X"]},
+                        {"name": "Jump", "keys": ["Space"]}]})",
+        "x", error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(InputBindingConflicts(*b),
+              (std::vector<std::string>{"key 'E': Horizontal and Attack", "pad 'X': Attack and Ability"}));
+}
+
+TEST(InputBindingsTest, PlayerFileFollowsTheConfigFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string path;
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto savedHome = saved("HOME"), savedConfig = saved("XDG_CONFIG_HOME");
+    for (const Case& c : {Case{"/cfg", "/home/p", "/cfg/tidebite/bindings.json"},
+                          Case{nullptr, "/home/p", "/home/p/.config/tidebite/bindings.json"},
+                          Case{"relative", "/home/p", "/home/p/.config/tidebite/bindings.json"},
+                          Case{nullptr, nullptr, ""}}) {
+        restore("XDG_CONFIG_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt);
+        restore("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
+        EXPECT_EQ(PlayerBindingsPath(), c.path) << (c.xdg ? c.xdg : "-");
+    }
+    restore("XDG_CONFIG_HOME", savedConfig);
+    restore("HOME", savedHome);
 }
 
 }  // namespace

@@ -102,5 +102,54 @@ TEST_F(SdlInputFixture, AGamepadPluggedInSteersWithItsStickUp) {
     EXPECT_FALSE(Input::gamepadConnected());
 }
 
+SDL_Event WindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+// The window's state follows its events, and the pointer is only held while the window has the focus.
+TEST_F(SdlInputFixture, FocusAndMinimiseFollowTheWindowAndReleaseThePointer) {
+    std::vector<DisplayEvent::Type> heard;
+    int id = Display::AddEventListener([&](const DisplayEvent& e) { heard.push_back(e.type); });
+    Display::SetPointerCaptured(true);
+    EXPECT_TRUE(Display::pointerCaptured());
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    Push(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+    Frame();
+    EXPECT_FALSE(Display::hasFocus());
+    EXPECT_TRUE(Display::minimized());
+    EXPECT_FALSE(Display::pointerCaptured()) << "a player who switches away gets the pointer back";
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Frame();
+    EXPECT_TRUE(Display::hasFocus());
+    EXPECT_FALSE(Display::minimized());
+    EXPECT_TRUE(Display::pointerCaptured()) << "coming back to play holds it again";
+    Display::SetPointerCaptured(false);
+    EXPECT_FALSE(Display::pointerCaptured());
+    using T = DisplayEvent::Type;
+    EXPECT_EQ(heard, (std::vector<T>{T::FocusLost, T::Minimized, T::Key, T::Restored, T::FocusGained}));
+    Display::RemoveEventListener(id);
+}
+
+TEST_F(SdlInputFixture, FullscreenTogglesBetweenWindowAndDesktop) {
+    struct Case {
+        WindowMode from, toggled;
+    };
+    for (const Case& c : {Case{WindowMode::Windowed, WindowMode::Borderless},
+                          Case{WindowMode::Borderless, WindowMode::Windowed},
+                          Case{WindowMode::Fullscreen, WindowMode::Windowed}}) {
+        Display::SetWindowMode(c.from);
+        EXPECT_EQ(Display::fullScreen(), c.from != WindowMode::Windowed);
+        EXPECT_EQ(Display::ToggleFullScreen(), c.toggled);
+        EXPECT_EQ(Display::windowMode(), c.toggled);
+    }
+    Display::SetWindowMode(static_cast<WindowMode>(7));
+    EXPECT_EQ(Display::windowMode(), WindowMode::Windowed) << "an unknown stored mode opens a window";
+}
+
 }  // namespace
 }  // namespace tb
