@@ -3,41 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "tests/app/game_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    nlohmann::json report;
-    std::string log;
-};
+using tb::test::GameRun;
 
 // Runs the built game headless with 'args' and TIDEBITE_WORKERS=workers, in its own save folder.
 GameRun RunGame(const std::string& args, const std::string& workers, const std::string& tag) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tidebite_determinism_" + std::to_string(getpid()) + "_" + tag);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path report = dir / "report.json", log = dir / "log.txt";
-    const std::string command = "TIDEBITE_WORKERS='" + workers + "' \"" + TIDEBITE_EXE + "\" --headless " +
-                                args + " --save-dir \"" + (dir / "save").string() + "\" --report \"" +
-                                report.string() + "\" > \"" + log.string() + "\" 2>&1";
-    GameRun run;
-    run.exitCode = std::system(command.c_str());
-    if (std::ifstream in(report); in) run.report = nlohmann::json::parse(in, nullptr, false);
-    if (std::ifstream in(log); in) run.log.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove_all(dir);
-    return run;
+    return tb::test::RunGame("TIDEBITE_WORKERS='" + workers + "'", args, "determinism_" + tag);
 }
 
 struct Replay {
