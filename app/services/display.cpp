@@ -61,11 +61,14 @@ private:
                 break;
             case T::FocusLost:
                 altHeld_ = false;  // the key-up goes to whichever window took the focus
-                if (auto* audio = AudioSystem::instance())
+                if (auto* audio = AudioSystem::instance()) {
                     audio->SetMuted(StoredOn(game::StoredInts::MuteOnFocusLoss));
+                    Log::Infof("Display: focus lost{}", audio->muted() ? ", sound muted" : "");
+                }
                 break;
             case T::FocusGained:
                 if (auto* audio = AudioSystem::instance()) audio->SetMuted(false);
+                Log::Infof("Display: focus back");
                 break;
             default:
                 break;

@@ -115,11 +115,17 @@ void HUDManager::Update() {
 
 void HUDManager::UpdateWindowFocus() {
     const bool focus = Display::hasFocus();
-    LevelManager* level = LevelManager::_instance;
-    // Time stands still on the finish screens and while help is up: only live play is paused.
-    const bool inPlay = !_showPauseMenu && Time::timeScale() > 0 && !(level && level->_busy);
-    if (!focus && hadFocus_ && inPlay && ReadStoredInt(StoredInts::PauseOnFocusLoss) != 0) TogglePauseMenu();
+    if (!focus && hadFocus_) focusPausePending_ = ReadStoredInt(StoredInts::PauseOnFocusLoss) != 0;
+    if (focus) focusPausePending_ = false;
     hadFocus_ = focus;
+    LevelManager* level = LevelManager::_instance;
+    // Time stands still on the finish screens and while help is up: only live play is paused, and a
+    // focus lost during an opening or a cut pauses as soon as play begins.
+    const bool inPlay = !_showPauseMenu && Time::timeScale() > 0 && !(level && level->_busy);
+    if (focusPausePending_ && inPlay) {
+        focusPausePending_ = false;
+        TogglePauseMenu();
+    }
     const bool steering = focus && !touchControls_ && !_showPauseMenu && Time::timeScale() > 0;
     Display::SetPointerCaptured(steering);
 }

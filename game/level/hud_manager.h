@@ -150,6 +150,7 @@ private:
     // steered and lets it go in menus.
     void UpdateWindowFocus();
     bool hadFocus_ = true;
+    bool focusPausePending_ = false;
     Sequence OpeningFade();
     Sequence Retry();
     Sequence RewardTally();
