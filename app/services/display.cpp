@@ -70,6 +70,12 @@ private:
                 if (auto* audio = AudioSystem::instance()) audio->SetMuted(false);
                 Log::Infof("Display: focus back");
                 break;
+            case T::Minimized:
+                Log::Infof("Display: minimised; drawing idles");
+                break;
+            case T::Restored:
+                Log::Infof("Display: shown again");
+                break;
             default:
                 break;
         }

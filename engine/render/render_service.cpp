@@ -10,7 +10,8 @@
 namespace tb {
 
 void RenderService::Render() {
-    if (!Display::isOpen()) return;
+    // Nobody sees a minimised window: drawing it would only spend the player's battery.
+    if (!Display::isOpen() || Display::minimized()) return;
     // Whatever no camera covers reads as black rather than last frame's leftovers.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Display::width(), Display::height());
@@ -21,7 +22,7 @@ void RenderService::Render() {
 }
 
 void RenderService::EndOfFrame() {
-    render::FinishFrame(true);
+    if (!Display::minimized()) render::FinishFrame(true);
     if (paced_) pacer_.Wait(Screen::targetFrameRate);
 }
 
