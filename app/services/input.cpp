@@ -1,13 +1,28 @@
 // Player input: sampled every frame; a timeline replayed with --input or written with --record.
 
+#include "engine/input/input.h"
 #include "app/installers.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_service.h"
+#include "game/foundation/stored_keys.h"
 
 namespace tb::app {
 namespace {
+
+// The player's look settings, read before each frame's input so the options apply at once.
+class PlayerLook final : public EngineService {
+public:
+    const char* Name() const override { return "player-look"; }
+    void SampleInput() override {
+        using namespace game;
+        Input::SetLookTuning({.mouseScale = ReadStoredInt(StoredInts::MouseSensitivity) / 100.0f,
+                              .mouseInvertY = ReadStoredInt(StoredInts::MouseInvertY) != 0,
+                              .padScale = ReadStoredInt(StoredInts::PadSensitivity) / 100.0f,
+                              .padInvertY = ReadStoredInt(StoredInts::PadInvertY) != 0});
+    }
+};
 
 TB_APP_INSTALLER({
     .name = "input",
@@ -24,6 +39,7 @@ TB_APP_INSTALLER({
                 Log::Errorf("Input: {}", error);
                 return false;
             }
+            Engine::AddService(std::make_unique<PlayerLook>());  // before the input is sampled
             Engine::AddService(std::move(service));
             return true;
         },

@@ -46,6 +46,7 @@ struct DeviceState {
 struct InputState {
     DeviceState device;
     InputBindings bindings = DefaultInputBindings();
+    LookTuning look;
     std::vector<ButtonLatch> named;  // one per bindings.buttons entry
     std::vector<float> axes;         // one per bindings.axes entry
     std::vector<std::string> reportedUnknown;
@@ -133,14 +134,21 @@ float KeysValue(const DeviceState& d, const std::vector<KeyCode>& keys) {
 }
 
 // The strongest of the axis's sources wins, so a key and a resting stick never cancel each other.
-float BindingValue(const DeviceState& d, const AxisBinding& a) {
+float PadLook(const LookTuning& t, GamepadAxis axis) {
+    if (axis == GamepadAxis::RightX) return t.padScale;
+    if (axis == GamepadAxis::RightY) return t.padInvertY ? -t.padScale : t.padScale;
+    return 1.0f;
+}
+
+float BindingValue(const DeviceState& d, const AxisBinding& a, const LookTuning& t) {
     float value = KeysValue(d, a.positive) - KeysValue(d, a.negative);
     auto consider = [&](float v) {
         if (std::fabs(v) > std::fabs(value)) value = v;
     };
-    if (a.gamepad) consider(d.padAxes[int(*a.gamepad)] * a.gamepadScale);
-    if (a.mouse == 0) consider(d.mouseDelta.x * a.sensitivity);
-    if (a.mouse == 1) consider(d.mouseDelta.y * a.sensitivity);
+    if (a.gamepad) consider(d.padAxes[int(*a.gamepad)] * a.gamepadScale * PadLook(t, *a.gamepad));
+    if (a.mouse == 0) consider(d.mouseDelta.x * a.sensitivity * t.mouseScale);
+    if (a.mouse == 1)
+        consider(d.mouseDelta.y * a.sensitivity * (t.mouseInvertY ? -t.mouseScale : t.mouseScale));
     return value;
 }
 
@@ -266,6 +274,14 @@ void Input::SetMobilePlatform(bool mobile) {
     State().mobile = mobile;
 }
 
+void Input::SetLookTuning(const LookTuning& tuning) {
+    State().look = tuning;
+}
+
+const LookTuning& Input::lookTuning() {
+    return State().look;
+}
+
 const InputBindings& Input::bindings() {
     return State().bindings;
 }
@@ -336,13 +352,15 @@ void Input::Sample() {
         s.named[i].Set(BindingHeld(d, s.bindings.buttons[i]));
         s.named[i].Sample();
     }
-    for (size_t i = 0; i < s.bindings.axes.size(); ++i) s.axes[i] = BindingValue(d, s.bindings.axes[i]);
+    for (size_t i = 0; i < s.bindings.axes.size(); ++i)
+        s.axes[i] = BindingValue(d, s.bindings.axes[i], s.look);
     ++d.frames;
 }
 
 void Input::Reset() {
     auto& s = State();
     s.device = DeviceState{};
+    s.look = LookTuning{};
     s.reportedUnknown.clear();
     OnScreenControls::ResetSampling();
     ResizeNamed(s);

@@ -26,6 +26,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The player's look settings per device: a scale on top of the bindings' own sensitivity, and whether
+// looking up and down is turned round. The pad's look stick is the right one.
+struct LookTuning {
+    float mouseScale = 1.0f;
+    bool mouseInvertY = false;
+    float padScale = 1.0f;
+    bool padInvertY = false;
+};
+
 class Input {
 public:
     // Named axes, unsmoothed: keys give -1, 0 or 1; sticks -1..1 after the dead zone; mouse axes the
@@ -57,6 +66,9 @@ public:
     // Whether the game runs on a phone (touch only). Set by the build; tests and timelines may override it.
     static bool isMobilePlatform();
     static void SetMobilePlatform(bool mobile);
+
+    static void SetLookTuning(const LookTuning& tuning);
+    static const LookTuning& lookTuning();
 
     static const InputBindings& bindings();
     static void SetBindings(InputBindings bindings);

@@ -77,6 +77,10 @@ inline constexpr const char* MuteOnFocusLoss = "_Mute_On_Focus_Loss";    // int,
 inline constexpr const char* MasterVolume = "_Master_Volume";            // int, 100 (percent)
 inline constexpr const char* MusicVolume = "_Music_Volume";              // int, 100 (percent)
 inline constexpr const char* EffectsVolume = "_Effects_Volume";          // int, 100 (percent)
+inline constexpr const char* MouseSensitivity = "_Mouse_Sensitivity";    // int, 100 (percent)
+inline constexpr const char* PadSensitivity = "_Pad_Sensitivity";        // int, 100 (percent)
+inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int, 0 (1 = inverted)
+inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 
 }  // namespace tb::game::StoredKeys
 
@@ -123,6 +127,10 @@ inline constexpr StoredInt MuteOnFocusLoss{StoredKeys::MuteOnFocusLoss, 1, 0, 1,
 inline constexpr StoredInt MasterVolume{StoredKeys::MasterVolume, 100, 0, 100, 100, true};
 inline constexpr StoredInt MusicVolume{StoredKeys::MusicVolume, 100, 0, 100, 100, true};
 inline constexpr StoredInt EffectsVolume{StoredKeys::EffectsVolume, 100, 0, 100, 100, true};
+inline constexpr StoredInt MouseSensitivity{StoredKeys::MouseSensitivity, 100, 10, 500, 100, true};
+inline constexpr StoredInt PadSensitivity{StoredKeys::PadSensitivity, 100, 10, 500, 100, true};
+inline constexpr StoredInt MouseInvertY{StoredKeys::MouseInvertY, 0, 0, 1, 0, true};
+inline constexpr StoredInt PadInvertY{StoredKeys::PadInvertY, 0, 0, 1, 0, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

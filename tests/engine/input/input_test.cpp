@@ -126,6 +126,38 @@ TEST_F(InputFixture, MouseMotionIsARawAxisForOneFrame) {
     EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
 }
 
+// Each device has its own look sensitivity and vertical inversion; steering sticks are left alone.
+TEST_F(InputFixture, LookTuningScalesAndInvertsEachDeviceApart) {
+    struct Case {
+        LookTuning tuning;
+        float mouseX, mouseY, padX, padY;
+    };
+    const Case cases[] = {
+        {{}, 1.0f, 0.5f, 1, 1},
+        {{.mouseScale = 2, .mouseInvertY = true}, 2.0f, -1.0f, 1, 1},
+        {{.padScale = 0.5f, .padInvertY = true}, 1.0f, 0.5f, 0.5f, -0.5f},
+    };
+    const float diagonal = 0.70710677f;  // (0.8, 0.8) past the radial dead zone, on each axis
+    for (const Case& c : cases) {
+        Input::SetLookTuning(c.tuning);
+        sim::MouseMove({400, 300}, {10, 5});
+        Step();
+        EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), c.mouseX, 1e-5f);
+        EXPECT_NEAR(Input::GetAxisRaw("Mouse Y"), c.mouseY, 1e-5f);
+        sim::PadAxis(GamepadAxis::RightX, 0.8f);
+        sim::PadAxis(GamepadAxis::RightY, 0.8f);
+        sim::PadAxis(GamepadAxis::LeftY, 0.8f);
+        Step();
+        EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), c.padX * diagonal, 1e-3f);
+        EXPECT_NEAR(Input::GetAxisRaw("Mouse Y"), c.padY * diagonal, 1e-3f);
+        EXPECT_GT(Input::GetAxisRaw("Vertical"), 0.7f) << "steering is never inverted";
+        sim::PadAxis(GamepadAxis::RightX, 0);
+        sim::PadAxis(GamepadAxis::RightY, 0);
+        sim::PadAxis(GamepadAxis::LeftY, 0);
+        Step();
+    }
+}
+
 TEST_F(InputFixture, TouchesReportMovementSinceTheLastFrame) {
     sim::TouchDown(1, {100, 100});
     Step();
