@@ -225,12 +225,17 @@ std::vector<std::string> InputBindingConflicts(const InputBindings& b) {
     return conflicts;
 }
 
-std::string PlayerBindingsPath() {
+std::string PlayerConfigPath(std::string_view fileName) {
+    // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/tidebite/bindings.json";
+    if (config && config[0] == '/') return fmt::format("{}/tidebite/{}", config, fileName);
     const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.config/tidebite/bindings.json";
+    if (home && home[0]) return fmt::format("{}/.config/tidebite/{}", home, fileName);
     return {};
+}
+
+std::string PlayerBindingsPath() {
+    return PlayerConfigPath("bindings.json");
 }
 
 }  // namespace tb

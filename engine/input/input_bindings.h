@@ -67,5 +67,7 @@ std::vector<std::string> InputBindingConflicts(const InputBindings& bindings);
 // ~/.config/tidebite/bindings.json; empty when neither variable is set. Deleting (or renaming) the
 // file puts the defaults back.
 std::string PlayerBindingsPath();
+// A file of the player's in the same folder ("gamecontrollerdb.txt"); empty as above.
+std::string PlayerConfigPath(std::string_view fileName);
 
 }  // namespace tb

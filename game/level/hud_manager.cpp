@@ -13,6 +13,7 @@
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/input_manager.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/captions.h"
 #include "game/level/level_manager.h"
 #include "game/level/quest_manager.h"
 #include "game/level/revive_offer.h"
@@ -109,6 +110,24 @@ void HUDManager::Update() {
     UpdateLetterBox();
     UpdateTouchControls();
     UpdateWindowFocus();
+    UpdateAccessibilityCues();
+}
+
+// ---- Accessibility cues
+
+void HUDManager::UpdateAccessibilityCues() {
+    if (ui::Text* caption = _captionText) {
+        caption->text = Captions::Current();
+        if (GameObject* back = ParentOf(caption)) back->SetActive(!caption->text.empty());
+    }
+    SharkControl* shark = _shark;
+    const bool low = shark && shark->o2Health > 0 && shark->o2Health < kLowOxygen;
+    if (GameObject* marker = _lowOxygenMarker) {
+        marker->SetActive(low);
+        // A pulse in size, so the warning reads without telling red from green.
+        const float p = Mathf::PingPong(Time::unscaledTime() * 2.0f, 1.0f);
+        if (low) marker->transform()->SetLocalScale(Vector3::one() * (0.9f + 0.25f * p));
+    }
 }
 
 // ---- Desktop window
@@ -168,6 +187,9 @@ void HUDManager::UpdateClock() {
     }
     if (ui::Image* image = _timerCanvasImage)
         image->color = Color::Lerp(base, Color(1, 1, 1, 1), Mathf::Clamp01(_timerCollected));
+    // The warning beats in size as well as in red, for players who cannot tell the colour apart.
+    const float beat = s >= 1 && s <= 29 ? 0.12f * Mathf::PingPong(_timerCol, 1) : s <= 0 ? 0.12f : 0.0f;
+    if (ui::Text* text = _timerTxt) text->transform()->SetLocalScale(Vector3::one() * (1 + beat));
 }
 
 void HUDManager::UpdateLetterBox() {

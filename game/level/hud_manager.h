@@ -149,6 +149,15 @@ private:
     // Desktop window: pauses when the window loses the focus, holds the pointer while the shark is
     // steered and lets it go in menus.
     void UpdateWindowFocus();
+    // Cues that do not rest on colour or sound: the low-oxygen marker and the caption line.
+    void UpdateAccessibilityCues();
+
+public:
+    Ref<ui::Text> _captionText;
+    Ref<GameObject> _lowOxygenMarker;
+    static constexpr float kLowOxygen = 25.0f;
+
+private:
     bool hadFocus_ = true;
     bool focusPausePending_ = false;
     Sequence OpeningFade();

@@ -93,23 +93,29 @@ bool SoundGroup(const SoundManifest& manifest, const std::string& group, SoundSo
 }
 
 bool FillSoundGroups(SoundManager& sound, const SoundManifest& manifest, std::string& error) {
-    const std::pair<SoundSource*, const char*> groups[] = {
-        {&sound._waterIn, "water_in"},
-        {&sound._waterOut, "water_out"},
-        {&sound._attack, "attack"},
-        {&sound._bite, "bite"},
-        {&sound._jump, "jump"},
-        {&sound._woosh, "whoosh"},
-        {&sound._scaredMale, "scream_male"},
-        {&sound._painMale, "pain_male"},
-        {&sound._scaredFemale, "scream_female"},
-        {&sound._painFemale, "pain_female"},
-        {&sound._scaredCrowd, "crowd_panic"},
-        {&sound._sharkLand, "land"},
+    struct Group {
+        SoundSource* source;
+        const char* name;
+        const char* caption;  // the sounds that tell the player something they cannot see
     };
-    for (auto [source, group] : groups) {
-        const float volume = source == &sound._scaredCrowd ? 0.7f : 1.0f;  // a crowd is many voices at once
-        if (!SoundGroup(manifest, group, *source, error, volume)) return false;
+    const Group groups[] = {
+        {&sound._waterIn, "water_in", "[splash]"},
+        {&sound._waterOut, "water_out", "[splash]"},
+        {&sound._attack, "attack", nullptr},
+        {&sound._bite, "bite", nullptr},
+        {&sound._jump, "jump", nullptr},
+        {&sound._woosh, "whoosh", nullptr},
+        {&sound._scaredMale, "scream_male", "[a man screams]"},
+        {&sound._painMale, "pain_male", "[a man cries out in pain]"},
+        {&sound._scaredFemale, "scream_female", "[a woman screams]"},
+        {&sound._painFemale, "pain_female", "[a woman cries out in pain]"},
+        {&sound._scaredCrowd, "crowd_panic", "[the crowd panics]"},
+        {&sound._sharkLand, "land", "[thud on the sand]"},
+    };
+    for (const Group& g : groups) {
+        const float volume = g.source == &sound._scaredCrowd ? 0.7f : 1.0f;  // a crowd is many voices at once
+        if (!SoundGroup(manifest, g.name, *g.source, error, volume)) return false;
+        g.source->caption = g.caption;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "game/level/sound_manager.h"
 
+#include "game/level/captions.h"
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -72,6 +74,7 @@ void SoundSource::PlayAt(Vector3 position, float delay, Transform* parent, float
     else
         source->Play();
     ++playCount;
+    Captions::Post(caption);
     // A one-off player goes once its clip has played out, so sounds never pile up objects.
     if (!_enablePooling && source->clip) {
         float pitch = source->pitch > 0.01f ? source->pitch : 0.01f;

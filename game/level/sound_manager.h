@@ -24,7 +24,8 @@ struct SoundSource {
     int32_t _poolCount = 5;
     int32_t currentPooling = 0;
     std::vector<Ref<AudioSource>> _poolingSource;
-    int32_t random = 0;  // the clip Random() chose last
+    int32_t random = 0;             // the clip Random() chose last
+    const char* caption = nullptr;  // what a player who cannot hear it reads on the HUD
 
     // Play forms: a clip index below 0 picks a random clip.
     void Play() { PlayAt({}, 0, nullptr, 1, -1); }

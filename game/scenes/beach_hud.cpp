@@ -77,6 +77,12 @@ void BuildOxygen(HUDManager* hud, Transform* display) {
     liquid->raycastTarget = false;
     hud->_healthLiquid = liquid;
     AddImage(Node(bar->transform(), "Bubble", {0, 0.5f}, {0, 0}, {70, 70}), "oxygen");
+    // Low oxygen shows as a pulsing mark beside the tube, not only as the colour of its level.
+    GameObject* low = Node(bar->transform(), "LowOxygen", {1, 0.5f}, {128, 0}, {120, 40});
+    AddImage(low, "panel_dark", Color(1, 1, 1, 0.85f), true);
+    Label(low->transform(), "! LOW O2", kCentre, {0, 0}, {116, 36}, 22, ui_kit::kSun);
+    low->SetActive(false);
+    hud->_lowOxygenMarker = low;
     // The shake: a quick wobble that settles, read over its first second.
     hud->_healthBarShake =
         AnimationCurve({{0, 0}, {0.08f, 9}, {0.2f, -7}, {0.34f, 5}, {0.5f, -3}, {0.7f, 1}, {1, 0}});
@@ -416,6 +422,11 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     BuildMissionPanel(hud, d);
     BuildGauges(hud, d);
     BuildTouchControls(hud, d);
+    // The caption line for what the game's sounds tell, above the touch controls' reach.
+    GameObject* caption = Node(d, "Caption", kBottom, {0, 120}, {760, 44});
+    AddImage(caption, "panel_dark", Color(1, 1, 1, 0.75f), true);
+    hud->_captionText = Label(caption->transform(), "", kCentre, {0, 0}, {740, 40}, 26, Color::white());
+    caption->SetActive(false);
     IconButton(d, "pause", kTopRight, {-16, -16}, 80,
                [ref = Ref<HUDManager>(hud)] {
                    if (HUDManager* h = ref) h->TogglePauseMenu();
