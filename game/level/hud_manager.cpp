@@ -65,6 +65,7 @@ void HUDManager::Awake() {
 void HUDManager::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
     Display::SetPointerCaptured(false);  // the menus after the level need the pointer
+    Captions::Clear();
     ReviveOffer::Cancel();               // a reward paid after the level is gone must not reach it
 }
 

@@ -5,9 +5,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/render/display.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/captions.h"
 #include "game/level/hud_manager.h"
 #include "game/level/quest_manager.h"
 #include "game/level/ui_fader.h"
@@ -126,6 +128,41 @@ TEST_F(HudTest, EscapeClosesTheTopmostPanelFirst) {
     Escape();
     EXPECT_FALSE(hud->_showPauseMenu);
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// The window losing the focus pauses live play once and lets the pointer go; the stored setting can
+// turn the pause off.
+TEST_F(HudTest, LosingTheWindowFocusPausesPlayAndReleasesThePointer) {
+    struct Case {
+        int pauseSetting;  // -1: never stored
+        bool pauses;
+    };
+    for (const Case& c : {Case{-1, true}, Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.pauseSetting);
+        if (c.pauseSetting >= 0) StoredSettings::SetInt(StoredKeys::PauseOnFocusLoss, c.pauseSetting);
+        Step();
+        EXPECT_TRUE(Display::pointerCaptured()) << "steering the shark holds the pointer";
+        Display::Dispatch({.type = DisplayEvent::Type::FocusLost});
+        Step(3);
+        EXPECT_EQ(hud->_showPauseMenu, c.pauses);
+        EXPECT_EQ(Time::timeScale(), c.pauses ? 0 : 1);
+        EXPECT_FALSE(Display::pointerCaptured());
+        Display::Dispatch({.type = DisplayEvent::Type::FocusGained});
+        Step();
+        EXPECT_EQ(hud->_showPauseMenu, c.pauses) << "coming back leaves the menu for the player to close";
+        EXPECT_EQ(Display::pointerCaptured(), !c.pauses) << "the pause menu needs the pointer";
+        if (hud->_showPauseMenu) Escape();
+    }
+}
+
+TEST_F(HudTest, CaptionsShowWhatASoundTellsForAMoment) {
+    Captions::Post("[a man screams]");
+    Step();
+    EXPECT_EQ(hud->_captionText->text, "[a man screams]");
+    EXPECT_TRUE(hud->_captionText->transform()->parent()->gameObject()->activeSelf());
+    Step(static_cast<int>(Captions::kHoldSeconds * 60) + 5);
+    EXPECT_EQ(hud->_captionText->text, "");
+    EXPECT_FALSE(hud->_captionText->transform()->parent()->gameObject()->activeSelf());
 }
 
 TEST_F(HudTest, ContinueCountdownLocksRetryUntilItRunsOut) {
