@@ -78,9 +78,9 @@ void BuildOxygen(HUDManager* hud, Transform* display) {
     hud->_healthLiquid = liquid;
     AddImage(Node(bar->transform(), "Bubble", {0, 0.5f}, {0, 0}, {70, 70}), "oxygen");
     // Low oxygen shows as a pulsing mark beside the tube, not only as the colour of its level.
-    GameObject* low = Node(bar->transform(), "LowOxygen", {1, 0.5f}, {128, 0}, {120, 40});
+    GameObject* low = Node(bar->transform(), "LowOxygen", {1, 0.5f}, {150, 0}, {144, 40});
     AddImage(low, "panel_dark", Color(1, 1, 1, 0.85f), true);
-    Label(low->transform(), "! LOW O2", kCentre, {0, 0}, {116, 36}, 22, ui_kit::kSun);
+    Label(low->transform(), "! LOW O2", kCentre, {0, 0}, {136, 36}, 22, ui_kit::kSun);
     low->SetActive(false);
     hud->_lowOxygenMarker = low;
     // The shake: a quick wobble that settles, read over its first second.
