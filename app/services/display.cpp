@@ -12,6 +12,7 @@
 #include "engine/render/display.h"
 #include "engine/render/frame_pacing.h"
 #include "engine/storage/stored_settings.h"
+#include "engine/ui/text.h"
 #include "game/foundation/stored_keys.h"
 
 namespace tb::app {
@@ -94,6 +95,15 @@ private:
 
 DesktopWindow* desktop = nullptr;
 
+// The player's text size, for every run (screenshots show what the player sees).
+class InterfaceTextSize final : public EngineService {
+public:
+    const char* Name() const override { return "interface-text-size"; }
+    void SampleInput() override {
+        ui::Text::SetSizeScale(static_cast<float>(game::ReadStoredInt(game::StoredInts::TextSize)) / 100.0f);
+    }
+};
+
 TB_APP_INSTALLER({
     .name = "display",
     .order = 10,
@@ -101,6 +111,7 @@ TB_APP_INSTALLER({
         [](const Options& o) {
             // Headless runs open no window at all unless a frame must be captured or a benchmark
             // must include the drawing.
+            Engine::AddService(std::make_unique<InterfaceTextSize>());
             if (o.headless && o.screenshot.empty() && !o.bench) return true;
             DisplayConfig config;
             config.offscreen = o.headless;

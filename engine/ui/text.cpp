@@ -181,10 +181,25 @@ Font* Text::ResolveFont() {
     return shared.get();  // UiResources keeps it alive
 }
 
+namespace {
+float& SizeScale() {
+    static float scale = 1.0f;
+    return scale;
+}
+}  // namespace
+
+void Text::SetSizeScale(float scale) {
+    SizeScale() = std::clamp(scale, 0.5f, 2.0f);
+}
+
+float Text::sizeScale() {
+    return SizeScale();
+}
+
 TextStyle Text::StyleFor(float scaleFactor, Font* f) const {
     TextStyle s;
     s.font = f;
-    s.fontSize = fontSize;
+    s.fontSize = scaledSize();
     s.scaleFactor = scaleFactor;
     s.alignment = alignment;
     s.wrap = wrap;
@@ -198,14 +213,14 @@ Vector2 Text::Measured(bool wrapped) {
     if (!f) return {};
     float width = wrapped ? rectTransform()->rect().width : 1e6f;
     Measure& m = measure_[wrapped ? 1 : 0];
-    if (m.font == f && m.generation == f->generation() && m.text == text && m.fontSize == fontSize &&
+    if (m.font == f && m.generation == f->generation() && m.text == text && m.fontSize == scaledSize() &&
         m.lineSpacing == lineSpacing && m.width == width && m.wrap == wrap && m.rich == richText)
         return m.size;
     runs_ = richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{text}};
     TextStyle s = StyleFor(1, f);
     s.wrap = wrapped && wrap;
     m.size = LayoutText(runs_, s, {0, 0, width, 1e6f}, nullptr).size;
-    m.text = text, m.font = f, m.generation = f->generation(), m.fontSize = fontSize;
+    m.text = text, m.font = f, m.generation = f->generation(), m.fontSize = scaledSize();
     m.lineSpacing = lineSpacing, m.width = width, m.wrap = wrap, m.rich = richText;
     return m.size;
 }
@@ -221,9 +236,10 @@ void Text::Populate(QuadSink& sink, const Rect& rect, Color, const DrawContext& 
     Font* f = ResolveFont();
     if (!f || text.empty()) return;
     Cache& c = cache_;
-    bool same = c.font == f && c.generation == f->generation() && c.text == text && c.fontSize == fontSize &&
-                c.scale == context.scaleFactor && c.lineSpacing == lineSpacing && c.size == rect.size() &&
-                c.alignment == alignment && c.wrap == wrap && c.rich == richText && c.color == color;
+    bool same = c.font == f && c.generation == f->generation() && c.text == text &&
+                c.fontSize == scaledSize() && c.scale == context.scaleFactor &&
+                c.lineSpacing == lineSpacing && c.size == rect.size() && c.alignment == alignment &&
+                c.wrap == wrap && c.rich == richText && c.color == color;
     if (!same) {
         runs_ = richText ? ParseRichText(text) : std::vector<TextRun>{TextRun{text}};
         Rect local{0, 0, rect.width, rect.height};
@@ -234,7 +250,7 @@ void Text::Populate(QuadSink& sink, const Rect& rect, Color, const DrawContext& 
             if (generation == f->generation()) break;  // the atlas started over mid-layout: lay out again
         }
         c.quads = scratch_.quads();
-        c.text = text, c.font = f, c.generation = f->generation(), c.fontSize = fontSize;
+        c.text = text, c.font = f, c.generation = f->generation(), c.fontSize = scaledSize();
         c.scale = context.scaleFactor, c.lineSpacing = lineSpacing, c.size = rect.size();
         c.alignment = alignment, c.wrap = wrap, c.rich = richText, c.color = color;
     }

@@ -69,7 +69,12 @@ public:
 
     void Populate(QuadSink& sink, const Rect& rect, Color color, const DrawContext& context) override;
 
+    // The player's text size: every Text lays out at fontSize times this (clamped to 0.5..2).
+    static void SetSizeScale(float scale);
+    static float sizeScale();
+
 private:
+    float scaledSize() const { return fontSize * sizeScale(); }
     Font* ResolveFont();
     TextStyle StyleFor(float scaleFactor, Font* f) const;
 

@@ -255,6 +255,20 @@ TEST_F(TextTest, LabelsWrapAlignAndColourTheirRuns) {
     EXPECT_EQ(q[0].texture, UiResources::GetFont()->atlas().get());
 }
 
+TEST_F(TextTest, ThePlayersTextSizeScalesEveryLabel) {
+    label->text = "Eat 8 people";
+    const float width = label->preferredWidth(), height = label->preferredHeight();
+    for (float scale : {1.3f, 0.8f}) {
+        Text::SetSizeScale(scale);
+        EXPECT_NEAR(label->preferredWidth() / width, scale, 0.1f) << scale;
+        EXPECT_NEAR(label->preferredHeight() / height, scale, 0.1f) << scale;
+    }
+    Text::SetSizeScale(9);
+    EXPECT_EQ(Text::sizeScale(), 2.0f) << "a damaged setting cannot blow the interface up";
+    Text::SetSizeScale(1);
+    EXPECT_NEAR(label->preferredWidth(), width, 1e-3f);
+}
+
 TEST_F(TextTest, InlineSpritesTakeRoomAndDrawFromTheAtlas) {
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->Add("coin", 8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
