@@ -66,7 +66,7 @@ void HUDManager::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
     Display::SetPointerCaptured(false);  // the menus after the level need the pointer
     Captions::Clear();
-    ReviveOffer::Cancel();               // a reward paid after the level is gone must not reach it
+    ReviveOffer::Cancel();  // a reward paid after the level is gone must not reach it
 }
 
 Sequence HUDManager::OpeningFade() {
