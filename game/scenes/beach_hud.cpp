@@ -73,6 +73,7 @@ void BuildOxygen(HUDManager* hud, Transform* display) {
     hud->_healthFill = FilledBar(Fill(tube->transform(), "Level", 4, 4, 4, 4), "bar_oxygen");
     auto* liquid = Fill(hud->_healthFill->transform(), "Liquid", 2, 2, 2, 2)->AddComponent<ui::RawImage>();
     liquid->texture = LiquidTexture();
+    liquid->color = Color(0.75f, 0.97f, 1, 0.5f);  // a sheen over the fill, which shows through
     liquid->uvRect = {0, 0, 3, 1};
     liquid->raycastTarget = false;
     hud->_healthLiquid = liquid;
@@ -378,11 +379,12 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
     GameObject* kills = Node(two->transform(), "KillsBlock", kTop, {0, -90}, {520, 190});
     for (int i = 0; i < 3; ++i) {
         const char* icons[] = {"person_male", "person_female", "skull"};
-        AddImage(Node(kills->transform(), icons[i], kTopLeft, {60, -8 - 60.0f * i}, {52, 52}), icons[i]);
+        AddImage(Node(kills->transform(), icons[i], kTopLeft, {60, 2 - 44.0f * i}, {46, 46}), icons[i]);
     }
-    Label(kills->transform(), "MEN\nWOMEN\nEATEN", kTopLeft, {130, 0}, {220, 180}, 30, kInk,
+    // The names and the counts share the counts' font size and spacing, so their lines meet the icons.
+    Label(kills->transform(), "MEN\nWOMEN\nEATEN", kTopLeft, {130, 0}, {220, 180}, 34, kInk,
           TextAnchor::UpperLeft)
-        ->lineSpacing = 1.45f;
+        ->lineSpacing = 1.3f;
     hud->_killsText = Label(kills->transform(), "-\n-\n-", kTopRight, {-60, 0}, {160, 180}, 34, kInk,
                             TextAnchor::UpperRight);
     hud->_killsText->lineSpacing = 1.3f;
