@@ -99,7 +99,8 @@ ButtonBinding ParseButton(const json& b, const std::string& path) {
     button.name = Text(Member(b, "name", path), path + ".name");
     button.keys = ParseKeys(Member(b, "keys", path), path + ".keys");
     ForEach(Member(b, "mouse", path), path + ".mouse", [&](const json& v, const std::string& p) {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() >= kMouseButtonCount)
+        // Compared as read: a 64-bit number such as 4294967296 must not wrap round to button 0.
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= kMouseButtonCount)
             throw ParseError{p, "must be a mouse button 0 (left), 1 (right) or 2 (middle)"};
         button.mouse.push_back(v.get<int>());
     });

@@ -492,6 +492,60 @@ size_t ExpectedTileSize(const dtMeshHeader& h) {
            align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
 }
 
+// Detour reads a tile's arrays through the indices stored in them without checking any; a tile whose
+// indices point outside its own arrays would make it read (and link through) memory that is not the
+// tile's. The empty text when every index lies inside, else what is wrong. 'data' is laid out as
+// ExpectedTileSize describes, already checked to be that long.
+std::string TileIndexProblem(const unsigned char* data) {
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const auto& h = *reinterpret_cast<const dtMeshHeader*>(data);
+    const unsigned char* at =
+        data + align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * size_t(h.vertCount));
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount));
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+          align(sizeof(float) * 3 * size_t(h.detailVertCount));
+    const unsigned char* tris = at;
+    at += align(4 * size_t(h.detailTriCount));
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
+    at += align(sizeof(dtBVNode) * size_t(h.bvNodeCount));
+    const auto* links = reinterpret_cast<const dtOffMeshConnection*>(at);
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool link = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (link ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+            return fmt::format("polygon {} has {} corners", i, p.vertCount);
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount)
+                return fmt::format("polygon {} uses a vertex that is not there", i);
+            const unsigned short n = p.neis[k];
+            if (!link && n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount)
+                return fmt::format("polygon {} borders a polygon that is not there", i);
+        }
+        if (link) continue;
+        if (i >= h.detailMeshCount) return fmt::format("polygon {} has no detail mesh", i);
+        const dtPolyDetail& d = details[i];
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return fmt::format("the detail mesh of polygon {} lies outside the tile", i);
+        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[t * 4 + k] >= p.vertCount + d.vertCount)
+                    return fmt::format("the detail mesh of polygon {} uses a vertex that is not there", i);
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i)
+        if (nodes[i].i >= h.polyCount || (nodes[i].i < 0 && int64_t(i) - nodes[i].i > h.bvNodeCount))
+            return fmt::format("bounding volume node {} points outside the tile", i);
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        const int poly = links[i].poly;
+        if (poly >= h.polyCount || polys[poly].getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+            return fmt::format("off-mesh link {} has no link polygon", i);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<uint8_t> NavMesh::ToBytes() const {
@@ -555,6 +609,10 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
         if (!data) return fail("out of memory");
         std::memcpy(data, bytes.data() + at, size);
         at += size;
+        if (std::string problem = TileIndexProblem(data); !problem.empty()) {
+            dtFree(data);
+            return fail(fmt::format("tile {} is not valid tile data: {}", i, problem));
+        }
         if (dtStatusFailed(
                 mesh->impl_->mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace tb {
 namespace {
@@ -20,10 +23,15 @@ class FieldReader {
 public:
     FieldReader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
 
-    bool Open(const std::string& path) {
-        std::ifstream in(path);
-        if (!in) return Fail("", "cannot be read");
-        root_ = json::parse(in, nullptr, false);
+    // Reads the file at 'path', or parses 'text' when one is given.
+    bool Open(const std::string& path, const std::string* text) {
+        if (text) {
+            root_ = json::parse(*text, nullptr, false);
+        } else {
+            std::ifstream in(path);
+            if (!in) return Fail("", "cannot be read");
+            root_ = json::parse(in, nullptr, false);
+        }
         if (root_.is_discarded()) return Fail("", "is not valid JSON");
         if (!root_.is_object()) return Fail("", "must hold a JSON object");
         return true;
@@ -48,12 +56,17 @@ public:
             return void(Fail(field, "must be a list of texts"));
         out = v->get<std::vector<std::string>>();
     }
+    // Checked in the field's own type: 0.5 is no count, and 1e300 seconds does not fit a float.
     template <class Number>
     void Positive(const char* field, Number& out) {
         const json* v = Find(field, false);
         if (!v) return;
-        if (!v->is_number() || v->get<double>() <= 0) return void(Fail(field, "must be a number above 0"));
-        out = v->get<Number>();
+        constexpr bool whole = std::is_integral_v<Number>;
+        const double d = v->is_number() ? v->get<double>() : 0;
+        if (!(d > 0 && d <= double(std::numeric_limits<Number>::max())) || (whole && d != std::floor(d)) ||
+            !(static_cast<Number>(d) > 0))
+            return void(Fail(field, whole ? "must be a whole number above 0" : "must be a number above 0"));
+        out = static_cast<Number>(d);
     }
 
     bool ok() const { return error_.empty(); }
@@ -79,18 +92,19 @@ private:
     json root_;
 };
 
-bool LoadApp(const std::string& folder, AppSettings& app, std::string& error) {
+bool LoadApp(const std::string& folder, AppSettings& app, std::string& error, const std::string* text) {
     FieldReader r(folder + "/app.json", error);
-    if (!r.Open(folder + "/app.json")) return false;
+    if (!r.Open(folder + "/app.json", text)) return false;
     r.Text("identifier", app.identifier);
     r.Text("version", app.version);
     r.TextList("installed_apps", app.installedApps);
     return r.ok();
 }
 
-bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& error) {
+bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& error,
+                   const std::string* text) {
     FieldReader r(folder + "/endpoints.json", error);
-    if (!r.Open(folder + "/endpoints.json")) return false;
+    if (!r.Open(folder + "/endpoints.json", text)) return false;
     r.Address("connectivity_primary", e.connectivityPrimary);
     r.Address("connectivity_fallback", e.connectivityFallback);
     r.Address("adblock_probe", e.adblockProbe);
@@ -98,10 +112,10 @@ bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& 
     return r.ok();
 }
 
-bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
+bool LoadAds(const std::string& folder, AdSettings& a, std::string& error, const std::string* text) {
     std::string path = folder + "/ads.json";
     FieldReader r(path, error);
-    if (!r.Open(path)) return false;
+    if (!r.Open(path, text)) return false;
     r.Text("application_key", a.applicationKey);
     r.Text("application_key_ios", a.applicationKeyIos);
     r.Text("rewarded_ad_unit_id", a.rewardedAdUnitId);
@@ -135,16 +149,30 @@ ServiceSettings& Installed() {
     return settings;
 }
 
-}  // namespace
-
-bool ServiceSettings::Load(const std::string& folder, ServiceSettings& out, std::string& error) {
+// The three files' texts, or all null to read them from the folder.
+bool LoadAll(const std::string& folder, const std::string* texts[3], ServiceSettings& out,
+             std::string& error) {
     ServiceSettings s;
     error.clear();
-    if (!LoadApp(folder, s.app, error) || !LoadEndpoints(folder, s.endpoints, error) ||
-        !LoadAds(folder, s.ads, error))
+    if (!LoadApp(folder, s.app, error, texts[0]) || !LoadEndpoints(folder, s.endpoints, error, texts[1]) ||
+        !LoadAds(folder, s.ads, error, texts[2]))
         return false;
     out = std::move(s);
     return true;
+}
+
+}  // namespace
+
+bool ServiceSettings::Load(const std::string& folder, ServiceSettings& out, std::string& error) {
+    const std::string* files[3] = {nullptr, nullptr, nullptr};
+    return LoadAll(folder, files, out, error);
+}
+
+bool ServiceSettings::Parse(const std::string& folder, const std::string& appJson,
+                            const std::string& endpointsJson, const std::string& adsJson,
+                            ServiceSettings& out, std::string& error) {
+    const std::string* texts[3] = {&appJson, &endpointsJson, &adsJson};
+    return LoadAll(folder, texts, out, error);
 }
 
 const ServiceSettings& ServiceSettings::Current() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -24,13 +25,8 @@ struct VideoClip::Loader {
 
     void Decode(const std::string& folder) {
         std::ifstream meta(folder + "/clip.json");
-        auto json = nlohmann::json::parse(meta, nullptr, false);
-        if (!meta || json.is_discarded() || !json.is_object() || !json.contains("fps") ||
-            !json["fps"].is_number() || json["fps"].get<double>() <= 0) {
-            error = folder + "/clip.json: field 'fps' must be a number above 0";
-            return;
-        }
-        fps = json["fps"].get<float>();
+        std::string description((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
+        if (!ParseDescription(description, folder + "/clip.json", fps, error)) return;
         std::vector<fs::path> files;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(folder, ec))
@@ -52,6 +48,20 @@ struct VideoClip::Loader {
         }
     }
 };
+
+bool VideoClip::ParseDescription(std::string_view json, const std::string& file, float& fps,
+                                 std::string& error) {
+    auto doc = nlohmann::json::parse(json, nullptr, false);
+    const double rate =
+        doc.is_object() && doc.contains("fps") && doc["fps"].is_number() ? doc["fps"].get<double>() : 0;
+    // Checked as the float it is kept in, which neither 1e-50 nor 1e300 survives as a rate.
+    if (!(rate > 0 && rate <= std::numeric_limits<float>::max() && static_cast<float>(rate) > 0)) {
+        error = file + ": field 'fps' must be a number above 0";
+        return false;
+    }
+    fps = static_cast<float>(rate);
+    return true;
+}
 
 std::shared_ptr<VideoClip> VideoClip::LoadAsync(const std::string& folder) {
     std::shared_ptr<VideoClip> clip(new VideoClip);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -21,31 +23,43 @@ struct PackedPage {
     std::vector<stbrp_node> nodes;
 };
 
-// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
+}  // namespace
+
 // Every bad entry is reported with the file, the field and the reason, and skipped.
-std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
+std::map<std::string, Vector4> ParseSpriteBorders(std::string_view json, const std::string& file) {
     std::map<std::string, Vector4> out;
-    std::ifstream in(file);
-    if (!in) return out;
-    auto doc = nlohmann::json::parse(in, nullptr, false);
+    auto doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        Log::Errorf("{}: expected a JSON object with a 'sprites' object", file.string());
+        Log::Errorf("{}: expected a JSON object with a 'sprites' object", file);
         return out;
     }
     for (auto& [name, v] : doc["sprites"].items()) {
         if (!v.is_object() || !v.contains("border")) continue;
         const auto& b = v["border"];
         bool ok = b.is_array() && b.size() == 4;
-        for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number() && b[i].get<double>() >= 0;
+        for (size_t i = 0; ok && i < 4; ++i)
+            ok = b[i].is_number() && b[i].get<double>() >= 0 &&
+                 b[i].get<double>() <= std::numeric_limits<float>::max();
         if (!ok) {
             Log::Errorf(
-                "{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more",
-                file.string(), name);
+                "{}: sprites.{}.border must be four pixel insets [left, top, right, bottom], 0 or more", file,
+                name);
             continue;
         }
         out[name] = {b[0].get<float>(), b[3].get<float>(), b[2].get<float>(), b[1].get<float>()};
     }
     return out;
+}
+
+namespace {
+
+// Reads the nine-slice borders from sprites.json, when there is one.
+std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseSpriteBorders(text.str(), file.string());
 }
 
 void Blit(std::vector<uint8_t>& page, int pageSize, int x0, int y0, int w, int h,

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/gltf_clips.h"
@@ -34,20 +37,37 @@ struct Reader {
     }
     bool Vec3(const json& j, const std::string& field, Vector3& out) {
         if (!j.is_array() || j.size() != 3) return Fail(field, "expected [x, y, z]");
-        for (const auto& v : j)
-            if (!v.is_number()) return Fail(field, "expected numbers");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        float f[3];
+        for (size_t i = 0; i < 3; ++i)
+            if (!Fits(j[i], f[i])) return Fail(field, "expected numbers");
+        out = {f[0], f[1], f[2]};
         return true;
     }
     template <class T>
     bool Get(const json& obj, const char* key, const std::string& field, T& out, bool required = false) {
         auto it = obj.find(key);
         if (it == obj.end()) return required ? Fail(field + "." + key, "missing") : true;
-        try {
-            out = it->get<T>();
-        } catch (const json::exception&) {
-            return Fail(field + "." + key, "wrong type");
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            if (!Fits(*it, out)) return Fail(field + "." + key, "wrong type");
+        } else {
+            try {
+                out = it->get<T>();
+            } catch (const json::exception&) {
+                return Fail(field + "." + key, "wrong type");
+            }
         }
+        return true;
+    }
+    // A number that the field's type holds as it is: whole for an int, and within range either way
+    // (nlohmann's conversion of 1e300 to int is undefined, and to float gives infinity).
+    template <class T>
+    static bool Fits(const json& v, T& out) {
+        if (!v.is_number()) return false;
+        const double d = v.get<double>();
+        if (!(d >= double(std::numeric_limits<T>::lowest()) && d <= double(std::numeric_limits<T>::max())))
+            return false;
+        if (std::is_integral_v<T> && d != std::floor(d)) return false;
+        out = static_cast<T>(d);
         return true;
     }
 };
@@ -102,7 +122,7 @@ bool CheckReferences(Reader& r, const PopulationData& d) {
         for (size_t i = 0; i < points.size(); ++i) {
             const auto& p = points[i];
             std::string field = fmt::format("{}[{}]", key, i);
-            int index = p.id >= 0 ? p.id : -p.id - 1;
+            int index = p.id >= 0 ? p.id : -(p.id + 1);
             if (unique && p.id >= 0) return r.Fail(field + ".id", "a unique point's id must be negative");
             if (index >= templates)
                 return r.Fail(field + ".id", fmt::format("no template {} (there are {})", index, templates));
@@ -154,9 +174,11 @@ std::optional<PopulationData> ParsePopulationData(const std::string& jsonText, c
         for (size_t i = 0; ok && i < paths.size(); ++i) {
             std::string field = fmt::format("paths[{}]", i);
             PopulationData::Path path;
-            json points = paths[i].value("points", json::array());
-            ok = paths[i].is_object() && r.Get(paths[i], "loop", field, path.loop);
-            if (ok && points.empty()) ok = r.Fail(field + ".points", "missing or empty");
+            ok = paths[i].is_object() ? r.Get(paths[i], "loop", field, path.loop)
+                                      : r.Fail(field, "expected an object");
+            json points = ok ? paths[i].value("points", json::array()) : json::array();
+            if (ok && (!points.is_array() || points.empty()))
+                ok = r.Fail(field + ".points", "missing or empty");
             for (size_t k = 0; ok && k < points.size(); ++k) {
                 Vector3 v;
                 ok = r.Vec3(points[k], fmt::format("{}.points[{}]", field, k), v);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <recastnavigation/DetourNavMesh.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -96,6 +98,88 @@ TEST_F(NavMeshBakeTest, DamagedFilesAreRefusedWithTheReason) {
     std::string missing = TempPath("missing.navmesh");
     EXPECT_EQ(NavMesh::Load(missing, &error), nullptr);
     EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+// The arrays of one tile inside a baked file, to damage them the way a crafted file could.
+struct TileArrays {
+    dtMeshHeader* header;
+    dtPoly* polys;
+    dtPolyDetail* details;
+    unsigned char* detailTris;
+    dtBVNode* nodes;
+    dtOffMeshConnection* links;
+};
+
+// The first tile of 'bytes' that 'wanted' accepts. The file header is 84 bytes, each tile a size and its
+// data.
+TileArrays FindTile(std::vector<uint8_t>& bytes, bool (*wanted)(const dtMeshHeader&)) {
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    for (size_t at = 84; at + 4 < bytes.size();) {
+        uint32_t size;
+        std::memcpy(&size, &bytes[at], 4);
+        unsigned char* p = &bytes[at + 4];
+        at += 4 + size;
+        auto* h = reinterpret_cast<dtMeshHeader*>(p);
+        if (!wanted(*h)) continue;
+        TileArrays t{h};
+        p += align(sizeof(dtMeshHeader)) + align(12 * size_t(h->vertCount));
+        t.polys = reinterpret_cast<dtPoly*>(p);
+        p += align(sizeof(dtPoly) * size_t(h->polyCount)) + align(sizeof(dtLink) * size_t(h->maxLinkCount));
+        t.details = reinterpret_cast<dtPolyDetail*>(p);
+        p +=
+            align(sizeof(dtPolyDetail) * size_t(h->detailMeshCount)) + align(12 * size_t(h->detailVertCount));
+        t.detailTris = p;
+        p += align(4 * size_t(h->detailTriCount));
+        t.nodes = reinterpret_cast<dtBVNode*>(p);
+        t.links =
+            reinterpret_cast<dtOffMeshConnection*>(p + align(sizeof(dtBVNode) * size_t(h->bvNodeCount)));
+        return t;
+    }
+    ADD_FAILURE() << "no such tile";
+    return {};
+}
+
+void SetChecksum(std::vector<uint8_t>& bytes) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 84; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 16777619u;
+    std::memcpy(&bytes[80], &h, 4);
+}
+
+// The checksum catches damage, not intent: a file with a right checksum whose tiles point outside
+// themselves must still be refused before Detour follows those indices.
+TEST_F(NavMeshBakeTest, TilesWithIndicesOutsideThemselvesAreRefused) {
+    struct Case {
+        const char* name;
+        bool (*tile)(const dtMeshHeader&);
+        void (*damage)(TileArrays&);
+    };
+    auto ground = [](const dtMeshHeader& h) { return h.polyCount > 1 && h.bvNodeCount > 0; };
+    auto linked = [](const dtMeshHeader& h) { return h.offMeshConCount > 0; };
+    const Case cases[] = {
+        {"polygon vertex", ground, [](TileArrays& t) { t.polys[0].verts[1] = 0xfff0; }},
+        {"polygon corners", ground, [](TileArrays& t) { t.polys[0].vertCount = 7; }},
+        {"neighbour polygon", ground,
+         [](TileArrays& t) { t.polys[0].neis[0] = static_cast<unsigned short>(t.header->polyCount + 1); }},
+        {"detail vertex", ground, [](TileArrays& t) { t.detailTris[t.details[0].triBase * 4] = 200; }},
+        {"detail range", ground, [](TileArrays& t) { t.details[0].triBase = 1u << 30; }},
+        {"detail meshes", ground, [](TileArrays& t) { t.header->detailMeshCount = 0; }},
+        {"volume node", ground, [](TileArrays& t) { t.nodes[0].i = t.header->polyCount; }},
+        {"volume escape", ground, [](TileArrays& t) { t.nodes[0].i = -(t.header->bvNodeCount + 1); }},
+        {"link polygon", linked, [](TileArrays& t) { t.links[0].poly = 0xffff; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = mesh_->ToBytes();
+        TileArrays tile = FindTile(bytes, c.tile);
+        ASSERT_NE(tile.header, nullptr) << c.name;
+        c.damage(tile);
+        SetChecksum(bytes);
+        std::string error;
+        EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr) << c.name;
+        EXPECT_NE(error.find("not valid tile data"), std::string::npos) << c.name << ": " << error;
+    }
+    std::vector<uint8_t> intact = mesh_->ToBytes();
+    SetChecksum(intact);
+    EXPECT_NE(NavMesh::FromBytes(intact), nullptr);
 }
 
 TEST(NavMeshBake, BadSourcesAreRefusedWithTheReason) {

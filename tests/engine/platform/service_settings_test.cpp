@@ -39,6 +39,10 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
         {"app.json", "installed_apps", "com.other", "field 'installed_apps' must be a list of texts"},
         {"ads.json", "behaviour", "sometimes", "field 'behaviour' must be \"normal\""},
         {"ads.json", "rewarded_seconds", -1, "field 'rewarded_seconds' must be a number above 0"},
+        {"ads.json", "load_seconds", 1e300, "field 'load_seconds' must be a number above 0"},
+        {"ads.json", "load_seconds", 1e-50, "field 'load_seconds' must be a number above 0"},
+        {"ads.json", "reward_amount", 0.5, "field 'reward_amount' must be a whole number above 0"},
+        {"ads.json", "reward_amount", 1e300, "field 'reward_amount' must be a whole number above 0"},
     };
     char pattern[] = "/tmp/tidebite-config-XXXXXX";
     fs::path dir = mkdtemp(pattern);
