@@ -141,6 +141,11 @@ bool NavMesh::SamplePosition(Vector3 position, float maxDistance, NavMeshHit& hi
 
 namespace {
 
+// Polygon references are 32 bits: tile and polygon indices share 22 of them, the rest is Detour's
+// salt. A mesh has room for at most 1 << kMaxTileBits tiles.
+constexpr int kRefIndexBits = 22;
+constexpr int kMaxTileBits = 14;
+
 // Keeps Recast's error lines so a failed bake can say why.
 class BakeContext final : public rcContext {
 public:
@@ -415,7 +420,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, c.cs, &gw, &gh);
     const int tw = (gw + c.tileSize - 1) / c.tileSize, th = (gh + c.tileSize - 1) / c.tileSize;
-    const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), 14);
+    const int tileBits =
+        std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), kMaxTileBits);
     if (tw * th > (1 << tileBits))
         return fail(fmt::format("{} x {} tiles is too many; use a larger tile size", tw, th));
 
@@ -425,7 +431,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     rcVcopy(params.orig, bmin);
     params.tileWidth = params.tileHeight = c.tileSize * c.cs;
     params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << (22 - tileBits);
+    params.maxPolys = 1 << (kRefIndexBits - tileBits);
     mesh->impl_->mesh = dtAllocNavMesh();
     if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&params)))
         return fail("could not make the navigation mesh");
@@ -585,7 +591,14 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
         return fail(fmt::format("version {} (this build reads {}); bake it again", h.version, kFileVersion));
     if (Fnv1a(bytes.data() + sizeof(h), bytes.size() - sizeof(h)) != h.checksum)
         return fail("damaged (checksum mismatch)");
-    if (h.params.maxTiles <= 0 || h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
+    // Detour allocates room for maxTiles before it checks the parameters; never let a file ask for
+    // more than a bake makes.
+    const auto bits = [](int n) { return static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(n)))); };
+    if (h.params.maxTiles <= 0 || h.params.maxTiles > (1 << kMaxTileBits) || h.params.maxPolys <= 0 ||
+        bits(h.params.maxTiles) + bits(h.params.maxPolys) > kRefIndexBits)
+        return fail(fmt::format("bad mesh parameters (room for {} tiles of {} polygons)", h.params.maxTiles,
+                                h.params.maxPolys));
+    if (h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
         return fail(fmt::format("{} tiles for room for {}", h.tileCount, h.params.maxTiles));
 
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
@@ -603,7 +616,8 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
             return fail(fmt::format("tile {} is truncated", i));
         dtMeshHeader th;
         std::memcpy(&th, bytes.data() + at, sizeof(th));
-        if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION || ExpectedTileSize(th) != size)
+        if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION ||
+            ExpectedTileSize(th) != size || th.polyCount > h.params.maxPolys)
             return fail(fmt::format("tile {} is not valid tile data", i));
         auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
         if (!data) return fail("out of memory");

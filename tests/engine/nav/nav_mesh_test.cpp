@@ -145,9 +145,9 @@ void SetChecksum(std::vector<uint8_t>& bytes) {
     std::memcpy(&bytes[80], &h, 4);
 }
 
-// The checksum catches damage, not intent: a file with a right checksum whose tiles point outside
-// themselves must still be refused before Detour follows those indices.
-TEST_F(NavMeshBakeTest, TilesWithIndicesOutsideThemselvesAreRefused) {
+// The checksum catches damage, not intent: a file with the right checksum whose tiles point outside
+// themselves, or whose header asks for absurd room, must still be refused before Detour trusts it.
+TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
     struct Case {
         const char* name;
         bool (*tile)(const dtMeshHeader&);
@@ -176,6 +176,19 @@ TEST_F(NavMeshBakeTest, TilesWithIndicesOutsideThemselvesAreRefused) {
         std::string error;
         EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr) << c.name;
         EXPECT_NE(error.find("not valid tile data"), std::string::npos) << c.name << ": " << error;
+    }
+    // Detour sizes its tables from the header's parameters before checking them.
+    struct Room {
+        int32_t maxTiles, maxPolys;
+    };
+    for (Room room : {Room{1 << 30, 1}, Room{1 << 15, 1}, Room{64, 1 << 20}, Room{0, 64}, Room{64, 0}}) {
+        std::vector<uint8_t> bytes = mesh_->ToBytes();
+        std::memcpy(&bytes[36], &room.maxTiles, 4);  // dtNavMeshParams.maxTiles, after magic, version,
+        std::memcpy(&bytes[40], &room.maxPolys, 4);  // tile count, origin and tile size
+        SetChecksum(bytes);
+        std::string error;
+        EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr) << room.maxTiles << " x " << room.maxPolys;
+        EXPECT_NE(error.find("bad mesh parameters"), std::string::npos) << error;
     }
     std::vector<uint8_t> intact = mesh_->ToBytes();
     SetChecksum(intact);
