@@ -536,10 +536,16 @@ std::string TileIndexProblem(const unsigned char* data) {
         if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
             size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
             return fmt::format("the detail mesh of polygon {} lies outside the tile", i);
-        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t)
+        // Detour finds the nearest point outside a polygon along the detail edges flagged as its
+        // outline (bits 0, 2 and 4 of a triangle's flags) and has no answer without one.
+        bool outline = false;
+        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t) {
             for (int k = 0; k < 3; ++k)
                 if (tris[t * 4 + k] >= p.vertCount + d.vertCount)
                     return fmt::format("the detail mesh of polygon {} uses a vertex that is not there", i);
+            outline = outline || (tris[t * 4 + 3] & 0x15) != 0;
+        }
+        if (!outline) return fmt::format("the detail mesh of polygon {} has no outline", i);
     }
     for (int i = 0; i < h.bvNodeCount; ++i)
         if (nodes[i].i >= h.polyCount || (nodes[i].i < 0 && int64_t(i) - nodes[i].i > h.bvNodeCount))

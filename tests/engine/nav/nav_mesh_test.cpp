@@ -163,6 +163,12 @@ TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
         {"detail vertex", ground, [](TileArrays& t) { t.detailTris[t.details[0].triBase * 4] = 200; }},
         {"detail range", ground, [](TileArrays& t) { t.details[0].triBase = 1u << 30; }},
         {"detail meshes", ground, [](TileArrays& t) { t.header->detailMeshCount = 0; }},
+        {"detail triangles", ground, [](TileArrays& t) { t.details[0].triCount = 0; }},
+        {"detail outline", ground,
+         [](TileArrays& t) {
+             for (int k = 0; k < t.details[0].triCount; ++k)
+                 t.detailTris[(t.details[0].triBase + k) * 4 + 3] = 0;
+         }},
         {"volume node", ground, [](TileArrays& t) { t.nodes[0].i = t.header->polyCount; }},
         {"volume escape", ground, [](TileArrays& t) { t.nodes[0].i = -(t.header->bvNodeCount + 1); }},
         {"link polygon", linked, [](TileArrays& t) { t.links[0].poly = 0xffff; }},
