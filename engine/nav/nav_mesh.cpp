@@ -530,6 +530,9 @@ std::string TileIndexProblem(const unsigned char* data) {
             if (!link && n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount)
                 return fmt::format("polygon {} borders a polygon that is not there", i);
         }
+        // Agents crossing a link find its connection at (polygon - offMeshBase).
+        if (link && (i < h.offMeshBase || i - h.offMeshBase >= h.offMeshConCount))
+            return fmt::format("link polygon {} has no off-mesh link", i);
         if (link) continue;
         if (i >= h.detailMeshCount) return fmt::format("polygon {} has no detail mesh", i);
         const dtPolyDetail& d = details[i];

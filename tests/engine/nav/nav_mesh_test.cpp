@@ -172,6 +172,7 @@ TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
         {"volume node", ground, [](TileArrays& t) { t.nodes[0].i = t.header->polyCount; }},
         {"volume escape", ground, [](TileArrays& t) { t.nodes[0].i = -(t.header->bvNodeCount + 1); }},
         {"link polygon", linked, [](TileArrays& t) { t.links[0].poly = 0xffff; }},
+        {"link base", linked, [](TileArrays& t) { t.header->offMeshBase = t.header->polyCount; }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = mesh_->ToBytes();
