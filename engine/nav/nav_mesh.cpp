@@ -145,6 +145,8 @@ namespace {
 // salt. A mesh has room for at most 1 << kMaxTileBits tiles.
 constexpr int kRefIndexBits = 22;
 constexpr int kMaxTileBits = 14;
+// Coordinates far enough out that the squares of distances between them still fit a float.
+constexpr float kMaxCoordinate = 1e18f;
 
 // Keeps Recast's error lines so a failed bake can say why.
 class BakeContext final : public rcContext {
@@ -500,18 +502,20 @@ size_t ExpectedTileSize(const dtMeshHeader& h) {
 
 // Detour reads a tile's arrays through the indices stored in them without checking any; a tile whose
 // indices point outside its own arrays would make it read (and link through) memory that is not the
-// tile's. The empty text when every index lies inside, else what is wrong. 'data' is laid out as
-// ExpectedTileSize describes, already checked to be that long.
-std::string TileIndexProblem(const unsigned char* data) {
+// tile's. The empty text when every index lies inside and every point is a usable number, else what
+// is wrong. 'data' is laid out as ExpectedTileSize describes, already checked to be that long.
+std::string TileDataProblem(const unsigned char* data) {
     auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
     const auto& h = *reinterpret_cast<const dtMeshHeader*>(data);
+    const auto* verts = reinterpret_cast<const float*>(data + align(sizeof(dtMeshHeader)));
     const unsigned char* at =
-        data + align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * size_t(h.vertCount));
+        reinterpret_cast<const unsigned char*>(verts) + align(sizeof(float) * 3 * size_t(h.vertCount));
     const auto* polys = reinterpret_cast<const dtPoly*>(at);
     at += align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount));
     const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
-    at += align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
-          align(sizeof(float) * 3 * size_t(h.detailVertCount));
+    at += align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+    const auto* detailVerts = reinterpret_cast<const float*>(at);
+    at += align(sizeof(float) * 3 * size_t(h.detailVertCount));
     const unsigned char* tris = at;
     at += align(4 * size_t(h.detailTriCount));
     const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
@@ -553,7 +557,16 @@ std::string TileIndexProblem(const unsigned char* data) {
     for (int i = 0; i < h.bvNodeCount; ++i)
         if (nodes[i].i >= h.polyCount || (nodes[i].i < 0 && int64_t(i) - nodes[i].i > h.bvNodeCount))
             return fmt::format("bounding volume node {} points outside the tile", i);
+    // Detour keeps the nearest of the distances it measures and has no answer when none is below
+    // FLT_MAX; squared distances between points within kMaxCoordinate always are.
+    auto placed = [](const float* p, size_t n) {
+        return std::all_of(p, p + n, [](float v) { return std::fabs(v) <= kMaxCoordinate; });
+    };
+    if (!placed(verts, 3 * size_t(h.vertCount)) || !placed(detailVerts, 3 * size_t(h.detailVertCount)))
+        return "a vertex lies beyond any level or is not a number";
     for (int i = 0; i < h.offMeshConCount; ++i) {
+        if (!placed(links[i].pos, 6) || !(links[i].rad >= 0 && links[i].rad <= kMaxCoordinate))
+            return fmt::format("off-mesh link {} lies beyond any level or is not a number", i);
         const int poly = links[i].poly;
         if (poly >= h.polyCount || polys[poly].getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
             return fmt::format("off-mesh link {} has no link polygon", i);
@@ -632,7 +645,7 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
         if (!data) return fail("out of memory");
         std::memcpy(data, bytes.data() + at, size);
         at += size;
-        if (std::string problem = TileIndexProblem(data); !problem.empty()) {
+        if (std::string problem = TileDataProblem(data); !problem.empty()) {
             dtFree(data);
             return fail(fmt::format("tile {} is not valid tile data: {}", i, problem));
         }

@@ -103,6 +103,7 @@ TEST_F(NavMeshBakeTest, DamagedFilesAreRefusedWithTheReason) {
 // The arrays of one tile inside a baked file, to damage them the way a crafted file could.
 struct TileArrays {
     dtMeshHeader* header;
+    float* verts;
     dtPoly* polys;
     dtPolyDetail* details;
     unsigned char* detailTris;
@@ -121,7 +122,7 @@ TileArrays FindTile(std::vector<uint8_t>& bytes, bool (*wanted)(const dtMeshHead
         at += 4 + size;
         auto* h = reinterpret_cast<dtMeshHeader*>(p);
         if (!wanted(*h)) continue;
-        TileArrays t{h};
+        TileArrays t{h, reinterpret_cast<float*>(p + align(sizeof(dtMeshHeader)))};
         p += align(sizeof(dtMeshHeader)) + align(12 * size_t(h->vertCount));
         t.polys = reinterpret_cast<dtPoly*>(p);
         p += align(sizeof(dtPoly) * size_t(h->polyCount)) + align(sizeof(dtLink) * size_t(h->maxLinkCount));
@@ -173,6 +174,10 @@ TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
         {"volume escape", ground, [](TileArrays& t) { t.nodes[0].i = -(t.header->bvNodeCount + 1); }},
         {"link polygon", linked, [](TileArrays& t) { t.links[0].poly = 0xffff; }},
         {"link base", linked, [](TileArrays& t) { t.header->offMeshBase = t.header->polyCount; }},
+        // Points Detour could not measure distances to.
+        {"vertex", ground, [](TileArrays& t) { t.verts[4] = NAN; }},
+        {"far vertex", ground, [](TileArrays& t) { t.verts[0] = 1e30f; }},
+        {"link end", linked, [](TileArrays& t) { t.links[0].pos[3] = INFINITY; }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = mesh_->ToBytes();
