@@ -535,7 +535,7 @@ std::string TileDataProblem(const unsigned char* data) {
                 return fmt::format("polygon {} borders a polygon that is not there", i);
         }
         // Agents crossing a link find its connection at (polygon - offMeshBase).
-        if (link && (i < h.offMeshBase || i - h.offMeshBase >= h.offMeshConCount))
+        if (link && (i < h.offMeshBase || int64_t(i) - h.offMeshBase >= h.offMeshConCount))
             return fmt::format("link polygon {} has no off-mesh link", i);
         if (link) continue;
         if (i >= h.detailMeshCount) return fmt::format("polygon {} has no detail mesh", i);

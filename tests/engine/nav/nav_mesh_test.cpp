@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "tests/engine/nav/nav_test_ground.h"
 
@@ -174,6 +175,8 @@ TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
         {"volume escape", ground, [](TileArrays& t) { t.nodes[0].i = -(t.header->bvNodeCount + 1); }},
         {"link polygon", linked, [](TileArrays& t) { t.links[0].poly = 0xffff; }},
         {"link base", linked, [](TileArrays& t) { t.header->offMeshBase = t.header->polyCount; }},
+        {"link base far below", linked,
+         [](TileArrays& t) { t.header->offMeshBase = std::numeric_limits<int>::min() + t.links[0].poly; }},
         // Points Detour could not measure distances to.
         {"vertex", ground, [](TileArrays& t) { t.verts[4] = NAN; }},
         {"far vertex", ground, [](TileArrays& t) { t.verts[0] = 1e30f; }},
