@@ -145,6 +145,10 @@ namespace {
 // salt. A mesh has room for at most 1 << kMaxTileBits tiles.
 constexpr int kRefIndexBits = 22;
 constexpr int kMaxTileBits = 14;
+// The finest grid a bake lays out. Queries walk every grid cell their box covers, so a finer one
+// would turn one query into millions of steps (and Recast's voxels for it would not fit in memory).
+constexpr int kMinTileSize = 16;       // cells
+constexpr float kMinCellSize = 0.01f;  // metres
 // Coordinates far enough out that the squares of distances between them still fit a float.
 constexpr float kMaxCoordinate = 1e18f;
 
@@ -371,9 +375,11 @@ std::string CheckSource(const NavMeshSource& s, const NavMeshBakeSettings& st) {
     for (const Vector3& v : s.vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return "a vertex is not a finite number";
-    if (!(st.cellSize > 0) || !(st.cellHeight > 0) || !(st.agentHeight > 0) || !(st.agentRadius >= 0) ||
-        st.tileSize < 16)
-        return "the bake settings need positive cell sizes and agent height, and a tile size of at least 16";
+    if (!(st.cellSize >= kMinCellSize) || !(st.cellHeight > 0) || !(st.agentHeight > 0) ||
+        !(st.agentRadius >= 0) || st.tileSize < kMinTileSize)
+        return "the bake settings need a cell size of at least 1 cm, a positive cell height and agent "
+               "height, "
+               "and a tile size of at least 16";
     return {};
 }
 
@@ -622,6 +628,15 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
                                 h.params.maxPolys));
     if (h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
         return fail(fmt::format("{} tiles for room for {}", h.tileCount, h.params.maxTiles));
+    // The grid must be one a bake lays out: a finite origin, tiles of tileSize cells of cellSize within
+    // the bake's limits, and at least one tile.
+    const NavMeshBakeSettings& st = h.settings;
+    const dtNavMeshParams& grid = h.params;
+    if (!std::all_of(grid.orig, grid.orig + 3, [](float v) { return std::fabs(v) <= kMaxCoordinate; }) ||
+        !(st.cellSize >= kMinCellSize) || st.tileSize < kMinTileSize ||
+        grid.tileWidth != st.tileSize * st.cellSize || grid.tileHeight != grid.tileWidth || h.tileCount == 0)
+        return fail(fmt::format("bad mesh grid ({} tiles of {} x {} m)", h.tileCount, grid.tileWidth,
+                                grid.tileHeight));
 
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
     mesh->impl_->settings = h.settings;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "tests/engine/nav/nav_test_ground.h"
@@ -204,6 +205,22 @@ TEST_F(NavMeshBakeTest, CraftedFilesWithTheRightChecksumAreStillRefused) {
         std::string error;
         EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr) << room.maxTiles << " x " << room.maxPolys;
         EXPECT_NE(error.find("bad mesh parameters"), std::string::npos) << error;
+    }
+    // Queries walk every grid cell their box covers: the grid must be one a bake lays out.
+    auto put = [](std::vector<uint8_t>& bytes, size_t at, auto value) { std::memcpy(&bytes[at], &value, 4); };
+    const std::function<void(std::vector<uint8_t>&)> grids[] = {
+        [&](auto& b) { put(b, 28, 3e-8f), put(b, 32, 3e-8f); },  // tile size, not tileSize x cellSize
+        [&](auto& b) { put(b, 16, NAN); },                       // origin
+        [&](auto& b) { put(b, 44, 0.001f), put(b, 68, 16), put(b, 28, 0.016f), put(b, 32, 0.016f); },
+        [&](auto& b) { b.resize(84), put(b, 12, 0u); },  // no tiles
+    };
+    for (size_t i = 0; i < std::size(grids); ++i) {
+        std::vector<uint8_t> bytes = mesh_->ToBytes();
+        grids[i](bytes);
+        SetChecksum(bytes);
+        std::string error;
+        EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr) << "grid case " << i;
+        EXPECT_NE(error.find("bad mesh grid"), std::string::npos) << error;
     }
     std::vector<uint8_t> intact = mesh_->ToBytes();
     SetChecksum(intact);
