@@ -130,8 +130,13 @@ std::vector<std::shared_ptr<AnimationClip>> LoadGltfClips(const std::string& pat
     loader.SetImageLoader(SkipImage, nullptr);
     tinygltf::Model model;
     std::string err, warn;
-    bool ok = EndsWith(path, ".gltf") ? loader.LoadASCIIFromFile(&model, &err, &warn, path)
-                                      : loader.LoadBinaryFromFile(&model, &err, &warn, path);
+    bool ok = false;
+    try {
+        ok = EndsWith(path, ".gltf") ? loader.LoadASCIIFromFile(&model, &err, &warn, path)
+                                     : loader.LoadBinaryFromFile(&model, &err, &warn, path);
+    } catch (const std::exception& e) {  // tinygltf reaches into some arrays with at()
+        err = e.what();
+    }
     if (!ok) return fail(err.empty() ? "cannot be read as glTF" : err);
 
     std::vector<std::string> paths = NodePaths(model);

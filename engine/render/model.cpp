@@ -511,8 +511,15 @@ std::shared_ptr<Model> Model::LoadFromMemory(std::span<const uint8_t> glb, const
     tinygltf::TinyGLTF loader;
     tinygltf::Model m;
     std::string err, warn;
-    if (glb.size() > std::numeric_limits<unsigned int>::max() ||
-        !loader.LoadBinaryFromMemory(&m, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()))) {
+    bool parsed = false;
+    try {
+        parsed =
+            glb.size() <= std::numeric_limits<unsigned int>::max() &&
+            loader.LoadBinaryFromMemory(&m, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()));
+    } catch (const std::exception& e) {  // tinygltf reaches into some arrays with at()
+        err = e.what();
+    }
+    if (!parsed) {
         Log::Errorf("Model '{}': not a readable glTF binary: {}", name, err.empty() ? "too large" : err);
         return nullptr;
     }

@@ -11,10 +11,10 @@
 namespace tb::test {
 namespace {
 
-// Packs a glTF JSON document and one binary buffer into a .glb.
+// Packs a glTF JSON document and one binary buffer (described unless the document does) into a .glb.
 std::vector<uint8_t> Glb(nlohmann::json doc, const std::vector<uint8_t>& bin) {
     doc["asset"] = {{"version", "2.0"}};
-    doc["buffers"] = {{{"byteLength", bin.size()}}};
+    if (!doc.contains("buffers")) doc["buffers"] = {{{"byteLength", bin.size()}}};
     std::string json = doc.dump();
     while (json.size() % 4) json += ' ';
     std::vector<uint8_t> padded = bin;
@@ -161,7 +161,10 @@ TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
                Edited(
                    good,
                    [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 99; }),
-               "accessor 99 does not exist"}}) {
+               "accessor 99 does not exist"},
+          Case{"empty buffer beside a binary chunk",
+               Edited(good, [](nlohmann::json& d) { d["buffers"][0]["byteLength"] = 0; }),
+               "not a readable glTF"}}) {
         Log::ClearErrors();
         EXPECT_FALSE(Model::LoadFromMemory(c.bytes, "bad.glb")) << c.what;
         ASSERT_FALSE(Log::Errors().empty()) << c.what;
