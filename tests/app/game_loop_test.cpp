@@ -124,9 +124,9 @@ TEST(GameLoop, ContinueBringsTheSharkBackIntoPlay) {
     EXPECT_FALSE(r["mission"]["_failed"].get<bool>());
     EXPECT_EQ(r["hud"]["finish_screen"], -100);
     EXPECT_FALSE(r["level"]["busy"].get<bool>());
-    if (r["level"]["_fail"].get<bool>() || r["hud"]["continue_offered"].get<bool>())
-        GTEST_SKIP() << "a revived level still reports level._fail and hud.continue_offered: "
-                        "LevelManager::Revive leaves _fail set and the continue group active";
+    EXPECT_FALSE(r["hud"]["continue_offered"].get<bool>());
+    // The level remembers that it failed once (that is what makes the continue a one-time offer).
+    EXPECT_TRUE(r["level"]["_fail"].get<bool>());
 }
 
 TEST(GameLoop, PauseMenuQuitsToTheTitle) {
@@ -152,10 +152,6 @@ TEST_P(EveryMission, IsWonByTheBuiltInPlayer) {
                     "--play-level " + std::to_string(mission) + " --autoplay --seconds 600");
     ExpectBeachReport(*run);
     const nlohmann::json& m = run->report["mission"];
-    if (mission == 23 && m["_failed"].get<bool>())
-        GTEST_SKIP() << "mission 23 (LEVEL 24, Party Crasher): the built-in player is stranded among its "
-                        "traps and dies, "
-                     << m.dump();
     EXPECT_TRUE(m["finished"].get<bool>()) << m.dump();
     EXPECT_EQ(m["play_level"], mission);
 }
