@@ -96,13 +96,16 @@ void BuildClock(HUDManager* hud, Transform* display) {
 }
 
 void BuildMissionPanel(HUDManager* hud, Transform* display) {
-    GameObject* group = Node(display, "Mission", kTopRight, {-110, -18}, {420, 170});
+    GameObject* group = Node(display, "Mission", kTopRight, {-122, -18}, {420, 170});
     hud->ScalabePivots.emplace_back(group);
     hud->_questGroup = Fader(group, false, 6, false);
     Transform* g = group->transform();
 
-    ui::Text* title =
-        Label(g, "", kTopRight, {-84, 0}, {330, 38}, 30, Color::white(), TextAnchor::MiddleRight);
+    // The title on a plate of its own, readable over white buildings and bright sky.
+    GameObject* titlePlate = Node(g, "TitlePlate", kTopRight, {-84, 0}, {330, 38});
+    AddImage(titlePlate, "panel_dark", Color(1, 1, 1, 0.55f), true);
+    ui::Text* title = AddText(Fill(titlePlate->transform(), "Title", 12, 0, 14, 0), "", 28, Color::white(),
+                              TextAnchor::MiddleRight, "display");
     title->shadow = true;
     hud->_questHead = title;
     GameObject* bg = Node(g, "Target", kTopRight, {-84, -40}, {330, 45});
@@ -418,12 +421,11 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     BuildMissionPanel(hud, d);
     BuildGauges(hud, d);
     BuildTouchControls(hud, d);
-    IconButton(d, "pause", kTopRight, {-16, -16}, 80,
-               [ref = Ref<HUDManager>(hud)] {
-                   if (HUDManager* h = ref) h->TogglePauseMenu();
-               })
-        ->gameObject()
-        ->SetName("PauseButton");
+    GameObject* pause = IconButton(d, "pause", kTopRight, {-16, -16}, 80, [ref = Ref<HUDManager>(hud)] {
+                            if (HUDManager* h = ref) h->TogglePauseMenu();
+                        })->gameObject();
+    pause->SetName("PauseButton");
+    hud->_pauseOpenButton = pause;
     BuildLetterBox(hud, canvas);
     BuildPauseMenu(hud, canvas);
     BuildFinish(hud, canvas);
