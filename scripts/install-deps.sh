@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core
   xvfb xauth python3 clang-format
+  appstream desktop-file-utils
 )
 
 missing=()
