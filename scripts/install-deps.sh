@@ -14,6 +14,7 @@ packages=(
   fonts-comfortaa fonts-dejavu-core
   xvfb xauth python3 clang-format
   clang-14 libclang-rt-14-dev  # the fuzz smoke run: clang with its libFuzzer and sanitizer runtimes
+  appstream desktop-file-utils  # validating the desktop entry and the metainfo
 )
 
 missing=()

@@ -67,6 +67,7 @@ inline constexpr const char* Sensitivity = "_Sensitivity";            // int, 10
 inline constexpr const char* ScreenSizeX = "_ScreenSizeX";            // int, recorded once
 inline constexpr const char* ScreenSizeY = "_ScreenSizeY";            // int, recorded once
 inline constexpr const char* OptionPreset = "_Option_Preset";         // int, -1
+inline constexpr const char* WindowMode = "_Window_Mode";             // int, 0 (0 windowed, 1 full screen)
 
 }  // namespace tb::game::StoredKeys
 
@@ -105,6 +106,8 @@ inline constexpr StoredInt Gore{StoredKeys::Gore, 2, 0, 2, 2, true};
 inline constexpr StoredInt WetEffects{StoredKeys::WetEffects, 0, 0, 1, 0, true};  // 0 on, 1 off
 inline constexpr StoredInt HUDScale{StoredKeys::HUDScale, 100, 50, 150, 100, true};
 inline constexpr StoredInt Sensitivity{StoredKeys::Sensitivity, 100, 10, 500, 100, true};
+// A desktop window: 0 windowed, 1 full screen; anything else opens a window.
+inline constexpr StoredInt WindowMode{StoredKeys::WindowMode, 0, 0, 1, 0};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.
