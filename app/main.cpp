@@ -19,8 +19,11 @@
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/log_file.h"
+#include "engine/platform/user_folders.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_pacing.h"
+#include "engine/storage/stored_settings.h"
 
 namespace tb::app {
 namespace {
@@ -52,6 +55,43 @@ bool CheckFlagsAvailable(const Options& o) {
         }
     }
     return true;
+}
+
+constexpr const char* kLogName = "tidebite";
+constexpr int kLogRunsKept = 5;
+
+std::string OrUnknown(const std::string& folder) {
+    return folder.empty() ? std::string("(none: HOME is not set)") : folder;
+}
+
+// Where this run keeps the player's files, one "  what: path" a line (for --help and the log).
+std::string FoldersText(const Options& o) {
+    const UserFolders folders = UserFolders::Current();
+    const std::string save = o.saveDir.empty() ? folders.data : o.saveDir;
+    const std::string store = save.empty() ? "" : save + "/" + SettingsStore::kFileName;
+    return fmt::format(
+        "  settings and progress: {}\n  key bindings: {}\n  logs: {} (the last {} runs)\n  cache: {}\n",
+        OrUnknown(store), folders.config.empty() ? OrUnknown("") : folders.config + "/bindings.json",
+        folders.state.empty() ? OrUnknown("") : folders.state + "/" + kLogName + ".log", kLogRunsKept,
+        OrUnknown(folders.cache));
+}
+
+// Windowed runs keep their log in the state folder; headless runs are scripted, their caller reads
+// the console, and many of them at once would rotate each other's files away.
+std::unique_ptr<LogFile> OpenLogFile(const Options& o) {
+    const std::string folder = UserFolders::Current().state;
+    if (o.headless || folder.empty()) return nullptr;
+    std::string error;
+    auto file = LogFile::Open(folder, kLogName, kLogRunsKept, error);
+    if (!file) Log::Warningf("Log: {}; logging to the console only", error);
+    return file;
+}
+
+void LogFolders(const Options& o) {
+    std::string text = FoldersText(o);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        Log::Infof("Folders:{}", text.substr(start + 1, end - start - 1));
 }
 
 std::string StartScene(const Options& o) {
@@ -109,6 +149,9 @@ int Run(const Options& given) {
 
     for (auto& i : installers)
         if (i.runInstead && o.bench) return i.runInstead(o);
+
+    auto logFile = OpenLogFile(o);
+    LogFolders(o);
 
     EngineConfig config;
     config.seed = o.seed;
@@ -175,8 +218,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tidebite: %s\n", error.c_str());
         return 2;
     }
+    // Answered before anything starts: no window, no engine, nothing written.
+    if (options->version) {
+        std::puts(tb::app::VersionText().c_str());
+        return 0;
+    }
     if (options->help) {
-        std::fputs(tb::app::UsageText().c_str(), stdout);
+        std::fputs(tb::app::UsageText(tb::app::FoldersText(*options)).c_str(), stdout);
         return 0;
     }
     return tb::app::Run(*options);

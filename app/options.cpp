@@ -56,7 +56,11 @@ bool ParseFlagValue(const std::string& flag, const std::string& text, const Rang
 
 }  // namespace
 
-std::string UsageText() {
+std::string VersionText() {
+    return "tidebite " TIDEBITE_VERSION;
+}
+
+std::string UsageText(const std::string& folders) {
     return R"(Usage: tidebite [options]
   --scene N|NAME            start in scene N (0 splash, 1 menu, 2 beach) or a named development scene
   --play-level L            start the beach with that play level (0-49 missions, -1 tutorial, -2 free, -3 rampage)
@@ -71,9 +75,24 @@ std::string UsageText() {
   --at T                    game time of the screenshot
   --report FILE             write a JSON summary when the run ends
   --save-dir DIR            where the stored settings live (default: the user's data directory)
+  --fullscreen | --windowed open the window full screen or in a window (remembered for later runs)
+  --reset-settings          move the stored settings and progress aside (kept as settings.db.reset-<time>)
+                            and start from the defaults
   --bench                   run the benchmark scenario and print its figures
+  --version                 the game's version
   --help                    this text
-)";
+
+Controls:                   keyboard and mouse              gamepad
+  steer                     W A S D or the arrow keys       left stick
+  look                      mouse                           right stick
+  jump                      Space                           A
+  attack (bite)             left mouse button or E          X / right trigger
+  break free                F                               B
+  ability (gadget)          Q or right mouse button         Y
+  cancel / pause            Escape                          Start
+
+Folders:
+)" + folders;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -93,6 +112,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--fullscreen" || a == "--windowed") {
+            const bool fullscreen = a == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != fullscreen) {
+                error = "give either --fullscreen or --windowed, not both";
+                return std::nullopt;
+            }
+            o.fullscreen = fullscreen;
+        } else if (a == "--reset-settings") {
+            o.resetSettings = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {

@@ -23,11 +23,17 @@ struct Options {
     std::string report;
     std::string saveDir;
     bool bench = false;
+    std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode
+    bool resetSettings = false;      // move the stored settings aside and start from defaults
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and fills 'error' with what is wrong.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-std::string UsageText();
+// The flags, the controls and 'folders' (where this run keeps its files, one "  what: path" a line).
+std::string UsageText(const std::string& folders);
+// "tidebite <version>".
+std::string VersionText();
 
 }  // namespace tb::app

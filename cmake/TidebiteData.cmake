@@ -25,3 +25,15 @@ file(GLOB TIDEBITE_LICENCES ${PROJECT_SOURCE_DIR}/assets/fonts/*-OFL.txt
   ${PROJECT_SOURCE_DIR}/assets/fonts/*-copyright.txt ${PROJECT_SOURCE_DIR}/LICENSE*
   ${PROJECT_SOURCE_DIR}/COPYING*)
 install(FILES ${TIDEBITE_LICENCES} DESTINATION share/doc/tidebite)
+
+# Desktop integration: the launcher entry, the icon theme's sizes (made from the app icon by
+# content/textures/app_icons.py and committed) and the software-centre description, all named by
+# the app identifier in content/config/app.json.
+set(TIDEBITE_APP_ID com.tidebite.game)
+set(TIDEBITE_PACKAGING ${PROJECT_SOURCE_DIR}/packaging/linux)
+install(FILES ${TIDEBITE_PACKAGING}/${TIDEBITE_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${TIDEBITE_PACKAGING}/${TIDEBITE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size 16 32 48 64 128 256 512)
+  install(FILES ${TIDEBITE_PACKAGING}/icons/${size}x${size}/${TIDEBITE_APP_ID}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()

@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-comfortaa fonts-dejavu-core
   xvfb xauth python3 clang-format
+  clang-14 libclang-rt-14-dev  # the fuzz smoke run: clang with its libFuzzer and sanitizer runtimes
+  appstream desktop-file-utils  # validating the desktop entry and the metainfo
 )
 
 missing=()

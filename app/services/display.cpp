@@ -5,8 +5,11 @@
 #include <chrono>
 #include <thread>
 
+#include <cstdio>
+
 #include "app/installers.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/data_root.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/display.h"
@@ -115,9 +118,15 @@ TB_APP_INSTALLER({
             if (o.headless && o.screenshot.empty() && !o.bench) return true;
             DisplayConfig config;
             config.offscreen = o.headless;
-            config.mode = static_cast<WindowMode>(game::ReadStoredInt(game::StoredInts::WindowMode));
+            // The stored settings are open by now (order 5) and hold --fullscreen / --windowed.
+            if (!o.headless)
+                config.mode = static_cast<WindowMode>(game::ReadStoredInt(game::StoredInts::WindowMode));
             config.vsync = StoredOn(game::StoredInts::VSync);
-            if (!Display::Open(config)) return false;
+            config.iconFile = DataRoot::Resolve("assets/sprites/app_icon.png");
+            if (!Display::Open(config)) {
+                if (Display::noScreen()) std::fprintf(stderr, "tidebite: no display found; use --headless\n");
+                return false;
+            }
             if (!o.headless) {
                 auto service = std::make_unique<DesktopWindow>();
                 desktop = service.get();

@@ -4,8 +4,8 @@
 #include "app/installers.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input_bindings.h"
 #include "engine/input/input_service.h"
+#include "engine/platform/user_folders.h"
 #include "game/foundation/stored_keys.h"
 
 namespace tb::app {
@@ -24,6 +24,13 @@ public:
     }
 };
 
+// The player's own bindings, over the defaults. Read headless too: a run recorded with rebound keys
+// replays only with the same bindings (tests point XDG_CONFIG_HOME at a folder of their own).
+std::string UserBindingsFile() {
+    const std::string folder = UserFolders::Current().config;
+    return folder.empty() ? std::string() : folder + "/bindings.json";
+}
+
 TB_APP_INSTALLER({
     .name = "input",
     .order = 20,  // after the window, whose events it listens to
@@ -31,7 +38,9 @@ TB_APP_INSTALLER({
     .install =
         [](const Options& o) {
             std::string error;
-            auto service = InputService::Create({.playerBindingsFile = PlayerBindingsPath(),
+            // A damaged bindings file of the player's does not stop the game: it is reported and the
+            // defaults play.
+            auto service = InputService::Create({.playerBindingsFile = UserBindingsFile(),
                                                  .replayFile = o.inputFile,
                                                  .recordFile = o.recordFile},
                                                 error);

@@ -8,7 +8,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
+#include "engine/platform/user_folders.h"
 #include "engine/storage/stored_settings.h"
+#include "game/foundation/stored_keys.h"
 
 namespace tb::app {
 namespace {
@@ -45,20 +47,40 @@ std::string StatusJson() {
 
 int reportSection = 0;
 
+// --reset-settings: the old store is renamed, never deleted, so a reset by mistake can be undone by
+// renaming it back. False when it must stay (another copy of the game is using it).
+bool ResetStore(const std::string& path) {
+    std::string movedTo, error;
+    if (!SettingsStore::MoveAsideForReset(path, movedTo, error)) {
+        std::fprintf(stderr, "tidebite: cannot reset the settings: %s\n", error.c_str());
+        return false;
+    }
+    if (movedTo.empty())
+        Log::Infof("Stored settings: nothing to reset in {}", path);
+    else
+        Log::Infof("Stored settings: reset; the old settings and progress are kept in {}", movedTo);
+    return true;
+}
+
 TB_APP_INSTALLER({
     .name = "storage",
     .order = 5,
     .flags = {"--save-dir"},
     .install =
         [](const Options& o) {
-            std::string dir = o.saveDir.empty() ? DefaultSaveDir() : o.saveDir;
+            // Settings and progress share one store (their keys are one save format), so it lives in
+            // the data folder rather than being split between the config and data folders.
+            std::string dir = o.saveDir.empty() ? UserFolders::Current().data : o.saveDir;
             if (dir.empty()) {
                 Log::Warning(
                     "Stored settings: no save folder (HOME is not set); settings last for this run only");
                 StoredSettings::Install(SettingsStore::InMemory());
             } else {
-                StoredSettings::Install(SettingsStore::OpenFile(dir + "/" + SettingsStore::kFileName));
+                const std::string path = dir + "/" + SettingsStore::kFileName;
+                if (o.resetSettings && !ResetStore(path)) return false;
+                StoredSettings::Install(SettingsStore::OpenFile(path));
             }
+            if (o.fullscreen) StoredSettings::SetInt(game::StoredKeys::WindowMode, *o.fullscreen ? 1 : 0);
             // The player hears of a run that saves nothing even when the log is not shown.
             auto status = StoredSettings::Current().status();
             if (status.state == SettingsStore::State::MemoryFallback)

@@ -12,6 +12,7 @@ cd "$here"
 "$PY" test_check.py   # the checker itself still catches what it should
 "$PY" build.py
 "$PY" sprites.py
+"$PY" app_icons.py   # the desktop icons, from the app icon just drawn
 "$PY" check.py --sheet preview/textures_sheet.png
 "$PY" skin_preview.py
 # With a built game (TIDEBITE_BIN=build-dev/tidebite), also photograph the

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 
@@ -49,8 +50,13 @@ std::shared_ptr<const Document> Parse(std::span<const uint8_t> glb, const std::s
     }
     auto doc = std::make_shared<Document>();
     std::string err, warn;
-    bool ok = Loader().LoadBinaryFromMemory(doc.get(), &err, &warn, glb.data(),
-                                            static_cast<unsigned int>(glb.size()));
+    bool ok = false;
+    try {
+        ok = Loader().LoadBinaryFromMemory(doc.get(), &err, &warn, glb.data(),
+                                           static_cast<unsigned int>(glb.size()));
+    } catch (const std::exception& e) {  // tinygltf reaches into some arrays with at()
+        err = e.what();
+    }
     return Finish(ok, std::move(doc), name, err, warn, error);
 }
 
@@ -60,8 +66,13 @@ std::shared_ptr<const Document> ParseFile(const std::string& path, std::string& 
     std::string err, warn;
     const bool text = path.size() >= 5 && path.compare(path.size() - 5, 5, ".gltf") == 0;
     auto loader = Loader();
-    bool ok = text ? loader.LoadASCIIFromFile(doc.get(), &err, &warn, path)
-                   : loader.LoadBinaryFromFile(doc.get(), &err, &warn, path);
+    bool ok = false;
+    try {
+        ok = text ? loader.LoadASCIIFromFile(doc.get(), &err, &warn, path)
+                  : loader.LoadBinaryFromFile(doc.get(), &err, &warn, path);
+    } catch (const std::exception& e) {  // tinygltf reaches into some arrays with at()
+        err = e.what();
+    }
     return Finish(ok, std::move(doc), path, err, warn, error);
 }
 

@@ -86,6 +86,7 @@ private:
         VoiceParams mix;  // what the voice was last told
         State() = default;
         State(const State&) {}
+        State& operator=(State&&) = default;
         State& operator=(const State&) { return *this = State(); }
     };
     void Begin(double delay);

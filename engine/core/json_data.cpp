@@ -57,7 +57,7 @@ bool JsonData::Number(const json& parent, std::string_view path, const char* key
     const json* v = Field(parent, path, key, required);
     if (!v) return !required && parent.is_object();
     if (!v->is_number()) return Fail(JsonField(path, key), "expected a number");
-    out = v->get<float>();
+    if (!Fits(*v, out)) return Fail(JsonField(path, key), "out of range");
     return true;
 }
 
@@ -66,8 +66,10 @@ bool JsonData::Positive(const json& parent, std::string_view path, const char* k
     const json* v = Field(parent, path, key, required);
     if (!v) return !required && parent.is_object();
     if (!v->is_number()) return Fail(JsonField(path, key), "expected a number");
-    if (v->get<double>() <= 0) return Fail(JsonField(path, key), "must be above 0");
-    out = v->get<float>();
+    // Checked as the float it is kept in, which neither 1e-50 nor 1e300 survives as above 0.
+    float value = 0;
+    if (!Fits(*v, value) || !(value > 0)) return Fail(JsonField(path, key), "must be above 0");
+    out = value;
     return true;
 }
 
@@ -104,7 +106,7 @@ bool JsonData::NumbersValue(const json& v, std::string_view field, float* out, s
     if (!v.is_array() || v.size() != n) return Fail(field, fmt::format("expected {} numbers", n));
     for (size_t i = 0; i < n; ++i) {
         if (!v[i].is_number()) return Fail(field, fmt::format("expected {} numbers", n));
-        out[i] = v[i].get<float>();
+        if (!Fits(v[i], out[i])) return Fail(field, "out of range");
     }
     return true;
 }

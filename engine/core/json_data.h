@@ -21,10 +21,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -78,6 +81,10 @@ public:
     bool Get(const json& parent, std::string_view path, const char* key, T& out, bool required = false) {
         const json* v = Field(parent, path, key, required);
         if (!v) return !required && parent.is_object();
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            if (!Fits(*v, out)) return Fail(JsonField(path, key), "wrong type");
+            return true;
+        }
         try {
             out = v->get<T>();
         } catch (const json::exception&) {
@@ -90,6 +97,25 @@ public:
     bool TextValue(const json& v, std::string_view field, std::string& out);
     bool NumbersValue(const json& v, std::string_view field, float* out, size_t n);
     bool Vec3Value(const json& v, std::string_view field, Vector3& out);
+
+    // A number the type holds as it is: whole for an integer, and within range either way
+    // (nlohmann's conversion of 1e300 to an int is undefined, and to a float gives infinity).
+    template <class T>
+    static bool Fits(const json& v, T& out) {
+        if (!v.is_number()) return false;
+        const double d = v.get<double>();
+        if constexpr (std::is_integral_v<T>) {
+            // 2^digits is the first whole number above the type's range, exact as a double.
+            if (!(d >= double(std::numeric_limits<T>::lowest()) &&
+                  d < std::ldexp(1.0, std::numeric_limits<T>::digits) && d == std::floor(d)))
+                return false;
+        } else if (!(d >= double(std::numeric_limits<T>::lowest()) &&
+                     d <= double(std::numeric_limits<T>::max()))) {
+            return false;
+        }
+        out = static_cast<T>(d);
+        return true;
+    }
 
 private:
     std::string file_;

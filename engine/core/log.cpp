@@ -20,7 +20,9 @@ LogState& State() {
     return s;
 }
 
-const char* Prefix(LogLevel level) {
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug:
             return "debug";
@@ -34,8 +36,6 @@ const char* Prefix(LogLevel level) {
     return "";
 }
 
-}  // namespace
-
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::vector<std::pair<int, Sink>> sinks;
@@ -43,7 +43,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::lock_guard lock(s.mutex);
         if (level == LogLevel::Error) s.errors.emplace_back(text);
         if (level >= s.consoleLevel)
-            std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+            std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                         text.data());
         sinks = s.sinks;
     }
     for (auto& [id, sink] : sinks) sink(level, text);

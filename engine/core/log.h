@@ -10,6 +10,8 @@
 namespace tb {
 
 enum class LogLevel { Debug, Info, Warning, Error };
+// "debug", "info", "warning", "error": the prefix of a log line.
+const char* LogLevelName(LogLevel level);
 
 class Log {
 public:

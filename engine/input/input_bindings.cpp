@@ -90,7 +90,10 @@ struct Reader : JsonData {
         return Text(b, path, "name", button.name) && Keys(b, path, "keys", button.keys) &&
                Each(b, path, "mouse",
                     [&](const json& v, const std::string& field) {
-                        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() >= kMouseButtonCount)
+                        // Compared as read: a 64-bit number such as 4294967296 must not wrap round to button
+                        // 0.
+                        if (!v.is_number_integer() || v.get<int64_t>() < 0 ||
+                            v.get<int64_t>() >= kMouseButtonCount)
                             return Fail(field, "must be a mouse button 0 (left), 1 (right) or 2 (middle)");
                         button.mouse.push_back(v.get<int>());
                         return true;

@@ -141,6 +141,17 @@ bool NavMesh::SamplePosition(Vector3 position, float maxDistance, NavMeshHit& hi
 
 namespace {
 
+// Polygon references are 32 bits: tile and polygon indices share 22 of them, the rest is Detour's
+// salt. A mesh has room for at most 1 << kMaxTileBits tiles.
+constexpr int kRefIndexBits = 22;
+constexpr int kMaxTileBits = 14;
+// The finest grid a bake lays out. Queries walk every grid cell their box covers, so a finer one
+// would turn one query into millions of steps (and Recast's voxels for it would not fit in memory).
+constexpr int kMinTileSize = 16;       // cells
+constexpr float kMinCellSize = 0.01f;  // metres
+// Coordinates far enough out that the squares of distances between them still fit a float.
+constexpr float kMaxCoordinate = 1e18f;
+
 // Keeps Recast's error lines so a failed bake can say why.
 class BakeContext final : public rcContext {
 public:
@@ -364,9 +375,11 @@ std::string CheckSource(const NavMeshSource& s, const NavMeshBakeSettings& st) {
     for (const Vector3& v : s.vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return "a vertex is not a finite number";
-    if (!(st.cellSize > 0) || !(st.cellHeight > 0) || !(st.agentHeight > 0) || !(st.agentRadius >= 0) ||
-        st.tileSize < 16)
-        return "the bake settings need positive cell sizes and agent height, and a tile size of at least 16";
+    if (!(st.cellSize >= kMinCellSize) || !(st.cellHeight > 0) || !(st.agentHeight > 0) ||
+        !(st.agentRadius >= 0) || st.tileSize < kMinTileSize)
+        return "the bake settings need a cell size of at least 1 cm, a positive cell height and agent "
+               "height, "
+               "and a tile size of at least 16";
     return {};
 }
 
@@ -415,7 +428,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, c.cs, &gw, &gh);
     const int tw = (gw + c.tileSize - 1) / c.tileSize, th = (gh + c.tileSize - 1) / c.tileSize;
-    const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), 14);
+    const int tileBits =
+        std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th)))), kMaxTileBits);
     if (tw * th > (1 << tileBits))
         return fail(fmt::format("{} x {} tiles is too many; use a larger tile size", tw, th));
 
@@ -425,7 +439,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavMeshSource& source, const NavMes
     rcVcopy(params.orig, bmin);
     params.tileWidth = params.tileHeight = c.tileSize * c.cs;
     params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << (22 - tileBits);
+    params.maxPolys = 1 << (kRefIndexBits - tileBits);
     mesh->impl_->mesh = dtAllocNavMesh();
     if (!mesh->impl_->mesh || dtStatusFailed(mesh->impl_->mesh->init(&params)))
         return fail("could not make the navigation mesh");
@@ -492,6 +506,80 @@ size_t ExpectedTileSize(const dtMeshHeader& h) {
            align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
 }
 
+// Detour reads a tile's arrays through the indices stored in them without checking any; a tile whose
+// indices point outside its own arrays would make it read (and link through) memory that is not the
+// tile's. The empty text when every index lies inside and every point is a usable number, else what
+// is wrong. 'data' is laid out as ExpectedTileSize describes, already checked to be that long.
+std::string TileDataProblem(const unsigned char* data) {
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const auto& h = *reinterpret_cast<const dtMeshHeader*>(data);
+    const auto* verts = reinterpret_cast<const float*>(data + align(sizeof(dtMeshHeader)));
+    const unsigned char* at =
+        reinterpret_cast<const unsigned char*>(verts) + align(sizeof(float) * 3 * size_t(h.vertCount));
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount));
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+    const auto* detailVerts = reinterpret_cast<const float*>(at);
+    at += align(sizeof(float) * 3 * size_t(h.detailVertCount));
+    const unsigned char* tris = at;
+    at += align(4 * size_t(h.detailTriCount));
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
+    at += align(sizeof(dtBVNode) * size_t(h.bvNodeCount));
+    const auto* links = reinterpret_cast<const dtOffMeshConnection*>(at);
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool link = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (link ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+            return fmt::format("polygon {} has {} corners", i, p.vertCount);
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount)
+                return fmt::format("polygon {} uses a vertex that is not there", i);
+            const unsigned short n = p.neis[k];
+            if (!link && n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount)
+                return fmt::format("polygon {} borders a polygon that is not there", i);
+        }
+        // Agents crossing a link find its connection at (polygon - offMeshBase).
+        if (link && (i < h.offMeshBase || int64_t(i) - h.offMeshBase >= h.offMeshConCount))
+            return fmt::format("link polygon {} has no off-mesh link", i);
+        if (link) continue;
+        if (i >= h.detailMeshCount) return fmt::format("polygon {} has no detail mesh", i);
+        const dtPolyDetail& d = details[i];
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return fmt::format("the detail mesh of polygon {} lies outside the tile", i);
+        // Detour finds the nearest point outside a polygon along the detail edges flagged as its
+        // outline (bits 0, 2 and 4 of a triangle's flags) and has no answer without one.
+        bool outline = false;
+        for (size_t t = d.triBase; t < size_t(d.triBase) + d.triCount; ++t) {
+            for (int k = 0; k < 3; ++k)
+                if (tris[t * 4 + k] >= p.vertCount + d.vertCount)
+                    return fmt::format("the detail mesh of polygon {} uses a vertex that is not there", i);
+            outline = outline || (tris[t * 4 + 3] & 0x15) != 0;
+        }
+        if (!outline) return fmt::format("the detail mesh of polygon {} has no outline", i);
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i)
+        if (nodes[i].i >= h.polyCount || (nodes[i].i < 0 && int64_t(i) - nodes[i].i > h.bvNodeCount))
+            return fmt::format("bounding volume node {} points outside the tile", i);
+    // Detour keeps the nearest of the distances it measures and has no answer when none is below
+    // FLT_MAX; squared distances between points within kMaxCoordinate always are.
+    auto placed = [](const float* p, size_t n) {
+        return std::all_of(p, p + n, [](float v) { return std::fabs(v) <= kMaxCoordinate; });
+    };
+    if (!placed(verts, 3 * size_t(h.vertCount)) || !placed(detailVerts, 3 * size_t(h.detailVertCount)))
+        return "a vertex lies beyond any level or is not a number";
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        if (!placed(links[i].pos, 6) || !(links[i].rad >= 0 && links[i].rad <= kMaxCoordinate))
+            return fmt::format("off-mesh link {} lies beyond any level or is not a number", i);
+        const int poly = links[i].poly;
+        if (poly >= h.polyCount || polys[poly].getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+            return fmt::format("off-mesh link {} has no link polygon", i);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<uint8_t> NavMesh::ToBytes() const {
@@ -531,8 +619,24 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
         return fail(fmt::format("version {} (this build reads {}); bake it again", h.version, kFileVersion));
     if (Fnv1a(bytes.data() + sizeof(h), bytes.size() - sizeof(h)) != h.checksum)
         return fail("damaged (checksum mismatch)");
-    if (h.params.maxTiles <= 0 || h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
+    // Detour allocates room for maxTiles before it checks the parameters; never let a file ask for
+    // more than a bake makes.
+    const auto bits = [](int n) { return static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(n)))); };
+    if (h.params.maxTiles <= 0 || h.params.maxTiles > (1 << kMaxTileBits) || h.params.maxPolys <= 0 ||
+        bits(h.params.maxTiles) + bits(h.params.maxPolys) > kRefIndexBits)
+        return fail(fmt::format("bad mesh parameters (room for {} tiles of {} polygons)", h.params.maxTiles,
+                                h.params.maxPolys));
+    if (h.tileCount > static_cast<uint32_t>(h.params.maxTiles))
         return fail(fmt::format("{} tiles for room for {}", h.tileCount, h.params.maxTiles));
+    // The grid must be one a bake lays out: a finite origin, tiles of tileSize cells of cellSize within
+    // the bake's limits, and at least one tile.
+    const NavMeshBakeSettings& st = h.settings;
+    const dtNavMeshParams& grid = h.params;
+    if (!std::all_of(grid.orig, grid.orig + 3, [](float v) { return std::fabs(v) <= kMaxCoordinate; }) ||
+        !(st.cellSize >= kMinCellSize) || st.tileSize < kMinTileSize ||
+        grid.tileWidth != st.tileSize * st.cellSize || grid.tileHeight != grid.tileWidth || h.tileCount == 0)
+        return fail(fmt::format("bad mesh grid ({} tiles of {} x {} m)", h.tileCount, grid.tileWidth,
+                                grid.tileHeight));
 
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
     mesh->impl_->settings = h.settings;
@@ -549,12 +653,17 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
             return fail(fmt::format("tile {} is truncated", i));
         dtMeshHeader th;
         std::memcpy(&th, bytes.data() + at, sizeof(th));
-        if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION || ExpectedTileSize(th) != size)
+        if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION ||
+            ExpectedTileSize(th) != size || th.polyCount > h.params.maxPolys)
             return fail(fmt::format("tile {} is not valid tile data", i));
         auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
         if (!data) return fail("out of memory");
         std::memcpy(data, bytes.data() + at, size);
         at += size;
+        if (std::string problem = TileDataProblem(data); !problem.empty()) {
+            dtFree(data);
+            return fail(fmt::format("tile {} is not valid tile data: {}", i, problem));
+        }
         if (dtStatusFailed(
                 mesh->impl_->mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);

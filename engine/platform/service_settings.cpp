@@ -15,8 +15,10 @@ namespace {
 // file is reported once, with the file, the field and the reason.
 class SettingsFile {
 public:
-    SettingsFile(const std::string& path, std::string& error) : data_(path), error_(error) {
-        if (auto doc = data_.ReadFile(path)) root_ = std::move(*doc);
+    // Reads the file at 'path', or parses 'text' when one is given.
+    SettingsFile(const std::string& path, std::string& error, const std::string* text)
+        : data_(path), error_(error) {
+        if (auto doc = text ? data_.Parse(*text) : data_.ReadFile(path)) root_ = std::move(*doc);
     }
     bool opened() const { return root_.is_object(); }
 
@@ -29,9 +31,14 @@ public:
     }
     void TextList(const char* field, std::vector<std::string>& out) { data_.TextList(root_, "", field, out); }
     void Positive(const char* field, float& out) { data_.Positive(root_, "", field, out, false); }
+    // A count: 0.5 is none, and 1e300 does not fit an int.
     void Positive(const char* field, int& out) {
-        float value = static_cast<float>(out);
-        if (data_.Positive(root_, "", field, value, false)) out = static_cast<int>(value);
+        const nlohmann::json* v = data_.Field(root_, "", field, false);
+        int value = 0;
+        if (!v) return;
+        if (!JsonData::Fits(*v, value) || value <= 0)
+            return void(data_.Fail(field, "must be a whole number above 0"));
+        out = value;
     }
     bool Fail(const char* field, const std::string& reason) { return data_.Fail(field, reason); }
     // Hands the first problem to the caller's error.
@@ -46,8 +53,8 @@ private:
     nlohmann::json root_;
 };
 
-bool LoadApp(const std::string& folder, AppSettings& app, std::string& error) {
-    SettingsFile r(folder + "/app.json", error);
+bool LoadApp(const std::string& folder, AppSettings& app, std::string& error, const std::string* text) {
+    SettingsFile r(folder + "/app.json", error, text);
     if (!r.opened()) return r.Finish();
     r.Text("identifier", app.identifier);
     r.Text("version", app.version);
@@ -55,8 +62,9 @@ bool LoadApp(const std::string& folder, AppSettings& app, std::string& error) {
     return r.Finish();
 }
 
-bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& error) {
-    SettingsFile r(folder + "/endpoints.json", error);
+bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& error,
+                   const std::string* text) {
+    SettingsFile r(folder + "/endpoints.json", error, text);
     if (!r.opened()) return r.Finish();
     r.Address("connectivity_primary", e.connectivityPrimary);
     r.Address("connectivity_fallback", e.connectivityFallback);
@@ -65,8 +73,8 @@ bool LoadEndpoints(const std::string& folder, EndpointSettings& e, std::string& 
     return r.Finish();
 }
 
-bool LoadAds(const std::string& folder, AdSettings& a, std::string& error) {
-    SettingsFile r(folder + "/ads.json", error);
+bool LoadAds(const std::string& folder, AdSettings& a, std::string& error, const std::string* text) {
+    SettingsFile r(folder + "/ads.json", error, text);
     if (!r.opened()) return r.Finish();
     r.Text("application_key", a.applicationKey);
     r.Text("application_key_ios", a.applicationKeyIos);
@@ -100,16 +108,30 @@ ServiceSettings& Installed() {
     return settings;
 }
 
-}  // namespace
-
-bool ServiceSettings::Load(const std::string& folder, ServiceSettings& out, std::string& error) {
+// The three files' texts, or all null to read them from the folder.
+bool LoadAll(const std::string& folder, const std::string* texts[3], ServiceSettings& out,
+             std::string& error) {
     ServiceSettings s;
     error.clear();
-    if (!LoadApp(folder, s.app, error) || !LoadEndpoints(folder, s.endpoints, error) ||
-        !LoadAds(folder, s.ads, error))
+    if (!LoadApp(folder, s.app, error, texts[0]) || !LoadEndpoints(folder, s.endpoints, error, texts[1]) ||
+        !LoadAds(folder, s.ads, error, texts[2]))
         return false;
     out = std::move(s);
     return true;
+}
+
+}  // namespace
+
+bool ServiceSettings::Load(const std::string& folder, ServiceSettings& out, std::string& error) {
+    const std::string* files[3] = {nullptr, nullptr, nullptr};
+    return LoadAll(folder, files, out, error);
+}
+
+bool ServiceSettings::Parse(const std::string& folder, const std::string& appJson,
+                            const std::string& endpointsJson, const std::string& adsJson,
+                            ServiceSettings& out, std::string& error) {
+    const std::string* texts[3] = {&appJson, &endpointsJson, &adsJson};
+    return LoadAll(folder, texts, out, error);
 }
 
 const ServiceSettings& ServiceSettings::Current() {

@@ -47,6 +47,9 @@ struct ServiceSettings {
 
     // Reads the three files in 'folder'. False with 'error' naming the file, the field and the problem.
     static bool Load(const std::string& folder, ServiceSettings& out, std::string& error);
+    // As Load, from the three files' texts; 'folder' only names them in errors.
+    static bool Parse(const std::string& folder, const std::string& appJson, const std::string& endpointsJson,
+                      const std::string& adsJson, ServiceSettings& out, std::string& error);
     // The settings in use (empty values until Install; tests install their own).
     static const ServiceSettings& Current();
     static void Install(ServiceSettings settings);

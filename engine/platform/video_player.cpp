@@ -24,12 +24,16 @@ struct VideoClip::Loader {
     std::string error;
 
     void Decode(const std::string& folder) {
-        JsonData meta(folder + "/clip.json");
-        auto json = meta.ReadFile(folder + "/clip.json");
-        if (!json || !meta.Positive(*json, "", "fps", fps)) {
-            error = meta.error();
+        const std::string path = folder + "/clip.json";
+        std::ifstream meta(path, std::ios::binary);
+        if (!meta) {
+            JsonData data(path);
+            data.Fail("(file)", "cannot be read");
+            error = data.error();
             return;
         }
+        std::string description((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
+        if (!ParseDescription(description, path, fps, error)) return;
         std::vector<fs::path> files;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(folder, ec))
@@ -51,6 +55,15 @@ struct VideoClip::Loader {
         }
     }
 };
+
+bool VideoClip::ParseDescription(std::string_view json, const std::string& file, float& fps,
+                                 std::string& error) {
+    JsonData data(file);
+    auto doc = data.Parse(json);
+    if (doc && data.Positive(*doc, "", "fps", fps)) return true;
+    error = data.error();
+    return false;
+}
 
 std::shared_ptr<VideoClip> VideoClip::LoadAsync(const std::string& folder) {
     std::shared_ptr<VideoClip> clip(new VideoClip);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -28,6 +29,9 @@ public:
     // A clip from frames already in memory (tests, generated previews).
     static std::shared_ptr<VideoClip> FromFrames(std::vector<Frame> frames, float fps,
                                                  std::string name = "clip");
+    // Reads a clip.json text; false with "<file>: <reason>" in 'error' when it holds no usable fps.
+    static bool ParseDescription(std::string_view json, const std::string& file, float& fps,
+                                 std::string& error);
     ~VideoClip();
 
     // True once decoding has finished, successfully or not (then error() says why and there are no frames).

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,7 @@ struct DisplayState {
     bool focus = true;
     bool minimized = false;
     bool pointerWanted = false;
+    bool noScreen = false;
     std::vector<std::pair<int, Display::EventListener>> listeners;
     int nextListener = 1;
 };
@@ -183,15 +185,61 @@ void KeepLibrariesResidentForLeakCheck() {
 #endif
 }
 
+constexpr const char* kNoScreen = "no display found; use --headless";
+
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && value[0]) return true;
+    return false;
+}
+
+// SDL picks one of these only when nothing better works, that is when there is no screen at all.
+bool InvisibleDriverChosenUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || SDL_strcasecmp(asked, driver) != 0;
+}
+
+// The icon is a nicety: a file that cannot be read leaves the system's default, with a warning.
+void SetWindowIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Warningf("Display: no window icon from {}: {}", file,
+                      stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+        return;
+    }
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 }  // namespace
 
 bool Display::Open(const DisplayConfig& config) {
     auto& s = State();
     if (s.window) return true;
     s.config = config;
+    s.noScreen = false;
     if (config.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Errorf("Display: SDL video could not start: {}", SDL_GetError());
+        s.noScreen = !config.offscreen && !DisplayNamed();
+        if (s.noScreen)
+            Log::Errorf("Display: {} (SDL video could not start: {})", kNoScreen, SDL_GetError());
+        else
+            Log::Errorf("Display: SDL video could not start: {}", SDL_GetError());
+        return false;
+    }
+    if (!config.offscreen && InvisibleDriverChosenUnasked()) {
+        s.noScreen = true;
+        Log::Errorf("Display: {} (SDL offers only its '{}' driver)", kNoScreen, SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -208,7 +256,9 @@ bool Display::Open(const DisplayConfig& config) {
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 config.width, config.height, flags);
     if (!s.window) {
-        Log::Errorf("Display: the window could not be created: {}", SDL_GetError());
+        s.noScreen = !config.offscreen && !DisplayNamed();
+        Log::Errorf("Display: {}: {}", s.noScreen ? kNoScreen : "the window could not be created",
+                    SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
@@ -221,6 +271,7 @@ bool Display::Open(const DisplayConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    if (!config.offscreen) SetWindowIcon(s.window, config.iconFile);
     KeepLibrariesResidentForLeakCheck();
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
     s.quit = false;
@@ -244,6 +295,9 @@ void Display::Close() {
 
 bool Display::isOpen() {
     return State().window != nullptr;
+}
+bool Display::noScreen() {
+    return State().noScreen;
 }
 bool Display::offscreen() {
     return State().config.offscreen;

@@ -55,14 +55,20 @@ struct DisplayConfig {
     WindowMode mode = WindowMode::Windowed;
     bool vsync = true;
     std::string title = "Tidebite";
+    std::string iconFile;  // a PNG for the window's icon; empty or unreadable: the system's default
 };
 
 class Display {
 public:
     // Opens the window and context; false (with a logged reason) when no GL ES 3 context can be had.
+    // A window (not offscreen) asked for where there is no screen is refused with "no display found;
+    // use --headless": SDL would otherwise fall back to a driver nobody can see, and the run would
+    // go on for ever unseen. Naming that driver in SDL_VIDEODRIVER is taken as meaning it.
     static bool Open(const DisplayConfig& config);
     static void Close();
     static bool isOpen();
+    // The last Open failed because there is no screen to show a window on.
+    static bool noScreen();
     static bool offscreen();
 
     static int width();  // drawable size in pixels

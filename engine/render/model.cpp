@@ -154,9 +154,11 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
     if (!ok) return false;
     {
         int acc = AttributeOf(p, "COLOR_0");
-        int width = acc >= 0 ? tinygltf::GetNumComponentsInType(
-                                   static_cast<uint32_t>(m.accessors[static_cast<size_t>(acc)].type))
-                             : 4;
+        // A missing accessor is reported by the read below; only its width is needed here.
+        int width = acc >= 0 && acc < static_cast<int>(m.accessors.size())
+                        ? tinygltf::GetNumComponentsInType(
+                              static_cast<uint32_t>(m.accessors[static_cast<size_t>(acc)].type))
+                        : 4;
         if (width != 3 && width != 4) width = 4;
         ok = stream(
             "COLOR_0", width,

@@ -336,11 +336,12 @@ std::string Timestamp() {
     return text;
 }
 
-// Renames the file and its journal files to "<path>.unreadable-<time>"; false when it cannot.
-bool MoveAside(const std::string& path, std::string& movedTo) {
-    movedTo = path + ".unreadable-" + Timestamp();
+// Renames the file and its journal files to "<path>.<why>-<time>"; false when it cannot. The journal
+// files go with it: a fresh file beside a stale write-ahead log would replay the old entries into it.
+bool MoveAside(const std::string& path, const std::string& why, std::string& movedTo) {
+    movedTo = path + "." + why + "-" + Timestamp();
     for (int n = 2; fs::exists(movedTo); ++n)
-        movedTo = path + ".unreadable-" + Timestamp() + "-" + std::to_string(n);
+        movedTo = path + "." + why + "-" + Timestamp() + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, movedTo, ec);
     if (ec && fs::exists(path)) return false;
@@ -358,6 +359,22 @@ std::unique_ptr<SettingsFile> NotThisRun(std::string& whyNot, std::string reason
 }
 
 }  // namespace
+
+bool SettingsFile::Reset(const std::string& path, std::string& movedTo, std::string& error) {
+    movedTo.clear();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;  // nothing stored yet: already fresh
+    StoreLock::Outcome lockOutcome{};
+    auto lock = StoreLock::Acquire(path + ".lock", std::chrono::milliseconds(kWaitMilliseconds), lockOutcome);
+    if (lockOutcome == StoreLock::Outcome::HeldElsewhere) {
+        error = fmt::format("another copy of the game is running on the save folder {}",
+                            fs::path(path).parent_path().string());
+        return false;
+    }
+    if (MoveAside(path, "reset", movedTo)) return true;
+    error = fmt::format("{} cannot be moved aside", path);
+    return false;
+}
 
 SettingsFile::SettingsFile(sqlite3* db, std::unique_ptr<StoreLock> lock) : db_(db), lock_(std::move(lock)) {}
 
@@ -388,7 +405,7 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const std::string& path, Entrie
                           fmt::format("cannot use {} ({}); the file is left as it is", path, problem.reason));
 
     std::string movedTo;
-    if (!MoveAside(path, movedTo))
+    if (!MoveAside(path, "unreadable", movedTo))
         return NotThisRun(
             whyNot, fmt::format("{} is unreadable ({}) and cannot be moved aside", path, problem.reason));
     Entries salvaged = Salvage(movedTo);

@@ -29,6 +29,10 @@ public:
     // be opened, it refuses writes, another copy of the game holds it, or the folder is unusable. The
     // file is then left as it is, and 'entries' holds whatever could be read from it.
     static std::unique_ptr<SettingsFile> Open(const std::string& path, Entries& entries, std::string& whyNot);
+    // Renames the file (and its journal files) to "<path>.reset-<time>" so the next Open starts
+    // fresh; nothing is deleted. True with 'movedTo' empty when there was no file. False, with the
+    // file left as it is, while another copy of the game holds it or when it cannot be renamed.
+    static bool Reset(const std::string& path, std::string& movedTo, std::string& error);
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;

@@ -120,6 +120,10 @@ struct SettingsStore::Impl {
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+bool SettingsStore::MoveAsideForReset(const std::string& path, std::string& movedTo, std::string& error) {
+    return SettingsFile::Reset(path, movedTo, error);
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path,
                                                        double commitIntervalSeconds) {
     auto impl = std::make_unique<Impl>();

@@ -29,6 +29,10 @@ public:
     // Opens or creates the store file at 'path' (its folder is created when missing).
     static std::unique_ptr<SettingsStore> OpenFile(const std::string& path,
                                                    double commitIntervalSeconds = kDefaultCommitInterval);
+    // Moves the store file at 'path' aside ("<path>.reset-<time>", never deleted) so the next
+    // OpenFile starts from defaults. True with 'movedTo' empty when there was nothing to move; false
+    // with 'error' set, and the file untouched, while another copy of the game uses it.
+    static bool MoveAsideForReset(const std::string& path, std::string& movedTo, std::string& error);
     // The null backend: the same behaviour, nothing written anywhere.
     static std::unique_ptr<SettingsStore> InMemory();
 

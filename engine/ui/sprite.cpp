@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
@@ -35,14 +36,9 @@ void ReadBorderEntries(JsonData& data, const nlohmann::json& sprites, std::map<s
     }
 }
 
-// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
-// A folder without the file has no borders. Every bad entry is reported with the file, the field
-// and the reason, and skipped.
-std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
+// The borders of a document already read (null after a problem reading it); every problem is logged.
+std::map<std::string, Vector4> BordersOf(JsonData& data, const std::optional<nlohmann::json>& doc) {
     std::map<std::string, Vector4> out;
-    if (!std::filesystem::exists(file)) return out;
-    JsonData data(file.string());
-    auto doc = data.ReadFile(file.string());
     if (const nlohmann::json* sprites = doc ? data.Field(*doc, "", "sprites") : nullptr) {
         if (sprites->is_object())
             ReadBorderEntries(data, *sprites, out);
@@ -52,6 +48,26 @@ std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
     for (const std::string& problem : data.problems()) Log::Error(problem);
     return out;
 }
+
+// Reads the nine-slice borders from sprites.json: {"sprites": {"panel": {"border": [l, t, r, b]}}}.
+// A folder without the file has no borders.
+std::map<std::string, Vector4> ReadBorders(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return {};
+    JsonData data(file.string());
+    auto doc = data.ReadFile(file.string());
+    return BordersOf(data, doc);
+}
+
+}  // namespace
+
+// Every bad entry is reported with the file, the field and the reason, and skipped.
+std::map<std::string, Vector4> ParseSpriteBorders(std::string_view json, const std::string& file) {
+    JsonData data(file);
+    auto doc = data.Parse(json);
+    return BordersOf(data, doc);
+}
+
+namespace {
 
 void Blit(std::vector<uint8_t>& page, int pageSize, int x0, int y0, int w, int h,
           const std::vector<uint8_t>& src) {

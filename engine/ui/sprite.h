@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -57,6 +58,10 @@ private:
     std::vector<UiTexturePtr> pages_;
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;
 };
+
+// The nine-slice borders of a sprites.json text (see LoadFolder), by sprite name. Bad entries are
+// logged naming 'file' and skipped; text that is not such an object gives none.
+std::map<std::string, Vector4> ParseSpriteBorders(std::string_view json, const std::string& file);
 
 // Sprites drawn in code, white so a colour tints them: a rounded rectangle with its corners as the
 // nine-slice border, and a filled circle. With 'outline' > 0 only a ring of that width is drawn.

@@ -334,6 +334,12 @@ void HUDManager::Quest_CompletedFailed(bool _failed) {
 // ---- Pause menu
 
 void HUDManager::UpdatePauseMenu() {
+    // The on-screen pause button shows only while a press of it can pause.
+    if (GameObject* button = _pauseOpenButton) {
+        const LevelManager* level = LevelManager::_instance;
+        const bool canPause = _showPauseMenu || !level || !level->_busy;
+        if (button->activeSelf() != canPause) button->SetActive(canPause);
+    }
     if (Input::GetKeyUp(KeyCode::Escape) || InputManager::EscapeInput(InputManager::InputType::GetButtonUp))
         TogglePauseMenu();
     ui::CanvasGroup* group = _pauseGroup;
@@ -441,7 +447,8 @@ int HUDManager::FinishResult() const {
 
 bool HUDManager::ContinueOffered() const {
     const ui::Button* button = _ContinueButton;
-    return IsActive(_continueRetryGroup) && button && button->gameObject()->activeSelf();
+    return IsActive(_finishScreen) && IsActive(_continueRetryGroup) && button &&
+           button->gameObject()->activeSelf();
 }
 
 void HUDManager::SetContinueButton(bool _notContinue) {

@@ -83,6 +83,7 @@ public:
     Ref<GameObject> _helpTutorial;  // its first child closes it
     Ref<GameObject> _options;
     Ref<GameObject> _quitSure;
+    Ref<GameObject> _pauseOpenButton;  // the display's own pause button
 
     // ---- Finish screens
     int32_t _finishedCurrent = 0;  // 0 none, 1 the result panel, 2 the reward panel

@@ -73,6 +73,7 @@ void BuildOxygen(HUDManager* hud, Transform* display) {
     hud->_healthFill = FilledBar(Fill(tube->transform(), "Level", 4, 4, 4, 4), "bar_oxygen");
     auto* liquid = Fill(hud->_healthFill->transform(), "Liquid", 2, 2, 2, 2)->AddComponent<ui::RawImage>();
     liquid->texture = LiquidTexture();
+    liquid->color = Color(0.75f, 0.97f, 1, 0.5f);  // a sheen over the fill, which shows through
     liquid->uvRect = {0, 0, 3, 1};
     liquid->raycastTarget = false;
     hud->_healthLiquid = liquid;
@@ -101,13 +102,16 @@ void BuildClock(HUDManager* hud, Transform* display) {
 }
 
 void BuildMissionPanel(HUDManager* hud, Transform* display) {
-    GameObject* group = Node(display, "Mission", kTopRight, {-110, -18}, {420, 170});
+    GameObject* group = Node(display, "Mission", kTopRight, {-122, -18}, {420, 170});
     hud->ScalabePivots.emplace_back(group);
     hud->_questGroup = Fader(group, false, 6, false);
     Transform* g = group->transform();
 
-    ui::Text* title =
-        Label(g, "", kTopRight, {-84, 0}, {330, 38}, 30, Color::white(), TextAnchor::MiddleRight);
+    // The title on a plate of its own, readable over white buildings and bright sky.
+    GameObject* titlePlate = Node(g, "TitlePlate", kTopRight, {-84, 0}, {330, 38});
+    AddImage(titlePlate, "panel_dark", Color(1, 1, 1, 0.55f), true);
+    ui::Text* title = AddText(Fill(titlePlate->transform(), "Title", 12, 0, 14, 0), "", 28, Color::white(),
+                              TextAnchor::MiddleRight, "display");
     title->shadow = true;
     hud->_questHead = title;
     GameObject* bg = Node(g, "Target", kTopRight, {-84, -40}, {330, 45});
@@ -384,11 +388,12 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
     GameObject* kills = Node(two->transform(), "KillsBlock", kTop, {0, -90}, {520, 190});
     for (int i = 0; i < 3; ++i) {
         const char* icons[] = {"person_male", "person_female", "skull"};
-        AddImage(Node(kills->transform(), icons[i], kTopLeft, {60, -8 - 60.0f * i}, {52, 52}), icons[i]);
+        AddImage(Node(kills->transform(), icons[i], kTopLeft, {60, 2 - 44.0f * i}, {46, 46}), icons[i]);
     }
-    Label(kills->transform(), "MEN\nWOMEN\nEATEN", kTopLeft, {130, 0}, {220, 180}, 30, kInk,
+    // The names and the counts share the counts' font size and spacing, so their lines meet the icons.
+    Label(kills->transform(), "MEN\nWOMEN\nEATEN", kTopLeft, {130, 0}, {220, 180}, 34, kInk,
           TextAnchor::UpperLeft)
-        ->lineSpacing = 1.45f;
+        ->lineSpacing = 1.3f;
     hud->_killsText = Label(kills->transform(), "-\n-\n-", kTopRight, {-60, 0}, {160, 180}, 34, kInk,
                             TextAnchor::UpperRight);
     hud->_killsText->lineSpacing = 1.3f;
@@ -427,12 +432,11 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     AddImage(caption, "panel_dark", Color(1, 1, 1, 0.75f), true);
     hud->_captionText = Label(caption->transform(), "", kCentre, {0, 0}, {740, 40}, 26, Color::white());
     caption->SetActive(false);
-    IconButton(d, "pause", kTopRight, {-16, -16}, 80,
-               [ref = Ref<HUDManager>(hud)] {
-                   if (HUDManager* h = ref) h->TogglePauseMenu();
-               })
-        ->gameObject()
-        ->SetName("PauseButton");
+    GameObject* pause = IconButton(d, "pause", kTopRight, {-16, -16}, 80, [ref = Ref<HUDManager>(hud)] {
+                            if (HUDManager* h = ref) h->TogglePauseMenu();
+                        })->gameObject();
+    pause->SetName("PauseButton");
+    hud->_pauseOpenButton = pause;
     BuildLetterBox(hud, canvas);
     BuildPauseMenu(hud, canvas);
     BuildFinish(hud, canvas);

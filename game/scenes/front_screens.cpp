@@ -147,7 +147,7 @@ public:
 
 void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     GameObject* screen = Fill(root->transform(), "Loading");
-    Backdrop(screen->transform(), "Backdrop");
+    Solid(screen, Color(0.06f, 0.32f, 0.52f, 1));  // the whole window, whatever its shape
     auto* group = screen->AddComponent<ui::CanvasGroup>();
     GameObject* block = Node(screen->transform(), "Block", kCentre, {0, -40}, {640, 260});
     AddImage(block, "panel_dark", Color(1, 1, 1, 0.9f), true);
@@ -208,6 +208,8 @@ void BuildSplashScreen() {
     splash->_seagulSound = Sound(holder, "assets/sounds/jingle_seagull.ogg");
     splash->_brineGames = GameObject::Create("Makers", root->transform());
     ui::RectOf(splash->_brineGames)->Place(kCentre, {0, -170}, {900, 60});
+    AddImage(Fill(splash->_brineGames->transform(), "Plate", 180, 0, 180, 0), "panel", Color(1, 1, 1, 0.85f),
+             true);
     Label(splash->_brineGames->transform(), "made by the Tidebite team", kCentre, {0, 0}, {900, 60}, 40,
           kInk);
     splash->_brineGames->SetActive(false);
@@ -247,8 +249,9 @@ void BuildTitleScreen() {
                {420, 110}, start(next));
     TextButton(root->transform(), "FREE MODE", "button_blue", kBottom, {-180, 80}, {320, 84}, start(-2));
     TextButton(root->transform(), "RAMPAGE", "button_orange", kBottom, {180, 80}, {320, 84}, start(-3));
-    Label(root->transform(), "Space, tap or the A button to dive in", kBottom, {0, 22}, {900, 40}, 26,
-          Color(0.08f, 0.2f, 0.36f, 1));
+    GameObject* hint = Node(root->transform(), "Hint", kBottom, {0, 16}, {620, 46});
+    AddImage(hint, "panel", Color(1, 1, 1, 0.8f), true);
+    Label(hint->transform(), "Space, tap or the A button to dive in", kCentre, {0, 0}, {600, 40}, 24, kInk);
     BuildWallet(root);
     BuildSaveWarning(root);
     BuildLoadingScreen(loading, root);

@@ -74,7 +74,7 @@ bool CheckReferences(Reader& r, const PopulationData& d) {
         for (size_t i = 0; i < points.size(); ++i) {
             const auto& p = points[i];
             std::string field = JsonItem(key, i);
-            int index = p.id >= 0 ? p.id : -p.id - 1;
+            int index = p.id >= 0 ? p.id : -(p.id + 1);  // -(INT_MIN) would overflow
             if (unique && p.id >= 0) return r.Fail(field + ".id", "a unique point's id must be negative");
             if (index >= templates)
                 return r.Fail(field + ".id", fmt::format("no template {} (there are {})", index, templates));
@@ -123,7 +123,8 @@ std::optional<PopulationData> Read(Reader& r, const std::optional<json>& parsed,
             PopulationData::Path path;
             ok = r.Get(paths[i], field, "loop", path.loop);
             json points = ok ? paths[i].value("points", json::array()) : json::array();
-            if (ok && points.empty()) ok = r.Fail(field + ".points", "missing or empty");
+            if (ok && (!points.is_array() || points.empty()))
+                ok = r.Fail(field + ".points", "missing or empty");
             for (size_t k = 0; ok && k < points.size(); ++k) {
                 Vector3 v;
                 ok = r.Vec3Value(points[k], JsonItem(field + ".points", k), v);

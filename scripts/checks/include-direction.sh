@@ -2,7 +2,8 @@
 # Includes point down the layers only: app/ -> game/ -> engine/. Inside the game nothing from
 # game/foundation/ reaches up into another game folder, and the play layer (shark, world, level)
 # includes nothing from menu, online or settings. The scene builders (game/scenes/) are wired in by the
-# executable alone, so only app/, the builders themselves and tests/ include them.
+# executable alone, so only app/, the builders themselves, tests/ and the fuzz targets (fuzz/) include
+# them.
 # Quoted includes are read from the repository root, or from the including file's folder when that is
 # where the file is (so "../level/x.h" counts as game/level/x.h).
 #
@@ -60,8 +61,9 @@ function report(rule) {
       (under(path, "game/menu/") || under(path, "game/online/") || under(path, "game/settings/")) &&
       path != "game/menu/credits.h")
     report("the play layer reaches menu, online and settings only through stored settings and small interfaces")
-  if (under(path, "game/scenes/") && !under(file, "app/") && !under(file, "game/scenes/") && !under(file, "tests/"))
-    report("only app/ (and tests/) include the scene builders in game/scenes")
+  if (under(path, "game/scenes/") && !under(file, "app/") && !under(file, "game/scenes/") && !under(file, "tests/") &&
+      !under(file, "fuzz/"))
+    report("only app/ (and tests/, fuzz/) include the scene builders in game/scenes")
 }
 END {
   if (bad) {

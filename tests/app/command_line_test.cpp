@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -14,9 +17,11 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunTidebite(const std::string& args) {
+// 'env' goes before the executable ("env -u DISPLAY ..."); headless unless told otherwise.
+Outcome RunTidebite(const std::string& args, const std::string& env = "", bool headless = true) {
     // timeout: a value that slips through would otherwise hang this test instead of failing it.
-    const std::string command = "timeout 60 \"" TIDEBITE_EXE "\" --headless " + args + " 2>&1";
+    const std::string command =
+        "timeout 60 " + env + " \"" TIDEBITE_EXE "\" " + (headless ? "--headless " : "") + args + " 2>&1";
     Outcome o;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return o;
@@ -47,6 +52,42 @@ TEST(CommandLine, UnplayableNumbersExitWithStatusTwoNamingTheFlag) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.output.rfind(std::string("tidebite: ") + c.flag + " expects ", 0), 0u) << o.output;
     }
+}
+
+// --version and --help answer at once: nothing starts, so nothing of the engine is logged.
+TEST(CommandLine, VersionAndHelpAnswerBeforeAnythingStarts) {
+    Outcome version = RunTidebite("--version", "", false);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "tidebite " TIDEBITE_VERSION "\n");
+
+    Outcome help =
+        RunTidebite("--help", "env XDG_CONFIG_HOME=/cfg XDG_DATA_HOME=relative HOME=/home/p", false);
+    EXPECT_EQ(help.status, 0);
+    for (const char* part :
+         {"--fullscreen", "--reset-settings", "break free", "left stick",
+          "settings and progress: /home/p/.local/share/tidebite/settings.db",
+          "key bindings: /cfg/tidebite/bindings.json", "logs: /home/p/.local/state/tidebite/tidebite.log"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part << " in\n" << help.output;
+    EXPECT_EQ(help.output.find("[info]"), std::string::npos) << help.output;
+}
+
+// A window asked for where there is no screen stops at once instead of running unseen on SDL's
+// offscreen driver; naming that driver yourself still works (the tests' own runs do).
+TEST(CommandLine, WindowWithoutAScreenIsRefusedAtOnce) {
+    char pattern[] = "/tmp/tidebite-noscreen-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string noScreen = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME=" + dir;
+    Outcome refused = RunTidebite("--frames 5 --save-dir " + dir, noScreen, false);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("tidebite: no display found; use --headless"), std::string::npos)
+        << refused.output;
+
+    Outcome headless = RunTidebite("--frames 5 --save-dir " + dir, noScreen + " SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    Outcome asked =
+        RunTidebite("--frames 5 --save-dir " + dir, noScreen + " SDL_VIDEODRIVER=offscreen", false);
+    EXPECT_EQ(asked.status, 0) << asked.output;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

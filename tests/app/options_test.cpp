@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,29 @@ TEST(Options, AcceptsEachFlagsBounds) {
     o = ParseOptions({"--seconds", "0"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(*o->seconds, 0.0);
+}
+
+TEST(Options, WindowModeAndResetFlags) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<bool> fullscreen;
+        bool reset;
+    } cases[] = {
+        {{}, std::nullopt, false},
+        {{"--fullscreen"}, true, false},
+        {{"--windowed", "--windowed"}, false, false},
+        {{"--reset-settings", "--fullscreen"}, true, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto o = ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->fullscreen, c.fullscreen);
+        EXPECT_EQ(o->resetSettings, c.reset);
+    }
+    std::string error;
+    EXPECT_FALSE(ParseOptions({"--windowed", "--fullscreen"}, error));
+    EXPECT_EQ(error, "give either --fullscreen or --windowed, not both");
 }
 
 }  // namespace

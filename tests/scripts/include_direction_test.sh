@@ -25,6 +25,7 @@ allowed=(
   'game/scenes/m.cpp|#include "game/scenes/beach.h"'
   'app/n.cpp|#include "game/scenes/beach.h"'
   'tests/app/o.cpp|#include "game/scenes/beach.h"'
+  'fuzz/s.cpp|#include "game/scenes/beach.h"'
   'build/ci/p.cpp|#include "app/options.h"'
   'game/scenes/r.cpp|#include "game/settings/options.h"'
 )

@@ -10,10 +10,10 @@
 
 namespace tb::test {
 
-// Packs a glTF JSON document and one binary buffer into a .glb.
+// Packs a glTF JSON document and one binary buffer (described unless the document does) into a .glb.
 inline std::vector<uint8_t> Glb(nlohmann::json doc, const std::vector<uint8_t>& bin) {
     doc["asset"] = {{"version", "2.0"}};
-    doc["buffers"] = {{{"byteLength", bin.size()}}};
+    if (!doc.contains("buffers")) doc["buffers"] = {{{"byteLength", bin.size()}}};
     std::string json = doc.dump();
     while (json.size() % 4) json += ' ';
     std::vector<uint8_t> padded = bin;

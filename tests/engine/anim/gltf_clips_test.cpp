@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/anim/animation.h"
 #include "engine/core/gltf_space.h"
@@ -137,6 +138,22 @@ TEST(GltfClips, BadFilesAreRefusedWithTheReason) {
     EXPECT_NE(error.find("animation 'Wave': 2 keys but 3 values for 'translation' of 'Armature/Hips'"),
               std::string::npos)
         << error;
+    std::filesystem::remove(path);
+
+    // A binary chunk beside a buffer of length 0 makes tinygltf throw; that is a bad file too.
+    const std::string json = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":0}]})";
+    std::vector<uint32_t> words = {0x46546C67, 2, uint32_t(12 + 8 + json.size() + 8 + 4),
+                                   uint32_t(json.size()), 0x4E4F534A};
+    std::string bytes(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+    bytes += json;
+    words = {4, 0x004E4942, 0};
+    bytes.append(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+    path =
+        (std::filesystem::temp_directory_path() / fmt::format("tb_empty_buffer_{}.glb", ::getpid())).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    error.clear();
+    EXPECT_TRUE(LoadGltfClips(path, &error).empty());
+    EXPECT_NE(error.find(path), std::string::npos) << error;
     std::filesystem::remove(path);
 
     error.clear();

@@ -232,6 +232,8 @@ TEST(InputBindingsTest, BadFilesNameTheFieldAndTheProblem) {
         {R"({"axes": [{"negative": ["A"]}]})", "keys.json: axes[0].name: missing"},
         {R"({"axes": [{"name": "H", "gamepad": "LeftZ"}]})", "axes[0].gamepad: unknown gamepad axis 'LeftZ'"},
         {R"({"buttons": [{"name": "B", "mouse": [3]}]})", "buttons[0].mouse[0]: must be a mouse button"},
+        {R"({"buttons": [{"name": "B", "mouse": [4294967296]}]})",
+         "buttons[0].mouse[0]: must be a mouse button"},
         {R"({"buttons": [{"name": "B", "gamepad": ["LeftX"]}]})", "unknown gamepad button 'LeftX'"},
         {R"({"dead_zone": 1.5})", "dead_zone: must be at least 0 and below 1"},
         {R"({"buttons": {}})", "keys.json: buttons: expected a list"},

@@ -40,6 +40,10 @@ TEST(ServiceSettingsTest, BadValuesNameTheFileAndField) {
         {"app.json", "installed_apps", "com.other", "app.json: installed_apps: expected a list of texts"},
         {"ads.json", "behaviour", "sometimes", "ads.json: behaviour: must be \"normal\""},
         {"ads.json", "rewarded_seconds", -1, "ads.json: rewarded_seconds: must be above 0"},
+        {"ads.json", "load_seconds", 1e300, "ads.json: load_seconds: must be above 0"},
+        {"ads.json", "load_seconds", 1e-50, "ads.json: load_seconds: must be above 0"},
+        {"ads.json", "reward_amount", 0.5, "ads.json: reward_amount: must be a whole number above 0"},
+        {"ads.json", "reward_amount", 1e300, "ads.json: reward_amount: must be a whole number above 0"},
     };
     char pattern[] = "/tmp/tidebite-config-XXXXXX";
     fs::path dir = mkdtemp(pattern);

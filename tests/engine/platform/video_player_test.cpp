@@ -58,6 +58,28 @@ TEST_F(VideoPlayerTest, OneShotStopsOnItsLastFrameAndStopRewinds) {
     EXPECT_EQ(p->frame(), 0);
 }
 
+TEST(VideoClipDescription, OnlyARateAFloatHoldsAboveZeroIsUsable) {
+    struct Case {
+        const char* json;
+        float fps;  // 0: refused
+    };
+    const Case cases[] = {
+        {R"({"fps": 12})", 12},   {R"({"fps": 29.97})", 29.97f}, {R"({"fps": 0})", 0}, {R"({"fps": -5})", 0},
+        {R"({"fps": "12"})", 0},  {R"({"rate": 12})", 0},        {"[12]", 0},          {"{", 0},
+        {R"({"fps": 1e-50})", 0}, {R"({"fps": 1e300})", 0},
+    };
+    for (const Case& c : cases) {
+        float fps = -1;
+        std::string error;
+        bool ok = VideoClip::ParseDescription(c.json, "intro/clip.json", fps, error);
+        EXPECT_EQ(ok, c.fps > 0) << c.json;
+        if (ok)
+            EXPECT_FLOAT_EQ(fps, c.fps) << c.json;
+        else
+            EXPECT_TRUE(error.starts_with("intro/clip.json: ")) << c.json << ": " << error;
+    }
+}
+
 TEST_F(VideoPlayerTest, LoadsPngSequenceInTheBackground) {
     char pattern[] = "/tmp/tidebite-clip-XXXXXX";
     fs::path dir = mkdtemp(pattern);

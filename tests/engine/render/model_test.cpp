@@ -61,6 +61,17 @@ std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
     return Glb(doc, bin);
 }
 
+// The same file with its JSON document changed by 'edit'.
+std::vector<uint8_t> Edited(const std::vector<uint8_t>& glb, void (*edit)(nlohmann::json&)) {
+    uint32_t jsonSize, binSize;
+    std::memcpy(&jsonSize, &glb[12], 4);
+    std::memcpy(&binSize, &glb[20 + jsonSize], 4);
+    auto doc = nlohmann::json::parse(glb.begin() + 20, glb.begin() + 20 + jsonSize);
+    edit(doc);
+    auto bin = glb.begin() + 20 + jsonSize + 8;
+    return Glb(doc, std::vector<uint8_t>(bin, bin + binSize));
+}
+
 using ModelTest = RenderFixture;
 
 TEST_F(ModelTest, NodesMeshesAndSkinsArriveMirroredIntoTheWorld) {
@@ -118,7 +129,15 @@ TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     for (const Case& c :
          {Case{"empty", {}, "not a readable glTF"}, Case{"truncated", truncated, "not a readable glTF"},
-          Case{"bad joint", SkinnedTriangle(5), "bone 5"}}) {
+          Case{"bad joint", SkinnedTriangle(5), "bone 5"},
+          Case{"missing colour accessor",
+               Edited(
+                   good,
+                   [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 99; }),
+               "accessor 99 does not exist"},
+          Case{"empty buffer beside a binary chunk",
+               Edited(good, [](nlohmann::json& d) { d["buffers"][0]["byteLength"] = 0; }),
+               "not a readable glTF"}}) {
         Log::ClearErrors();
         EXPECT_FALSE(Model::LoadFromMemory(c.bytes, "bad.glb")) << c.what;
         ASSERT_FALSE(Log::Errors().empty()) << c.what;

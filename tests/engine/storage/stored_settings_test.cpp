@@ -544,6 +544,51 @@ TEST_F(StoreFileTest, SecondCopyOfTheGameIsToldAndWritesNothing) {
     EXPECT_EQ(later->GetInt("Credits"), 1400);
 }
 
+// A reset renames the store (journal files too) and never deletes it: the old progress still opens
+// from the renamed file, and the next store starts from defaults.
+TEST_F(StoreFileTest, ResetMovesTheStoreAsideAndStartsFresh) {
+    std::string movedTo, error;
+    ASSERT_TRUE(SettingsStore::MoveAsideForReset(path, movedTo, error)) << error;
+    EXPECT_TRUE(movedTo.empty()) << "nothing stored yet, nothing to move";
+
+    FillSample(*SettingsStore::OpenFile(path));
+    ASSERT_TRUE(SettingsStore::MoveAsideForReset(path, movedTo, error)) << error;
+    EXPECT_TRUE(fs::path(movedTo).filename().string().starts_with("settings.db.reset-")) << movedTo;
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path + suffix)) << suffix;
+
+    auto fresh = SettingsStore::OpenFile(path);
+    EXPECT_EQ(fresh->status().state, SettingsStore::State::Persistent);
+    EXPECT_FALSE(fresh->HasKey("Credits"));
+    ExpectSample(*SettingsStore::OpenFile(movedTo));
+}
+
+TEST_F(StoreFileTest, ResetIsRefusedWhileAnotherCopyOfTheGameUsesTheStore) {
+    FillSample(*SettingsStore::OpenFile(path));
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        {
+            auto s = SettingsStore::OpenFile(path);
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1) _exit(1);
+            if (read(done[0], &c, 1) != 1) _exit(1);
+        }
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    std::string movedTo, error;
+    EXPECT_FALSE(SettingsStore::MoveAsideForReset(path, movedTo, error));
+    EXPECT_NE(error.find("another copy of the game is running"), std::string::npos) << error;
+    ASSERT_EQ(write(done[1], &c, 1), 1);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(fs::exists(path));
+    ExpectSample(*SettingsStore::OpenFile(path));
+}
+
 // Once the game marks frame ends, the writer commits whole frames: what one frame changed reaches
 // the file together, never half of it (a crash between two commits would otherwise keep a price
 // paid but not the item bought).

@@ -328,6 +328,22 @@ TEST(SpriteAtlas, PacksAFolderWithBordersAndReportsBadFiles) {
     EXPECT_TRUE(SpriteAtlas::LoadFolder((dir / "nope").string()).names().empty());
 }
 
+TEST(SpriteAtlas, BordersThatAreNotFinitePixelInsetsAreSkipped) {
+    LogCapture log;
+    auto borders = ParseSpriteBorders(R"({"sprites": {"ok": {"border": [0, 1.5, 2, 3]},
+                                                      "huge": {"border": [1e300, 0, 0, 0]},
+                                                      "negative": {"border": [0, -1, 0, 0]},
+                                                      "text": {"border": ["4", 0, 0, 0]},
+                                                      "plain": {}}})",
+                                      "ui/sprites.json");
+    ASSERT_EQ(borders.size(), 1u);
+    EXPECT_EQ(borders["ok"], Vector4(0, 3, 2, 1.5f));
+    for (const char* name : {"huge", "negative", "text"})
+        EXPECT_TRUE(log.Contains(fmt::format("ui/sprites.json: sprites.{}.border", name))) << name;
+    EXPECT_TRUE(ParseSpriteBorders("[1, 2]", "ui/sprites.json").empty());
+    EXPECT_TRUE(log.Contains("ui/sprites.json: (file): not a JSON object"));
+}
+
 TEST(UiResourcesTest, MissingFontsAndImagesAreReportedByFileAndDrawNothing) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nowhere/Missing.ttf"), nullptr);

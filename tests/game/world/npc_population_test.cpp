@@ -383,6 +383,17 @@ TEST(PopulationDataTest, BadEntriesNameTheFileTheFieldAndTheReason) {
         {"{" + ok +
              R"(, "points": [{"id": 0, "action": "Jetski", "at": [0, 0, 0], "use": "JetSki", "radius": [0, 0]}]})",
          "pop.json: points[0].radius: must not be zero"},
+        // Numbers must fit the field as they are, and every list entry must be what it says.
+        {"{" + ok + R"(, "points": [{"id": -2147483648, "at": [0, 0, 0]}]})",
+         "pop.json: points[0].id: no template 2147483647 (there are 1)"},
+        {"{" + ok + R"(, "points": [{"id": 1e300, "at": [0, 0, 0]}]})", "pop.json: points[0].id: wrong type"},
+        {"{" + ok + R"(, "points": [{"id": 0.5, "at": [0, 0, 0]}]})", "pop.json: points[0].id: wrong type"},
+        {"{" + ok + R"(, "points": [{"id": 0, "at": [0, 1e300, 0]}]})",
+         "pop.json: points[0].at: out of range"},
+        {R"({"variants": ["v.png"], "templates": [{"model": "m.glb", "speed": 1e300}]})",
+         "pop.json: templates[0].speed: wrong type"},
+        {"{" + ok + R"(, "paths": [1]})", "pop.json: paths[0]: expected an object"},
+        {"{" + ok + R"(, "paths": [{"points": 5}]})", "pop.json: paths[0].points: missing or empty"},
     };
     for (const Case& c : cases) {
         std::string error;
