@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,8 @@ protected:
         GameFixture::SetUp();
         Engine::AddService(CreatePhysicsService());
         Engine::AddService(std::make_unique<AnimationService>());
-        dir = fs::temp_directory_path() /
-              fmt::format("tidebite-beach-build-{}", ::testing::UnitTest::GetInstance()->random_seed());
+        // One folder a process: ctest runs this suite's cases side by side.
+        dir = fs::temp_directory_path() / fmt::format("tidebite-beach-build-{}", ::getpid());
         fs::create_directories(dir);
         SceneManager::SetFailureScreen([this](const std::string& message) { shownMessage = message; });
     }
