@@ -296,8 +296,11 @@ std::string QueryOne(const std::string& path, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     std::string result = "<none>";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        // An aggregate over no rows yet (a poll before the first commit) is a NULL, not a text.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        result = text ? text : "<null>";
+    }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return result;
