@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/text_file.h"
 
 namespace tb {
 
@@ -28,11 +27,9 @@ bool JsonData::Fail(std::string_view field, std::string_view reason) {
 }
 
 std::optional<nlohmann::json> JsonData::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("(file)", "cannot be read"), std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    const std::optional<std::string> text = ReadTextFile(path);
+    if (!text) return Fail("(file)", "cannot be read"), std::nullopt;
+    return Parse(*text);
 }
 
 std::optional<nlohmann::json> JsonData::Parse(std::string_view text) {

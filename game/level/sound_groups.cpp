@@ -2,13 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/clip_library.h"
 #include "engine/core/json_data.h"
+#include "engine/core/text_file.h"
 
 namespace tb::game {
 namespace {
@@ -27,15 +25,13 @@ TB_JSON_RECORD(ManifestDocument, files)
 }  // namespace
 
 std::optional<SoundManifest> LoadSoundManifest(const std::string& path, std::string& error) {
-    std::ifstream in(ClipLibrary::ResolvePath(path));
-    if (!in) {
+    const std::optional<std::string> text = ReadTextFile(ClipLibrary::ResolvePath(path));
+    if (!text) {
         error = fmt::format("{}: cannot be read", path);
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     ManifestDocument doc;
-    if (!FromJsonText(text.str(), doc, error)) {
+    if (!FromJsonText(*text, doc, error)) {
         error = fmt::format("{}: {}", path, error);
         return std::nullopt;
     }

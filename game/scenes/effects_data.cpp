@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/audio/clip_library.h"
 #include "engine/core/json_data.h"
+#include "engine/core/text_file.h"
 
 namespace tb::game {
 
@@ -134,14 +133,12 @@ std::optional<EffectsData> ParseEffectsData(const std::string& text, const std::
 }
 
 std::optional<EffectsData> LoadEffectsData(const std::string& path, std::string& error) {
-    std::ifstream in(ClipLibrary::ResolvePath(path));
-    if (!in) {
+    const std::optional<std::string> text = ReadTextFile(ClipLibrary::ResolvePath(path));
+    if (!text) {
         error = fmt::format("{}: cannot be read", path);
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseEffectsData(text.str(), path, error);
+    return ParseEffectsData(*text, path, error);
 }
 
 }  // namespace tb::game
