@@ -179,7 +179,16 @@ bool AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Mes
         }
         for (size_t i = 0; i < n; ++i) {
             std::array<std::pair<float, int>, 4> pairs;
-            for (int k = 0; k < 4; ++k) pairs[k] = {w[i * 4 + k], static_cast<int>(j[i * 4 + k])};
+            for (int k = 0; k < 4; ++k) {
+                // Joint indices are unsigned bytes or shorts in the file; a float accessor can hold
+                // anything, and converting an out-of-range float to int is undefined.
+                const float joint = j[i * 4 + k];
+                if (!(joint >= 0.0f && joint <= 65535.0f)) {
+                    error = "JOINTS_0 holds an index outside 0..65535";
+                    return false;
+                }
+                pairs[k] = {w[i * 4 + k], static_cast<int>(joint)};
+            }
             std::sort(pairs.begin(), pairs.end(), [](auto& x, auto& y) { return x.first > y.first; });
             BoneWeight bw;
             float total = 0;

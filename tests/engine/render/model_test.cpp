@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "engine/anim/gltf_document.h"
@@ -17,12 +18,15 @@ namespace tb::test {
 namespace {
 
 // A triangle skinned to one bone at (1, 0, 0) (glTF space) with one blend shape, under a root node.
-std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
+// With 'floatJoint' the joint indices are stored as floats of that value (what a damaged file can hold).
+std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0, std::optional<float> floatJoint = {}) {
     std::vector<uint8_t> bin;
     size_t pos = Append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
     size_t idx = Append<uint16_t>(bin, {0, 1, 2});
     auto j = static_cast<uint8_t>(jointIndex);
-    size_t joints = Append<uint8_t>(bin, {j, 0, 0, 0, j, 0, 0, 0, j, 0, 0, 0});
+    size_t joints =
+        floatJoint ? Append<float>(bin, {*floatJoint, 0, 0, 0, *floatJoint, 0, 0, 0, *floatJoint, 0, 0, 0})
+                   : Append<uint8_t>(bin, {j, 0, 0, 0, j, 0, 0, 0, j, 0, 0, 0});
     size_t weights = Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
     size_t delta = Append<float>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 1});
     size_t ibm = Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1});
@@ -30,19 +34,20 @@ std::vector<uint8_t> SkinnedTriangle(int jointIndex = 0) {
         return nlohmann::json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
     };
     nlohmann::json doc;
-    doc["bufferViews"] = {view(pos, 36),     view(idx, 6),    view(joints, 12),
+    doc["bufferViews"] = {view(pos, 36),     view(idx, 6),    view(joints, floatJoint ? 48 : 12),
                           view(weights, 48), view(delta, 36), view(ibm, 64)};
-    doc["accessors"] = {{{"bufferView", 0},
-                         {"componentType", 5126},
-                         {"count", 3},
-                         {"type", "VEC3"},
-                         {"min", {0, 0, 0}},
-                         {"max", {1, 1, 0}}},
-                        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
-                        {{"bufferView", 2}, {"componentType", 5121}, {"count", 3}, {"type", "VEC4"}},
-                        {{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
-                        {{"bufferView", 4}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-                        {{"bufferView", 5}, {"componentType", 5126}, {"count", 1}, {"type", "MAT4"}}};
+    doc["accessors"] = {
+        {{"bufferView", 0},
+         {"componentType", 5126},
+         {"count", 3},
+         {"type", "VEC3"},
+         {"min", {0, 0, 0}},
+         {"max", {1, 1, 0}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", floatJoint ? 5126 : 5121}, {"count", 3}, {"type", "VEC4"}},
+        {{"bufferView", 3}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
+        {{"bufferView", 4}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+        {{"bufferView", 5}, {"componentType", 5126}, {"count", 1}, {"type", "MAT4"}}};
     doc["materials"] = {{{"name", "Skin"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}};
     doc["meshes"] = {{{"name", "Tri"},
                       {"primitives",
@@ -130,6 +135,7 @@ TEST_F(ModelTest, BrokenFilesAreRefusedWithTheReason) {
     for (const Case& c :
          {Case{"empty", {}, "not a readable glTF"}, Case{"truncated", truncated, "not a readable glTF"},
           Case{"bad joint", SkinnedTriangle(5), "bone 5"},
+          Case{"joint index no skeleton can have", SkinnedTriangle(0, 2.5e30f), "JOINTS_0 holds an index"},
           Case{"missing colour accessor",
                Edited(
                    good,
