@@ -271,6 +271,14 @@ void MirrorSkeleton(Transform* source, Transform* copyParent, std::vector<GameOb
     }
 }
 
+void WireBody(SharkBody& body, Rigidbody* armature, const std::vector<Ref<ConfigurableJoint>>& joints,
+              const SharkParts& parts, const std::vector<GameObject*>& rigBones) {
+    body._armature = armature;
+    body._joints = joints;
+    body._sharkBody = parts.body;
+    for (GameObject* b : rigBones) body._animatedJoints.emplace_back(b->transform());
+}
+
 }  // namespace
 
 GameObject* BuildShark(const SharkBuildOptions& options) {
@@ -327,11 +335,15 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     anim->_headSpring.damping = 8;
     anim->_headSpring.multiplier = 8;
 
+    if (options.showroom) {
+        armature->SetIsKinematic(true);
+        auto* simple = root->AddComponent<SharkSimplePhysics>();
+        WireBody(*simple, armature, joints, parts, rigBones);
+        root->SetActive(true);
+        return root;
+    }
     auto* physics = root->AddComponent<SharkPhysics>();
-    physics->_armature = armature;
-    physics->_joints = joints;
-    physics->_sharkBody = parts.body;
-    for (GameObject* b : rigBones) physics->_animatedJoints.emplace_back(b->transform());
+    WireBody(*physics, armature, joints, parts, rigBones);
 
     auto* control = root->AddComponent<SharkControl>();
     control->_physics = physics;

@@ -7,6 +7,7 @@
 #include "game/foundation/stored_keys.h"
 #include "game/level/scene_flow.h"
 #include "game/scenes/front_screens.h"
+#include "game/scenes/menu_scene.h"
 #include "tests/game/game_fixture.h"
 
 namespace tb::game {
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         SceneManager::Register({0, "splash", [] { BuildSplashScreen(); }});
-        SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }});
+        SceneManager::Register({1, "menu", [] { BuildMenuScene(); }});
         SceneManager::Register({2, "beach", [] { GameObject::Create("BeachStandIn"); }});
     }
     void Press(KeyCode key) {
