@@ -89,8 +89,8 @@ void BuildLevelScreen(MenuBuild& b) {
     holder->SetActive(false);
     b.menu->_levelItem = LevelItem(holder->transform(), "LevelItem", "", 44);
     GameObject* tutorial = LevelItem(holder->transform(), "TutorialItem", "", 18);
-    AddImage(Node(tutorial->transform(), "Badge", kTop, {0, -10}, {56, 56}), "badge_tutorial")->raycastTarget =
-        false;
+    AddImage(Node(tutorial->transform(), "Badge", kTop, {0, -10}, {56, 56}), "badge_tutorial")
+        ->raycastTarget = false;
     tutorial->transform()->GetChild(0)->GetComponent<ui::Text>()->text = "TUTORIAL";
     ui::RectOf(tutorial->transform()->GetChild(0)->gameObject())->anchoredPosition = {0, -28};
     tutorial->GetComponent<ui::Image>()->color = Color(1, 0.85f, 0.4f, 1);
@@ -128,10 +128,13 @@ void BuildGadgetPanel(MenuBuild& b) {
     Label(t, "A gadget costs 1000 Credits for one level.", kTop, {0, -76}, {820, 30}, 20, kMuted,
           TextAnchor::MiddleCenter, "body");
     for (size_t i = 0; i < b.gadgets.size(); ++i) {
-        GameObject* go = Node(t, b.gadgets[i].name.c_str(), {0, 1}, {36, -120 - 66 * static_cast<float>(i)}, {340, 58});
-        b.menu->_gadgetButtons.emplace_back(AddImage(go, "button_white", MenuControl::kGadgetIdleColor, true));
+        GameObject* go =
+            Node(t, b.gadgets[i].name.c_str(), {0, 1}, {36, -120 - 66 * static_cast<float>(i)}, {340, 58});
+        b.menu->_gadgetButtons.emplace_back(
+            AddImage(go, "button_white", MenuControl::kGadgetIdleColor, true));
         go->AddComponent<ui::Button>();
-        AddImage(Node(go->transform(), "Icon", {0, 0.5f}, {8, 0}, {46, 46}), b.gadgets[i].icon)->raycastTarget = false;
+        AddImage(Node(go->transform(), "Icon", {0, 0.5f}, {8, 0}, {46, 46}), b.gadgets[i].icon)
+            ->raycastTarget = false;
         Label(go->transform(), b.gadgets[i].name, {0, 0.5f}, {66, 0}, {260, 50}, 24, Color::white(),
               TextAnchor::MiddleLeft)
             ->shadow = true;
@@ -168,9 +171,9 @@ void BuildGadgetPanel(MenuBuild& b) {
     AddImage(Node(cost->transform(), "Coin", {0, 0.5f}, {8, 0}, {30, 30}), "coin");
     Label(cost->transform(), "1,000", {1, 0.5f}, {-12, 0}, {120, 36}, 24, kSun, TextAnchor::MiddleRight);
     cost->SetActive(false);
-    b.menu->_gadgetPlayCaption =
-        AddText(Fill(play->transform(), "Caption", 10, 6, 10, 0), b.gadgets.empty() ? "PLAY" : b.gadgets[0].caption, 34,
-                Color::white(), TextAnchor::MiddleCenter, "display");
+    b.menu->_gadgetPlayCaption = AddText(Fill(play->transform(), "Caption", 10, 6, 10, 0),
+                                         b.gadgets.empty() ? "PLAY" : b.gadgets[0].caption, 34,
+                                         Color::white(), TextAnchor::MiddleCenter, "display");
     b.menu->_gadgetPlayCaption->shadow = true;
     b.menu->_needGadget = overlay->GetComponent<ui::CanvasGroup>();
 }

@@ -8,10 +8,10 @@
 #include "engine/ui/canvas.h"
 #include "game/level/scene_flow.h"
 #include "game/menu/menu_control.h"
-#include "game/shark/shark_physics.h"
 #include "game/scenes/menu_build.h"
 #include "game/scenes/scene_stages.h"
 #include "game/scenes/ui_kit.h"
+#include "game/shark/shark_physics.h"
 
 namespace tb::game {
 namespace {

@@ -42,8 +42,9 @@ void BuildSocialBar(MenuBuild& b, Transform* screen) {
     const float step = 200.0f / static_cast<float>(b.links.size());
     for (size_t i = 0; i < b.links.size(); ++i) {
         const std::string url = b.links[i].url;
-        IconButton(bar->transform(), b.links[i].icon, {0, 0.5f}, {step * static_cast<float>(i) + (step - 52) / 2, 0},
-                   52, OnMenu(b.menu, [url](MenuControl& m) { m.OpenURL(url); }));
+        IconButton(bar->transform(), b.links[i].icon, {0, 0.5f},
+                   {step * static_cast<float>(i) + (step - 52) / 2, 0}, 52,
+                   OnMenu(b.menu, [url](MenuControl& m) { m.OpenURL(url); }));
     }
     b.menu->_socialMediaBar = ui::RectOf(bar);
 }
@@ -94,9 +95,12 @@ void StoredSlider(Transform* parent, const char* label, float y, const StoredInt
 
 const char* WindowModeName(WindowMode mode) {
     switch (mode) {
-        case WindowMode::Borderless: return "WINDOW: BORDERLESS";
-        case WindowMode::Fullscreen: return "WINDOW: FULLSCREEN";
-        default: return "WINDOW: WINDOWED";
+        case WindowMode::Borderless:
+            return "WINDOW: BORDERLESS";
+        case WindowMode::Fullscreen:
+            return "WINDOW: FULLSCREEN";
+        default:
+            return "WINDOW: WINDOWED";
     }
 }
 
@@ -125,8 +129,8 @@ void BuildOptions(MenuBuild& b) {
 
 void BuildCustomize(MenuBuild& b) {
     GameObject* screen = Sheet(b, "Customize", "CUSTOMIZE", -150, {620, 360});
-    Label(screen->transform(), "Skins and accessories arrive with the shop.", kCentre, {0, -10}, {540, 120}, 24,
-          kMuted, TextAnchor::MiddleCenter, "body");
+    Label(screen->transform(), "Skins and accessories arrive with the shop.", kCentre, {0, -10}, {540, 120},
+          24, kMuted, TextAnchor::MiddleCenter, "body");
     b.menu->_customize = screen->GetComponent<ui::CanvasGroup>();
 }
 
@@ -147,7 +151,8 @@ void BuildAbout(MenuBuild& b) {
     const std::string& version = ServiceSettings::Current().app.version;
     Label(t, "Version " + (version.empty() ? std::string("unknown") : version), kTop, {0, -80}, {560, 36}, 24,
           kMuted, TextAnchor::MiddleCenter, "body");
-    ui::Text* text = Label(t, kLicences, kTop, {0, -130}, {570, 420}, 19, kInk, TextAnchor::UpperLeft, "body");
+    ui::Text* text =
+        Label(t, kLicences, kTop, {0, -130}, {570, 420}, 19, kInk, TextAnchor::UpperLeft, "body");
     text->lineSpacing = 1.1f;
     b.menu->_aboutScreen = screen->GetComponent<ui::CanvasGroup>();
 }

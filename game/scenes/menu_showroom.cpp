@@ -83,7 +83,7 @@ void BuildLights() {
 void BuildTank(Transform* showroom, SharkSimplePhysics& shark, Transform* anchor) {
     auto* tank = showroom->gameObject()->AddComponent<SharkTank>();
     Transform* tether = shark._joints.size() > 3 && shark._joints[3] ? shark._joints[3]->transform()
-                                                                       : shark._armature->transform();
+                                                                     : shark._armature->transform();
     tank->_tether = tether;
     auto line = Material::Create("Tidebite/Unlit", "Tether");
     line->SetColor("_Color", Color(0.85f, 0.9f, 0.95f, 1));
@@ -163,15 +163,16 @@ bool BuildMenuCamera(MenuBuild& b, std::string& error) {
         return false;
     }
     GameObject* presets = GameObject::Create("CameraPresets");
-    std::array<MenuControl::CameraParticlar*, 6> fields{&b.menu->_mainMenuCamera, &b.menu->_optionCamera,
+    std::array<MenuControl::CameraParticlar*, 6> fields{&b.menu->_mainMenuCamera,  &b.menu->_optionCamera,
                                                         &b.menu->_customizeCamera, &b.menu->_upgradeCamera,
-                                                        &b.menu->_aboutCamera, &b.menu->_levelCamera};
+                                                        &b.menu->_aboutCamera,     &b.menu->_levelCamera};
     for (size_t i = 0; i < kPresets.size(); ++i)
         *fields[i] = MakePreset(kPresets[i], anchor, presets->transform());
 
     GameObject* rig = GameObject::Create("CameraRig");
     const MenuControl::CameraParticlar& start = b.menu->_mainMenuCamera;
-    rig->transform()->SetPositionAndRotation(start._referencePoint->position(), start._referencePoint->rotation());
+    rig->transform()->SetPositionAndRotation(start._referencePoint->position(),
+                                             start._referencePoint->rotation());
     GameObject* cameraGo = GameObject::Create("MainCamera", rig->transform());
     cameraGo->SetTag("MainCamera");
     auto* camera = cameraGo->AddComponent<Camera>();

@@ -29,15 +29,16 @@ constexpr std::array<BarLook, UpgradePrices::kBars> kBarLooks{{
 }};
 constexpr int kSegments = 5;
 
-MenuUpgrade::BarInfo BuildBar(Transform* parent, const BarLook& look, const std::array<int, 6>& prices, float y) {
+MenuUpgrade::BarInfo BuildBar(Transform* parent, const BarLook& look, const std::array<int, 6>& prices,
+                              float y) {
     MenuUpgrade::BarInfo bar;
     GameObject* row = Node(parent, look.title, {0.5f, 1}, {0, y}, {560, 100});
     Transform* t = row->transform();
     AddImage(Node(t, "Icon", {0, 0.5f}, {0, 0}, {64, 64}), look.icon);
     Label(t, look.title, {0, 1}, {76, -4}, {260, 34}, 24, kInk, TextAnchor::MiddleLeft);
     for (int k = 0; k < kSegments; ++k)
-        bar._bar.emplace_back(AddImage(Node(t, "Segment", {0, 0}, {76 + 46.0f * k, 14}, {40, 30}), "bar_segment",
-                                       MenuUpgrade::kEmptySegment, true));
+        bar._bar.emplace_back(AddImage(Node(t, "Segment", {0, 0}, {76 + 46.0f * k, 14}, {40, 30}),
+                                       "bar_segment", MenuUpgrade::kEmptySegment, true));
     bar._credits.assign(prices.begin(), prices.end());
     bar._creditsText = Label(t, "", {1, 1}, {0, -4}, {200, 34}, 22, kInk, TextAnchor::MiddleRight, "body");
     bar._minusButton = IconButton(t, "arrow_left", {1, 0}, {-70, 4}, 56, nullptr);
