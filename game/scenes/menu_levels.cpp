@@ -120,6 +120,7 @@ private:
 void BuildGadgetPanel(MenuBuild& b) {
     GameObject* overlay = MenuPanel(b, "GadgetPanel", kCentre, {}, {});
     ui::RectOf(overlay)->Stretch(0, 0, 0, 0);
+    Solid(overlay, kDim);
     // Its first child slides in from the right.
     GameObject* box = Node(overlay->transform(), "Box", kCentre, {700, 0}, {900, 560});
     AddImage(box, "panel", Color::white(), true);
@@ -140,6 +141,8 @@ void BuildGadgetPanel(MenuBuild& b) {
             ->shadow = true;
         b.menu->_gadgetPlayText.push_back(b.gadgets[i].caption);
     }
+    // The panel opens on no gadget, which the choice marks only when it changes.
+    if (!b.menu->_gadgetButtons.empty()) b.menu->_gadgetButtons[0]->color = MenuControl::kNoGadgetColor;
     // The preview: child 0 the clip, child 1 the picture for no gadget, then the icon stand-in.
     GameObject* preview = Node(t, "Preview", {1, 1}, {-36, -120}, {420, 250});
     AddImage(preview, "panel_dark", Color::white(), true);

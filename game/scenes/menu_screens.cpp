@@ -70,7 +70,7 @@ void BuildMainMenu(MenuBuild& b) {
     }
     GameObject* skip = Node(t, "SkipIntro", {0, 0}, {24, 14}, {360, 56});
     AddImage(skip, "panel", Color(1, 1, 1, 0.85f), true);
-    b.menu->_skipIntro = Switch(skip->transform(), "Skip the beach tour", {0, -3}, 330, false);
+    b.menu->_skipIntro = Switch(skip->transform(), "Skip the intro", {0, -3}, 330, false);
     BuildSocialBar(b, t);
     b.menu->_mainMenu = screen->GetComponent<ui::CanvasGroup>();
 }
@@ -146,13 +146,13 @@ constexpr const char* kLicences =
     "The licence texts ship with the game beside its fonts and in its documentation.";
 
 void BuildAbout(MenuBuild& b) {
-    GameObject* screen = Sheet(b, "About", "TIDEBITE", 150, {640, 600});
+    GameObject* screen = Sheet(b, "About", "TIDEBITE", 150, {640, 540});
     Transform* t = screen->transform();
     const std::string& version = ServiceSettings::Current().app.version;
     Label(t, "Version " + (version.empty() ? std::string("unknown") : version), kTop, {0, -80}, {560, 36}, 24,
           kMuted, TextAnchor::MiddleCenter, "body");
     ui::Text* text =
-        Label(t, kLicences, kTop, {0, -130}, {570, 420}, 19, kInk, TextAnchor::UpperLeft, "body");
+        Label(t, kLicences, kTop, {0, -130}, {570, 380}, 19, kInk, TextAnchor::UpperLeft, "body");
     text->lineSpacing = 1.1f;
     b.menu->_aboutScreen = screen->GetComponent<ui::CanvasGroup>();
 }
