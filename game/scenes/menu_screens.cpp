@@ -10,8 +10,11 @@
 #include "engine/ui/canvas.h"
 #include "game/foundation/stored_keys.h"
 #include "game/menu/menu_control.h"
+#include "game/menu/menu_shop.h"
 #include "game/scenes/menu_build.h"
+#include "game/scenes/menu_shop_screen.h"
 #include "game/scenes/ui_kit.h"
+#include "game/shark/shark_physics.h"
 
 namespace tb::game {
 
@@ -127,10 +130,26 @@ void BuildOptions(MenuBuild& b) {
     b.menu->_option = screen->GetComponent<ui::CanvasGroup>();
 }
 
+// The shop's screen over the whole canvas, dressing the showroom shark.
 void BuildCustomize(MenuBuild& b) {
-    GameObject* screen = Sheet(b, "Customize", "CUSTOMIZE", -150, {620, 360});
-    Label(screen->transform(), "Skins and accessories arrive with the shop.", kCentre, {0, -10}, {540, 120},
-          24, kMuted, TextAnchor::MiddleCenter, "body");
+    GameObject* screen = MenuPanel(b, "Customize", kCentre, {}, {});
+    ui::RectOf(screen)->Stretch(0, 0, 0, 0);
+    SharkSimplePhysics* shark = b.shark;
+    Transform* head =
+        shark->_joints.size() > 2 && shark->_joints[2] ? shark->_joints[2]->transform() : nullptr;
+    MenuShop* shop = BuildShopScreen(
+        screen->transform(),
+        {.root = shark->transform(), .skin = shark->_sharkBody, .physics = shark, .lockedTarget = head});
+    Ref<MenuShop> ref = shop;
+    b.menu->hideShopCategory = [ref](bool hide) {
+        if (MenuShop* s = ref) s->_hideCategory = hide;
+    };
+    b.menu->closeShopSection = [ref] {
+        MenuShop* s = ref;
+        if (!s || s->_currentS == MenuShop::kCategory) return false;
+        s->OnSectionClick(MenuShop::kCategory);
+        return true;
+    };
     b.menu->_customize = screen->GetComponent<ui::CanvasGroup>();
 }
 
