@@ -207,6 +207,8 @@ void MenuControl::ApplyPreset(int screen) {
 }
 
 void MenuControl::BackButton() {
+    // The level is on its way: there is nothing left to go back to.
+    if (LoadingManager* loading = _loading; loading && loading->_isLoading) return;
     if (showQuit) {
         showQuit = false;
         return;

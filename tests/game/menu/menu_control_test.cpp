@@ -113,6 +113,8 @@ TEST_F(MenuControlTest, AGadgetCostsOneThousandOnceAndIsSkippedWithoutTheMoney) 
             menu->LoadScene();  // a second press while loading does nothing
         }
         EXPECT_TRUE(menu->_loading->_isLoading);
+        menu->BackButton();  // nothing to go back to once the level is loading
+        EXPECT_FALSE(menu->showQuit);
         EXPECT_EQ(Credits::GetMoney(), c.creditsAfter);
         EXPECT_EQ(StoredSettings::GetInt(StoredKeys::PlayGadget), c.gadget);
         EXPECT_EQ(StoredSettings::GetInt(StoredKeys::PlayLevels), 5);
