@@ -470,7 +470,8 @@ Sequence MenuControl::MoneyAnimation() {
         anim->headOffset = {0, 10};
         anim->tailOffset = {0, 10, 0};
     }
-    co_await WaitForSeconds(0.1f);
+    auto open = WaitForSeconds(0.1f);
+    co_await open;
     StopSequence(shake_);
     shake_ = StartSequence(CameraLightShake(0.3f, 0.05f));
     SharkSimplePhysics* shark = _shark;
@@ -481,7 +482,8 @@ Sequence MenuControl::MoneyAnimation() {
         money->Play();
         if (AudioSource* sound = _moneySound) sound->Play();
     }
-    co_await WaitForSeconds(0.3f);
+    auto hold = WaitForSeconds(0.3f);
+    co_await hold;
     if (SharkAnim* anim = _sharkAnim) {
         anim->OpenMouth = false;
         anim->headOffset = {};
@@ -501,7 +503,8 @@ Sequence MenuControl::CameraLightShake(float seconds, float magnitude) {
         if (Transform* cam = t)
             cam->SetLocalPosition(rest + Vector3(std::sin(elapsed * 97), std::sin(elapsed * 71 + 1), 0) *
                                              (magnitude * fade));
-        co_await WaitForSeconds(0);
+        auto frame = WaitForSeconds(0);
+        co_await frame;
     }
     if (Transform* cam = t) cam->SetLocalPosition(rest);
 }
