@@ -7,6 +7,7 @@
 #include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
+#include "game/shark/shark_skin.h"
 #include "game/shark/shark_template.h"
 
 namespace tb::game {
@@ -23,6 +24,7 @@ bool BuildBeachShark(BeachBuild& b, std::string& error) {
     b.level->_shark = sharkGo->GetComponent<SharkPhysics>();
     b.level->_sharkControl = shark;
     SharkCombat::FitToBuiltShark(*shark);
+    WearEquippedLook(sharkGo, shark);
     b.shark = shark;
     return true;
 }
