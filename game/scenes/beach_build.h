@@ -51,9 +51,13 @@ bool BuildBeachLevel(BeachBuild& b, std::string& error);
 bool BuildBeachShark(BeachBuild& b, std::string& error);
 bool BuildBeachPeople(BeachBuild& b, std::string& error);
 bool BuildBeachMissions(BeachBuild& b, std::string& error);
+bool BuildBeachRocks(BeachBuild& b, std::string& error);
 bool BuildBeachCamera(BeachBuild& b, std::string& error);
 bool BuildBeachSound(BeachBuild& b, std::string& error);
 bool BuildBeachInterface(BeachBuild& b, std::string& error);
 bool BuildBeachIntroductions(BeachBuild& b, std::string& error);
+
+// A template child of 'parent' (itself a template): the burst of sparkles a pickup leaves behind.
+GameObject* AddPickupSparkle(GameObject* parent, Color colour);
 
 }  // namespace tb::game
