@@ -57,7 +57,4 @@ bool BuildBeachSound(BeachBuild& b, std::string& error);
 bool BuildBeachInterface(BeachBuild& b, std::string& error);
 bool BuildBeachIntroductions(BeachBuild& b, std::string& error);
 
-// A template child of 'parent' (itself a template): the burst of sparkles a pickup leaves behind.
-GameObject* AddPickupSparkle(GameObject* parent, Color colour);
-
 }  // namespace tb::game

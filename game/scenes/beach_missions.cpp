@@ -17,8 +17,10 @@
 #include "game/world/tarp.h"
 
 namespace tb::game {
+namespace {
 
-GameObject* AddPickupSparkle(GameObject* parent, Color colour) {
+// A burst of sparkles that the pickup leaves behind when collected.
+void AddSparkle(GameObject* parent, Color colour) {
     GameObject* go = GameObject::CreateTemplate("Sparkle");
     go->transform()->SetParent(parent->transform(), false);
     go->SetActive(false);
@@ -42,10 +44,7 @@ GameObject* AddPickupSparkle(GameObject* parent, Color colour) {
     auto material = Material::Create("Tidebite/Particle", "Sparkle");
     if (TexturePtr t = RenderAssets::Texture("assets/textures/fx/sparkle.png")) material->SetMainTexture(t);
     p->SetSharedMaterial(material);
-    return go;
 }
-
-namespace {
 
 GameObject* PickupTemplate(const char* model, Powerups::PickupType type, Color colour, std::string& error) {
     ModelPtr m = LoadModel(model);
@@ -60,7 +59,7 @@ GameObject* PickupTemplate(const char* model, Powerups::PickupType type, Color c
     auto* source = sound->AddComponent<AudioSource>();
     source->clip = ClipLibrary::Get("assets/sounds/pickup_01.ogg");
     source->spatialBlend = 0.6f;
-    AddPickupSparkle(proto, colour);
+    AddSparkle(proto, colour);
     return proto;
 }
 

@@ -1,4 +1,5 @@
-// The rocks stage: the hidden rock pieces, each with its sparkle, on the sand and in the shallows.
+// The rocks stage: the hidden rock pieces on the sand and in the shallows, each with the chips it
+// throws up when found.
 
 #include "game/scenes/beach_rocks.h"
 
@@ -8,6 +9,7 @@
 #include "engine/core/json_data.h"
 #include "engine/core/text_file.h"
 #include "game/level/level_manager.h"
+#include "game/level/pickup_burst.h"
 #include "game/level/skin_unlock_picker.h"
 #include "game/scenes/beach_build.h"
 #include "game/scenes/scene_models.h"
@@ -45,6 +47,28 @@ std::optional<RockLayout> ParseRockLayout(std::string_view text, const std::stri
     return std::nullopt;
 }
 
+namespace {
+
+// Chips of the rock that fly out when it is found; they ride inactive on the rock until then.
+GameObject* RockBurst(const GameObject* rockModel, Transform* rock) {
+    GameObject* go = GameObject::Create("RockBurst", rock);
+    go->SetActive(false);
+    auto* burst = go->AddComponent<PickupBurst>();
+    constexpr int kChips = 5;
+    for (int i = 0; i < kChips; ++i) {
+        GameObject* chip = InstantiateObject(rockModel, go->transform());
+        chip->transform()->SetLocalPosition({0, 0.3f, 0});
+        chip->transform()->SetLocalScale(Vector3::one() * 0.35f);
+        const float angle = i * 360.0f / kChips;
+        burst->_pieces.emplace_back(chip->transform());
+        burst->_velocities.push_back(rock->rotation() *
+                                     (Quaternion::Euler(0, angle, 0) * Vector3(0, 4.5f, 2.2f)));
+    }
+    return go;
+}
+
+}  // namespace
+
 bool BuildBeachRocks(BeachBuild& b, std::string& error) {
     auto text = ReadTextFile(DataRoot::Resolve(kRockLayoutFile));
     if (!text) {
@@ -54,8 +78,6 @@ bool BuildBeachRocks(BeachBuild& b, std::string& error) {
     auto layout = ParseRockLayout(*text, kRockLayoutFile, error);
     if (!layout) return false;
     GameObject* parent = GameObject::Create("HiddenRocks");
-    GameObject* sparkle =
-        AddPickupSparkle(GameObject::CreateTemplate("RockSparkles"), Color(0.78f, 0.72f, 0.62f, 1));
     for (const RockPiece& piece : layout->pieces) {
         GameObject* proto = TemplateOf(piece.model);
         if (!proto) {
@@ -69,8 +91,7 @@ bool BuildBeachRocks(BeachBuild& b, std::string& error) {
         picker->_unlockName = layout->unlockName;
         picker->_radius = layout->radius;
         picker->_id = piece.id;
-        // The sparkle rides inactive on the rock until it is found.
-        picker->_particle = InstantiateObject(sparkle, rock->transform());
+        picker->_particle = RockBurst(proto, rock->transform());
         picker->_level = b.level;
     }
     return true;
