@@ -200,4 +200,12 @@ const AccessoriesInfo* AllCustomizationList::GetEquipedCollarAccessory() const {
     return Named(_collarAccessories, StoredSettings::GetString(StoredKeys::EquipedCollar));
 }
 
+SharkLook AllCustomizationList::EquipedLook() const {
+    SharkLook look;
+    if (const SkinInfo* skin = GetEquipedSkin()) look.skin = skin->_skin;
+    if (const AccessoriesInfo* head = GetEquipedHeadAccessory()) look.head = head->_accessory;
+    if (const AccessoriesInfo* collar = GetEquipedCollarAccessory()) look.collar = collar->_accessory;
+    return look;
+}
+
 }  // namespace tb::game

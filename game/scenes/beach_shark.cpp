@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/level/level_manager.h"
+#include "game/menu/all_customization_list.h"
 #include "game/scenes/beach_build.h"
 #include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
@@ -24,7 +25,8 @@ bool BuildBeachShark(BeachBuild& b, std::string& error) {
     b.level->_shark = sharkGo->GetComponent<SharkPhysics>();
     b.level->_sharkControl = shark;
     SharkCombat::FitToBuiltShark(*shark);
-    WearEquippedLook(sharkGo, shark);
+    const auto catalogue = AllCustomizationList::Shipped();
+    WearLook(sharkGo, shark, catalogue ? catalogue->EquipedLook() : SharkLook{});
     b.shark = shark;
     return true;
 }

@@ -10,7 +10,6 @@
 #include "game/foundation/stored_keys.h"
 #include "game/level/quest_manager.h"
 #include "game/level/skin_unlock_picker.h"
-#include "game/menu/all_customization_list.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_skin_animate.h"
 
@@ -85,7 +84,6 @@ void SharkSkin::UpdateCantBuyValues() {
 // ---- the level shark
 
 void SharkSkin::Start() {
-    if (!_list) _list = AllCustomizationList::Shipped();
     LoadSkin();
     _SandDissolve = 1;
     _BloodDissolve = 0;
@@ -93,16 +91,11 @@ void SharkSkin::Start() {
 
 void SharkSkin::LoadSkin() {
     Transform* armature = _armature ? _armature.get() : transform();
-    if (_list) {
-        if (const AccessoriesInfo* head = _list->GetEquipedHeadAccessory())
-            head->_accessory.InstantiateAccessory(armature);
-        if (const AccessoriesInfo* collar = _list->GetEquipedCollarAccessory())
-            collar->_accessory.InstantiateAccessory(armature);
-    }
+    if (_list.head) _list.head->InstantiateAccessory(armature);
+    if (_list.collar) _list.collar->InstantiateAccessory(armature);
     SkinnedMeshRenderer* renderer = _skinRenderer;
     if (!renderer) return;
-    if (const SkinInfo* skin = _list ? _list->GetEquipedSkin() : nullptr; skin && skin->_skin)
-        renderer->SetSharedMaterial(skin->_skin);
+    if (_list.skin) renderer->SetSharedMaterial(_list.skin);
     _skinMaterial = renderer->sharedMaterial();
     if (auto* animate = renderer->gameObject()->GetComponent<SharkSkinAnimate>())
         animate->UpdateSkinChanges();
@@ -139,10 +132,11 @@ void SharkSkin::UpdateBloodDissolve(float _set) {
     _BloodDissolve = Mathf::Clamp01(_set);
 }
 
-SharkSkin* WearEquippedLook(GameObject* sharkGo, SharkControl* shark) {
+SharkSkin* WearLook(GameObject* sharkGo, SharkControl* shark, SharkLook look) {
     Transform* armature = sharkGo->transform()->FindDeep("Armature");
     auto* skin = (armature ? armature->gameObject() : sharkGo)->AddComponent<SharkSkin>();
     skin->_shark = shark;
+    skin->_list = std::move(look);
     skin->_armature = sharkGo->transform();
     if (Transform* body = sharkGo->transform()->FindDeep("Body")) {
         skin->_skinRenderer = body->gameObject()->GetComponent<SkinnedMeshRenderer>();

@@ -4,24 +4,32 @@
 // contacts) the equipped look with its blood and sand overlays, which the sea washes off.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
-#include "game/menu/reward_type.h"
+#include "game/foundation/reward_type.h"
+#include "game/shark/shark_accessories.h"
 
 namespace tb::game {
 
-class AllCustomizationList;
 class SharkControl;
+
+// The equipped items as the scene builder resolves them from the catalogue: the skin's material and
+// where each accessory goes; none for an empty slot.
+struct SharkLook {
+    MaterialPtr skin;
+    std::optional<SharkAccessories> head, collar;
+};
 
 class SharkSkin : public Component {
     TB_COMPONENT(SharkSkin)
 public:
     Ref<SharkControl> _shark;
-    std::shared_ptr<AllCustomizationList> _list;
+    SharkLook _list;  // the equipped look to put on
     Ref<SkinnedMeshRenderer> _skinRenderer;
     MaterialPtr _skinMaterial;
     float _SandDissolve = 1;   // 1 clean, lower sandier
@@ -59,8 +67,8 @@ public:
     static constexpr int kCapFemaleKills = 100;
 };
 
-// Dresses a built shark (game/shark/shark_template.h) in the equipped look on its first frame: the
-// skin component on its root body, the skin effects on its body mesh.
-SharkSkin* WearEquippedLook(GameObject* sharkGo, SharkControl* shark);
+// Dresses a built shark (game/shark/shark_template.h) in 'look' on its first frame: the skin
+// component on its root body, the skin effects on its body mesh.
+SharkSkin* WearLook(GameObject* sharkGo, SharkControl* shark, SharkLook look);
 
 }  // namespace tb::game

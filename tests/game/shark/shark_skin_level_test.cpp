@@ -31,7 +31,8 @@ TEST_F(SharkSkinLevelTest, BuiltSharkWearsTheEquippedSkinAndAccessories) {
     StoredSettings::SetString(StoredKeys::EquipedHead, "Crown");
     StoredSettings::SetString(StoredKeys::EquipedCollar, "Spike collar");
     GameObject* sharkGo = BuildShark({});
-    SharkSkin* skin = WearEquippedLook(sharkGo, sharkGo->GetComponent<SharkControl>());
+    SharkSkin* skin = WearLook(sharkGo, sharkGo->GetComponent<SharkControl>(),
+                               AllCustomizationList::Shipped()->EquipedLook());
     sharkGo->SetActive(true);
     Step(1);
     ASSERT_TRUE(skin->_skinRenderer);
