@@ -41,11 +41,13 @@ ShopShowroom Showroom() {
 }
 
 Sequence Browse(Ref<MenuShop> shop, Show show) {
-    co_await WaitForSecondsRealtime(0.1f);
+    auto settle = WaitForSecondsRealtime(0.1f);
+    co_await settle;
     MenuShop* s = shop;
     if (!s || show == Show::Categories) co_return;
     s->OnSectionClick(show == Show::Skins ? MenuShop::kSkins : MenuShop::kHeads);
-    co_await WaitForSecondsRealtime(0.1f);
+    auto opened = WaitForSecondsRealtime(0.1f);
+    co_await opened;
     if ((s = shop)) {
         if (show == Show::Skins)
             s->OnClickSkinShopItems(6);

@@ -83,12 +83,12 @@ bool BuildSkin(const CatalogueEntry& e, const Material& body, SkinInfo& out, std
     out._skin->SetColor(Color::white());
     out._skin->SetFloat("_BloodDissolve", 0);
     out._skin->SetFloat("_SandDissolve", 1);
-    if (emission) {
-        out._skin->SetTexture("_EmissionMap", emission);
-        out._skin->SetFloat("_EmissionStrength", 1);
-    } else {
-        out._skin->SetFloat("_EmissionStrength", 0);
-    }
+    // Every skin carries the overlays and an emission map (black when it does not glow), so a pulse
+    // left running from a glowing preview lights nothing.
+    out._skin->EnableKeyword("_SURFACE_OVERLAY_ON");
+    static const TexturePtr black = Texture::Solid(0, 0, 0);
+    out._skin->SetTexture("_EmissionMap", emission ? emission : black);
+    out._skin->SetFloat("_EmissionStrength", emission ? 1.0f : 0.0f);
     return true;
 }
 
@@ -198,6 +198,14 @@ const AccessoriesInfo* AllCustomizationList::GetEquipedHeadAccessory() const {
 
 const AccessoriesInfo* AllCustomizationList::GetEquipedCollarAccessory() const {
     return Named(_collarAccessories, StoredSettings::GetString(StoredKeys::EquipedCollar));
+}
+
+SharkLook AllCustomizationList::EquipedLook() const {
+    SharkLook look;
+    if (const SkinInfo* skin = GetEquipedSkin()) look.skin = skin->_skin;
+    if (const AccessoriesInfo* head = GetEquipedHeadAccessory()) look.head = head->_accessory;
+    if (const AccessoriesInfo* collar = GetEquipedCollarAccessory()) look.collar = collar->_accessory;
+    return look;
 }
 
 }  // namespace tb::game

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/render/material.h"
-#include "game/menu/reward_type.h"
+#include "game/foundation/reward_type.h"
 #include "game/shark/shark_accessories.h"
+#include "game/shark/shark_skin.h"
 
 namespace tb::game {
 
@@ -71,6 +72,8 @@ public:
     const SkinInfo* GetEquipedSkin() const;
     const AccessoriesInfo* GetEquipedHeadAccessory() const;
     const AccessoriesInfo* GetEquipedCollarAccessory() const;
+    // The three equipped entries as the level shark wears them.
+    SharkLook EquipedLook() const;
 
     const std::vector<AccessoriesInfo>& Accessories(RewardType type) const {
         return type == RewardType::CollarAccesory ? _collarAccessories : _headAccessories;

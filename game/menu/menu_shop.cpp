@@ -69,6 +69,20 @@ void MenuShop::FindMenu() {
             sharkMoneyAnim = [menu] {
                 if (MenuControl* m = menu) m->SharkMoneyAnim();
             };
+        // The menu's back action closes an open section first; the category list shows only on
+        // the customize screen.
+        Ref<MenuShop> self = this;
+        if (!found->closeShopSection)
+            found->closeShopSection = [self] {
+                MenuShop* s = self;
+                if (!s || s->_currentS == kCategory) return false;
+                s->OnSectionClick(kCategory);
+                return true;
+            };
+        if (!found->hideShopCategory)
+            found->hideShopCategory = [self](bool hide) {
+                if (MenuShop* s = self) s->_hideCategory = hide;
+            };
     }
 #endif
 }

@@ -1,11 +1,5 @@
 #pragma once
-// The three kinds of customization item. The values are stored in reward calendars and wheel
-// segments, so they never change.
+// The kinds of customization item the daily reward and the lucky draw grant (defined below the
+// play layer, which wears the items).
 
-#include <cstdint>
-
-namespace tb::game {
-
-enum class RewardType : int32_t { Skin = 0, HeadAccessory = 1, CollarAccesory = 2 };
-
-}  // namespace tb::game
+#include "game/foundation/reward_type.h"

@@ -38,7 +38,9 @@ TEST_F(CatalogueTest, ShippedCatalogueHoldsEveryRuleItemWithItsLook) {
         EXPECT_TRUE(s->_skin->mainTexture()) << skin;
         const bool glows =
             std::string(skin) == "Lava" || std::string(skin) == "Glow" || std::string(skin) == "Zappy";
-        EXPECT_EQ(bool(s->_skin->GetTexture("_EmissionMap")), glows) << skin;
+        EXPECT_EQ(s->_skin->GetFloat("_EmissionStrength") > 0, glows) << skin;
+        EXPECT_TRUE(s->_skin->GetTexture("_EmissionMap")) << skin;
+        EXPECT_TRUE(s->_skin->IsKeywordEnabled("_SURFACE_OVERLAY_ON")) << skin;
     }
     EXPECT_EQ(list->_skins.front().name, "WhiteShark");
     // Skins share no material: previewing one must not repaint another.
