@@ -14,15 +14,10 @@
 #include "game/level/quest_manager.h"
 #include "game/level/skin_unlock_picker.h"
 #include "game/menu/credits.h"
+#include "game/menu/menu_control.h"
 #include "game/shark/shark_physics.h"
 #include "game/shark/shark_skin.h"
 #include "game/shark/shark_skin_animate.h"
-
-// The menu controller is built beside the shop; until both are in one tree the shop stays quiet.
-#if __has_include("game/menu/menu_control.h")
-#include "game/menu/menu_control.h"
-#define TIDEBITE_SHOP_HAS_MENU 1
-#endif
 
 namespace tb::game {
 
@@ -58,7 +53,6 @@ ui::Image* ChildImage(Transform* item, int child) {
 // ---- loading and building
 
 void MenuShop::FindMenu() {
-#ifdef TIDEBITE_SHOP_HAS_MENU
     if (MenuControl* found = FindObjectOfType<MenuControl>()) {
         Ref<MenuControl> menu = found;
         if (!clickSound)
@@ -84,7 +78,6 @@ void MenuShop::FindMenu() {
                 if (MenuShop* s = self) s->_hideCategory = hide;
             };
     }
-#endif
 }
 
 void MenuShop::Start() {
