@@ -25,6 +25,7 @@ constexpr Range<double> kFrameTime{0.001, 0.25, "a frame time in seconds"};
 // The same span of game time as the longest --seconds at 60 frames a second.
 constexpr Range<int> kFrameCount{0, 6000000, "a frame count"};
 constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
+constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -64,6 +65,7 @@ std::string UsageText(const std::string& folders) {
     return R"(Usage: tidebite [options]
   --scene N|NAME            start in scene N (0 splash, 1 menu, 2 beach) or a named development scene
   --play-level L            start the beach with that play level (0-49 missions, -1 tutorial, -2 free, -3 rampage)
+  --gadget N                fit a gadget for that level (1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)
   --headless                no window and no sound; frames are drawn offscreen only for screenshots
   --frames N | --seconds S  stop after N frames or S seconds of game time
   --fixed-dt DT             constant frame time (headless default 1/60)
@@ -137,6 +139,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             int l;
             if (!number(kPlayLevel, l)) return std::nullopt;
             o.playLevel = l;
+        } else if (a == "--gadget") {
+            int g;
+            if (!number(kGadget, g)) return std::nullopt;
+            o.gadget = g;
         } else if (a == "--frames") {
             int n;
             if (!number(kFrameCount, n)) return std::nullopt;

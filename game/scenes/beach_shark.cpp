@@ -4,6 +4,8 @@
 
 #include "game/level/level_manager.h"
 #include "game/scenes/beach_build.h"
+#include "game/shark/shark_ability.h"
+#include "game/shark/shark_ability_models.h"
 #include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
@@ -24,7 +26,8 @@ bool BuildBeachShark(BeachBuild& b, std::string& error) {
     b.level->_sharkControl = shark;
     SharkCombat::FitToBuiltShark(*shark);
     b.shark = shark;
-    return true;
+    SharkAbility* ability = sharkGo->GetComponent<SharkAbility>();
+    return ability && FitSharkAbilitySounds(*ability, b.sounds, error);
 }
 
 }  // namespace tb::game
