@@ -1,6 +1,7 @@
 #include "game/shark/shark_ability.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -76,7 +77,9 @@ void SharkAbility::SetAbility(Abilities _type) {
 
 bool SharkAbility::Available() const {
     const SharkControl* shark = _shark;
-    if (!shark || _abilityValue <= 0 || shark->_dead) return false;
+    // A shark held still (the opening tour, the end of a level) cannot use its gadget either: a
+    // rocket fired from the tour would clear the beach before play begins.
+    if (!shark || _abilityValue <= 0 || shark->_dead || shark->_static) return false;
     switch (_currentAbility) {
         case Abilities::Booster:
         case Abilities::RocketLauncher:
@@ -153,6 +156,11 @@ void SharkAbility::UpdateModels() {
     SetScale(OxygenTank, Vector3::one() * c);
 }
 
+void SharkAbility::Used(const char* what) {
+    ++uses;
+    Log::Infof("Gadget: {} at game time {:.2f}", what, Time::time());
+}
+
 void SharkAbility::Shake(float speed) const {
     if (LevelManager* level = LevelManager::_instance) level->CameraShake(speed, 1, 0);
 }
@@ -188,6 +196,7 @@ void SharkAbility::BoosterStep() {
     if (_timer > 0.9f && _activateAbility) {
         if (!_boosterLit) {
             _boosterLit = true;
+            Used("booster lit");
             PlayParticles(BoosterParticles, true);
             if (AudioSource* sound = BoosterSound) sound->Play();
             if (!_boosterStartSound.clips.empty()) _boosterStartSound.Play(transform()->position());
@@ -218,6 +227,7 @@ void SharkAbility::PogoStep() {
     // then retract) for a while after the burst has finished, and that must not cost a second jump.
     if (_timer < 1.4f && !_pogoOnce) {
         _pogoOnce = true;
+        Used("pogo jump");
         if (SharkControl* shark = _shark) shark->PogoJump();
         PlayParticles(PogoParticles, true);
         if (!_pogoSound.clips.empty()) _pogoSound.Play(transform()->position());
@@ -278,6 +288,7 @@ void SharkAbility::FireRocket() {
         rocket->Initiate(from + ahead * kAimRange, Vector3::up());
     rocket->_launcher = this;
     _rocketOnce = true;
+    Used("rocket fired");
     if (!_rocketLaunchSound.clips.empty()) _rocketLaunchSound.Play(transform()->position());
 }
 
@@ -293,6 +304,7 @@ void SharkAbility::OxygenTankStep() {
     const bool pressed = InputManager::AbilityInput(Input::GetButtonDown);
     if (Available() && pressed && !_activateAbility) {
         _activateAbility = true;
+        Used("tank opened");
         return;  // the press that opens the tank does not also close it
     }
     if (_timer < 1 || !_activateAbility) return;

@@ -56,6 +56,8 @@ public:
     // One-shot sounds, played at the shark (or the blast) from small pools.
     SoundSource _pogoSound, _rocketLaunchSound, _explosionSound;
     SoundSource _boosterStartSound;
+    // How many times the gadget has acted this level: booster lit, pogo jumps, rockets, tank opened.
+    int uses = 0;
 
     // The pogo leg's sliding part, in the leg model's local units: in, and how far it travels out.
     static constexpr float kPogoLegIn = -0.00116f, kPogoLegTravel = -0.01043f;
@@ -84,6 +86,7 @@ private:
     void StopOxygenTank();
     void FireRocket();
     void Shake(float speed) const;
+    void Used(const char* what);
 };
 
 }  // namespace tb::game
