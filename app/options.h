@@ -22,6 +22,13 @@ struct Options {
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::string report;
+    // --capture DIR: the frames from --capture-from to --capture-to (game time) as PNGs, at
+    // --capture-fps, scaled down to --capture-size.
+    std::string captureDir;
+    double captureFrom = 0;
+    std::optional<double> captureTo;
+    double captureFps = 15;
+    int captureWidth = 320, captureHeight = 180;
     std::string saveDir;
     bool bench = false;
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode

@@ -168,7 +168,10 @@ private:
         if (!ability || ability->_currentAbility == SharkAbility::Abilities::None) return;
         switch (ability->_currentAbility) {
             case SharkAbility::Abilities::Booster: {
-                const bool want = shark._inWater && chase > kBoostChase && !breathing_;
+                // Once lit it burns a while: a flicker of thrust costs a deployment and gains nothing.
+                const bool chasing = chase > kBoostChase || (boosterHeld_ && Time::time() < boostUntil_);
+                const bool want = shark._inWater && chasing && !breathing_;
+                if (want && !boosterHeld_) boostUntil_ = Time::time() + kShortestBoost;
                 if (want != boosterHeld_) SimulatedInput::Key(KeyCode::Q, want);
                 boosterHeld_ = want;
                 return;
@@ -218,7 +221,7 @@ private:
         return n;
     }
 
-    static constexpr float kBoostChase = 12, kBlastReach = 14, kLongestAim = 4;
+    static constexpr float kBoostChase = 12, kShortestBoost = 1.5f, kBlastReach = 14, kLongestAim = 4;
     static constexpr int kCrowd = 3;
     static constexpr float kLowOxygen = 30, kFullOxygen = 90;
     static constexpr float kShoreReach = 2.5f, kShoreRise = 0.8f, kDeepestBite = 1.2f;
@@ -352,6 +355,7 @@ private:
     bool abilityTapped_ = false;
     bool boosterHeld_ = false;
     float aimTime_ = 0;
+    float boostUntil_ = 0;
     bool questLooked_ = false;  // once per scene: the scene may have no missions
     Ref<NPC> prey_;
     float surface_ = 0;
