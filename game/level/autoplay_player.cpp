@@ -170,7 +170,9 @@ private:
             case SharkAbility::Abilities::Booster: {
                 // Once lit it burns a while: a flicker of thrust costs a deployment and gains nothing.
                 const bool chasing = chase > kBoostChase || (boosterHeld_ && Time::time() < boostUntil_);
-                const bool want = shark._inWater && chasing && !breathing_;
+                // A boosted shark skims out of the water: it keeps burning until it lands on the sand.
+                const bool want =
+                    (shark._inWater || boosterHeld_) && !shark._inLand && chasing && !breathing_;
                 if (want && !boosterHeld_) boostUntil_ = Time::time() + kShortestBoost;
                 if (want != boosterHeld_) SimulatedInput::Key(KeyCode::Q, want);
                 boosterHeld_ = want;

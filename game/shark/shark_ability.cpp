@@ -12,6 +12,7 @@
 #include "game/level/level_manager.h"
 #include "game/shark/camera_controller.h"
 #include "game/shark/rocket_instance.h"
+#include "game/shark/shark_ability_models.h"
 #include "game/shark/shark_control.h"
 
 namespace tb::game {
@@ -73,6 +74,30 @@ void SharkAbility::SetAbility(Abilities _type) {
     _currentAbility = _type;
     hud->SetAbilityIcon(int(_type) - 1);
     _abilityValue = 100;
+    PrepareEffects();
+}
+
+// Only the fitted gadget's effects and sound players are made (their pitches and seeds come from
+// the game's random numbers, which a level without a gadget leaves as they were).
+void SharkAbility::PrepareEffects() {
+    AddGadgetEffects(*this, int(_currentAbility));
+    auto pool = [this](SoundSource& s) {
+        if (!s.clips.empty() && s._poolingSource.empty()) s.InitilizePooling(transform());
+    };
+    switch (_currentAbility) {
+        case Abilities::Booster:
+            pool(_boosterStartSound);
+            break;
+        case Abilities::Pogo:
+            pool(_pogoSound);
+            break;
+        case Abilities::RocketLauncher:
+            pool(_rocketLaunchSound);
+            pool(_explosionSound);
+            break;
+        default:
+            break;
+    }
 }
 
 bool SharkAbility::Available() const {

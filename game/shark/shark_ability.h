@@ -73,6 +73,8 @@ public:
     // Whether the fitted gadget can be used now (the display's gadget button is interactable).
     bool Available() const;
     void UpdateModels();
+    // Makes what the fitted gadget plays (particles, pooled sounds) if it is not there yet.
+    void PrepareEffects();
 
 private:
     void BoosterStep();

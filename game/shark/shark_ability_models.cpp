@@ -83,18 +83,14 @@ ParticleSystem* Emitter(Transform* parent, const char* name, Vector3 localPositi
 const Puffs kSmokeTrail{
     "smoke_puff.png", {0.9f, 0.9f, 0.9f, 0.9f}, {1, 0.7f, 0.3f, 1}, 60, 0, 1, 0.5f, 0.8f, 10, 0};
 
-void FitBoosters(SharkAbility& a, Transform* root) {
-    a.BoosterL = Mount(root, "Mount_Booster_L", "Booster.glb");
-    a.BoosterR = Mount(root, "Mount_Booster_R", "Booster.glb");
+void AddFlames(SharkAbility& a) {
     for (Transform* booster : {a.BoosterL.get(), a.BoosterR.get()}) {
         Transform* nozzle = booster ? booster->FindDeep("Nozzle") : nullptr;
         if (nozzle) a.BoosterParticles.emplace_back(Emitter(nozzle, "Flame", {}, Vector3::back(), kFlame));
     }
 }
 
-void FitPogo(SharkAbility& a, Transform* root) {
-    a.PogoL = Mount(root, "Mount_Pogo_L", "PogoLeg.glb");
-    a.PogoR = Mount(root, "Mount_Pogo_R", "PogoLeg.glb");
+void AddPogoBursts(SharkAbility& a) {
     for (Transform* leg : {a.PogoL.get(), a.PogoR.get()}) {
         // The burst hangs off the mount's parent: under the leg it would take the leg's hundredths.
         Transform* mount = leg ? leg->parent() : nullptr;
@@ -129,8 +125,10 @@ void FitRocket(SharkAbility& a, Transform* root) {
 SharkAbility* AddSharkAbility(GameObject* sharkRoot) {
     Transform* root = sharkRoot->transform();
     auto* a = sharkRoot->AddComponent<SharkAbility>();
-    FitBoosters(*a, root);
-    FitPogo(*a, root);
+    a->BoosterL = Mount(root, "Mount_Booster_L", "Booster.glb");
+    a->BoosterR = Mount(root, "Mount_Booster_R", "Booster.glb");
+    a->PogoL = Mount(root, "Mount_Pogo_L", "PogoLeg.glb");
+    a->PogoR = Mount(root, "Mount_Pogo_R", "PogoLeg.glb");
     a->RocketLauncher = Mount(root, "Mount_RocketLauncher", "RocketLauncher.glb");
     FitRocket(*a, root);
     a->OxygenTank = Mount(root, "Mount_OxygenTank", "OxygenTank.glb");
@@ -142,6 +140,12 @@ SharkAbility* AddSharkAbility(GameObject* sharkRoot) {
     return a;
 }
 
+void AddGadgetEffects(SharkAbility& a, int gadget) {
+    using Abilities = SharkAbility::Abilities;
+    if (gadget == int(Abilities::Booster) && a.BoosterParticles.empty()) AddFlames(a);
+    if (gadget == int(Abilities::Pogo) && a.PogoParticles.empty()) AddPogoBursts(a);
+}
+
 bool FitSharkAbilitySounds(SharkAbility& a, const SoundManifest& sounds, std::string& error) {
     if (!SoundGroup(sounds, "pogo", a._pogoSound, error) ||
         !SoundGroup(sounds, "rocket_launch", a._rocketLaunchSound, error) ||
@@ -149,8 +153,6 @@ bool FitSharkAbilitySounds(SharkAbility& a, const SoundManifest& sounds, std::st
         !SoundGroup(sounds, "booster_start", a._boosterStartSound, error, 0.8f))
         return false;
     a._explosionSound._3DRange = {5, 150};  // a blast is heard across the beach
-    for (SoundSource* s : {&a._pogoSound, &a._rocketLaunchSound, &a._explosionSound, &a._boosterStartSound})
-        s->InitilizePooling(a.transform());
     auto loop = [&](Transform* on, const char* group, float volume) -> AudioSource* {
         std::vector<std::shared_ptr<AudioClip>> clips;
         if (!SoundClips(sounds, group, clips, error)) return nullptr;

@@ -15,8 +15,13 @@ struct SoundManifest;
 
 SharkAbility* AddSharkAbility(GameObject* sharkRoot);
 
-// The gadgets' sounds from the manifest: the booster and tank loops on their models, the pogo,
-// launch and blast as pooled one-shots. A missing group fails with a message.
+// The particle effects of one gadget (booster flames, pogo bursts), made when that gadget is fitted:
+// every particle system draws its seed from the game's random numbers, and a level played without
+// a gadget must draw the same numbers as before gadgets existed, so its runs replay unchanged.
+void AddGadgetEffects(SharkAbility& ability, int gadget);
+
+// The gadgets' sounds from the manifest: the booster and tank loops on the body, the pogo, launch
+// and blast as one-shots (pooled once their gadget is fitted). A missing group fails with a message.
 bool FitSharkAbilitySounds(SharkAbility& ability, const SoundManifest& sounds, std::string& error);
 
 }  // namespace tb::game
