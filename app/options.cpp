@@ -215,6 +215,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             fmt::format("--at {} is after the end of the run (--seconds {})", *o.screenshotAt, *o.seconds);
         return std::nullopt;
     }
+    if (o.captureTo && *o.captureTo < o.captureFrom) {
+        error = fmt::format("--capture-to {} is before --capture-from {}", *o.captureTo, o.captureFrom);
+        return std::nullopt;
+    }
     return o;
 }
 
