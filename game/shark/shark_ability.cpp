@@ -177,6 +177,10 @@ void SharkAbility::UpdateModels() {
     }
     Show(RocketLauncher, _currentAbility == Abilities::RocketLauncher);
     SetScale(RocketLauncher, Vector3::one() * c);
+    // A rocket still on its mount comes and goes with the launcher.
+    if (GameObject* rocket = _currentRocket;
+        rocket && Rocket && rocket->transform()->parent() == Rocket.get())
+        SetScale(rocket->transform(), Vector3::one() * c);
     Show(OxygenTank, _currentAbility == Abilities::OxygenTank);
     SetScale(OxygenTank, Vector3::one() * c);
 }

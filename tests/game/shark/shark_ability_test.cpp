@@ -134,6 +134,22 @@ TEST_F(SharkAbilityTest, PogoPressInTheWaterDoesNothing) {
     EXPECT_FLOAT_EQ(ability->_abilityValue, 100);
 }
 
+// Held still (the opening tour, the end of a level) the shark cannot use any gadget.
+TEST_F(SharkAbilityTest, HeldStillSharkCannotUseItsGadget) {
+    Fit(Abilities::Booster);
+    shark->_static = true;
+    for (Abilities gadget : {Abilities::Booster, Abilities::RocketLauncher, Abilities::OxygenTank}) {
+        ability->SetAbility(gadget);
+        Hold(true);
+        Simulate(1);
+        Hold(false);
+        Step();
+        EXPECT_FALSE(buttonOn()) << int(gadget);
+        EXPECT_FALSE(ability->_activateAbility) << int(gadget);
+        EXPECT_FLOAT_EQ(ability->_abilityValue, 100) << int(gadget);
+    }
+}
+
 TEST_F(SharkAbilityTest, PogoJumpsTwicePerChargeFromTheSand) {
     Fit(Abilities::Pogo);
     // A burst over well before the legs are back in, so a jump's cost cannot hang on its length.
