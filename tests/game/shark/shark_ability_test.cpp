@@ -5,9 +5,12 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
+#include "engine/storage/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "game/foundation/stored_keys.h"
 #include "game/level/hud_manager.h"
+#include "game/level/quest_manager.h"
 #include "game/shark/rocket_instance.h"
 #include "game/shark/shark_ability.h"
 #include "tests/game/shark/shark_fixture.h"
@@ -65,6 +68,25 @@ TEST_F(SharkAbilityTest, FittingShowsTheGadgetIconAndAFullCharge) {
     EXPECT_FLOAT_EQ(hud->_abiltyFill->fillAmount(), 1.0f);
     ability->SetAbility(Abilities::None);
     EXPECT_FALSE(hud->_abilityButton->gameObject()->activeSelf());
+}
+
+// The level's missions fit the gadget the menu stored, once: the order is spent as the level starts.
+TEST_F(SharkAbilityTest, LevelStartFitsTheStoredGadgetAndSpendsTheOrder) {
+    Fit(Abilities::None);
+    StoredSettings::SetInt(StoredKeys::PlayGadget, 3);
+    auto book = std::make_shared<MissionBook>();
+    book->missions.assign(MissionBook::_questLength, QuestInfo{});
+    GameObject* go = GameObject::Create("Quest");
+    go->SetActive(false);
+    auto* quest = go->AddComponent<QuestManager>();
+    quest->_book = book;
+    quest->_shark = shark;
+    go->SetActive(true);
+    Step();
+    EXPECT_EQ(ability->_currentAbility, Abilities::RocketLauncher);
+    EXPECT_FLOAT_EQ(ability->_abilityValue, 100);
+    EXPECT_TRUE(HUDManager::_instance->_abilityIcons[2]->gameObject()->activeSelf());
+    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::PlayGadget, -1), 0);
 }
 
 TEST_F(SharkAbilityTest, HeldBoosterThrustsAndSpendsTwentyASecondThenStows) {
