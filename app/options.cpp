@@ -25,6 +25,9 @@ constexpr Range<double> kFrameTime{0.001, 0.25, "a frame time in seconds"};
 // The same span of game time as the longest --seconds at 60 frames a second.
 constexpr Range<int> kFrameCount{0, 6000000, "a frame count"};
 constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
+constexpr Range<double> kCaptureFps{1.0, 60.0, "frames per second"};
+constexpr Range<int> kCaptureSide{16, 4096, "a size in pixels"};
+constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -64,6 +67,11 @@ std::string UsageText(const std::string& folders) {
     return R"(Usage: tidebite [options]
   --scene N|NAME            start in scene N (0 splash, 1 menu, 2 beach) or a named development scene
   --play-level L            start the beach with that play level (0-49 missions, -1 tutorial, -2 free, -3 rampage)
+  --capture DIR             write the frames of a run as PNGs into DIR (with the options below)
+  --capture-from T | --capture-to T   the stretch of game time to write (default: all of it)
+  --capture-fps F           frames written per second of game time (default 15)
+  --capture-size WxH        the size of the written frames (default 320x180)
+  --gadget N                fit a gadget for that level (1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)
   --headless                no window and no sound; frames are drawn offscreen only for screenshots
   --frames N | --seconds S  stop after N frames or S seconds of game time
   --fixed-dt DT             constant frame time (headless default 1/60)
@@ -137,6 +145,35 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             int l;
             if (!number(kPlayLevel, l)) return std::nullopt;
             o.playLevel = l;
+        } else if (a == "--capture") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.captureDir = *v;
+        } else if (a == "--capture-from" || a == "--capture-to") {
+            double t;
+            if (!number(kRunSeconds, t)) return std::nullopt;
+            if (a == "--capture-from")
+                o.captureFrom = t;
+            else
+                o.captureTo = t;
+        } else if (a == "--capture-fps") {
+            if (!number(kCaptureFps, o.captureFps)) return std::nullopt;
+        } else if (a == "--capture-size") {
+            const std::string* v = value("a size WxH");
+            if (!v) return std::nullopt;
+            const size_t x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
+                !ParseNumber(v->substr(x + 1), h) || !InRange(w, kCaptureSide) || !InRange(h, kCaptureSide)) {
+                error = fmt::format("--capture-size needs a size WxH ({} to {} pixels a side), not '{}'",
+                                    kCaptureSide.lo, kCaptureSide.hi, *v);
+                return std::nullopt;
+            }
+            o.captureWidth = w, o.captureHeight = h;
+        } else if (a == "--gadget") {
+            int g;
+            if (!number(kGadget, g)) return std::nullopt;
+            o.gadget = g;
         } else if (a == "--frames") {
             int n;
             if (!number(kFrameCount, n)) return std::nullopt;
@@ -176,6 +213,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.screenshotAt && o.seconds && *o.screenshotAt > *o.seconds) {
         error =
             fmt::format("--at {} is after the end of the run (--seconds {})", *o.screenshotAt, *o.seconds);
+        return std::nullopt;
+    }
+    if (o.captureTo && *o.captureTo < o.captureFrom) {
+        error = fmt::format("--capture-to {} is before --capture-from {}", *o.captureTo, o.captureFrom);
         return std::nullopt;
     }
     return o;

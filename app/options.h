@@ -11,6 +11,7 @@ namespace tb::app {
 struct Options {
     std::string scene;  // build index or development scene name; empty: the splash
     std::optional<int> playLevel;
+    std::optional<int> gadget;  // the gadget stored for the next level (0 none, 1..4)
     bool headless = false;
     std::optional<int> frames;
     std::optional<double> seconds;
@@ -21,6 +22,13 @@ struct Options {
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::string report;
+    // --capture DIR: the frames from --capture-from to --capture-to (game time) as PNGs, at
+    // --capture-fps, scaled down to --capture-size.
+    std::string captureDir;
+    double captureFrom = 0;
+    std::optional<double> captureTo;
+    double captureFps = 15;
+    int captureWidth = 320, captureHeight = 180;
     std::string saveDir;
     bool bench = false;
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode

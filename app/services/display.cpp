@@ -115,7 +115,7 @@ TB_APP_INSTALLER({
             // Headless runs open no window at all unless a frame must be captured or a benchmark
             // must include the drawing.
             Engine::AddService(std::make_unique<InterfaceTextSize>());
-            if (o.headless && o.screenshot.empty() && !o.bench) return true;
+            if (o.headless && o.screenshot.empty() && o.captureDir.empty() && !o.bench) return true;
             DisplayConfig config;
             config.offscreen = o.headless;
             // The stored settings are open by now (order 5) and hold --fullscreen / --windowed.

@@ -1,5 +1,5 @@
 // The beach level's command line: --play-level L stores the play level where the menu would and
-// starts scene 2 with it.
+// starts scene 2 with it; --gadget N stores the gadget the level fits (and then clears).
 
 #include "app/installers.h"
 #include "engine/storage/stored_settings.h"
@@ -11,9 +11,10 @@ namespace {
 TB_APP_INSTALLER({
     .name = "level",
     .order = 90,  // after the stored settings, before the scenes
-    .flags = {"--play-level"},
+    .flags = {"--play-level", "--gadget"},
     .install =
         [](const Options& o) {
+            if (o.gadget) StoredSettings::SetInt(game::StoredKeys::PlayGadget, *o.gadget);
             if (!o.playLevel) return true;
             StoredSettings::SetInt(game::StoredKeys::PlayLevels,
                                    *o.playLevel);  // the range is checked when parsed

@@ -6,9 +6,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input_service.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/level/level_manager.h"
 #include "game/level/quest_manager.h"
+#include "game/shark/shark_ability.h"
 #include "game/shark/shark_control.h"
 #include "game/world/population.h"
 
@@ -21,6 +23,9 @@ public:
     void SceneUnloaded() override {
         shark_ = nullptr;
         quest_ = nullptr;
+        ability_ = nullptr;
+        abilityLooked_ = false;
+        boosterHeld_ = false;
         questLooked_ = false;
     }
 
@@ -32,6 +37,11 @@ public:
         if (attackHeld_) {
             SimulatedInput::Key(KeyCode::E, false);
             attackHeld_ = false;
+        }
+        const bool abilityReleased = abilityTapped_;
+        if (abilityTapped_) {
+            SimulatedInput::Key(KeyCode::Q, false);
+            abilityTapped_ = false;
         }
         const bool jumpReleased = jumpHeld_;
         if (jumpHeld_) {
@@ -133,6 +143,8 @@ public:
             jumpHeld_ = true;
         }
 
+        UseGadget(*shark, people, hopping, prey && !backToSea ? toGoal : 0.0f, abilityReleased);
+
         // Bite when the controller's own targeting sees someone the jaw can get to in time: a bite
         // that misses holds the shark still for most of a second.
         NPC* target =
@@ -147,6 +159,72 @@ public:
     }
 
 private:
+    // The fitted gadget, where it helps: the booster held on a long chase through the water, the
+    // pogo to hop across the sand, the rocket once the crosshair lies on a crowd, the tank ashore.
+    void UseGadget(SharkControl& shark, NPCManager* people, bool hopping, float chase, bool justReleased) {
+        SharkAbility* ability = ability_;
+        if (!ability && !abilityLooked_)
+            ability = ability_ = shark.GetComponent<SharkAbility>(), abilityLooked_ = true;
+        if (!ability || ability->_currentAbility == SharkAbility::Abilities::None) return;
+        switch (ability->_currentAbility) {
+            case SharkAbility::Abilities::Booster: {
+                // Once lit it burns a while: a flicker of thrust costs a deployment and gains nothing.
+                const bool chasing = chase > kBoostChase || (boosterHeld_ && Time::time() < boostUntil_);
+                // A boosted shark skims out of the water: it keeps burning until it lands on the sand.
+                const bool want =
+                    (shark._inWater || boosterHeld_) && !shark._inLand && chasing && !breathing_;
+                if (want && !boosterHeld_) boostUntil_ = Time::time() + kShortestBoost;
+                if (want != boosterHeld_) SimulatedInput::Key(KeyCode::Q, want);
+                boosterHeld_ = want;
+                return;
+            }
+            case SharkAbility::Abilities::Pogo:
+                if (hopping && ability->Available() && !ability->_activateAbility) TapAbility(justReleased);
+                return;
+            case SharkAbility::Abilities::RocketLauncher: {
+                if (!ability->Available() || ability->_rocketOnce) return;
+                const int crowd = people ? CrowdUnderCrosshair(*people, ability->_rocketLayers) : 0;
+                const bool out = ability->_timer >= 1;
+                aimTime_ = out ? aimTime_ + Time::deltaTime() : 0.0f;
+                if (!ability->_activateAbility ? crowd >= kCrowd
+                                               : out && (crowd >= 2 || aimTime_ > kLongestAim))
+                    TapAbility(justReleased);
+                return;
+            }
+            case SharkAbility::Abilities::OxygenTank:
+                if (!shark._inWater && !ability->_activateAbility && ability->Available())
+                    TapAbility(justReleased);
+                return;
+            case SharkAbility::Abilities::None:
+                return;
+        }
+    }
+
+    void TapAbility(bool justReleased) {
+        if (justReleased) return;
+        SimulatedInput::Key(KeyCode::Q, true);
+        abilityTapped_ = true;
+    }
+
+    // How many people stand around the point the camera looks at, as the rocket would aim.
+    static int CrowdUnderCrosshair(const NPCManager& people, uint32_t layers) {
+        Camera* cam = Camera::main();
+        if (!cam) return 0;
+        RaycastHit hit;
+        const Vector3 from = cam->transform()->position();
+        if (!Physics::Raycast(from, cam->transform()->forward(), hit, SharkAbility::kAimRange, layers,
+                              QueryTriggerInteraction::Ignore))
+            return 0;
+        int n = 0;
+        for (const auto& ref : people.SpawnedNPC)
+            if (const NPC* npc = ref;
+                npc && FlatDistance(npc->transform()->position(), hit.point) < kBlastReach)
+                ++n;
+        return n;
+    }
+
+    static constexpr float kBoostChase = 12, kShortestBoost = 1.5f, kBlastReach = 14, kLongestAim = 4;
+    static constexpr int kCrowd = 3;
     static constexpr float kLowOxygen = 30, kFullOxygen = 90;
     static constexpr float kShoreReach = 2.5f, kShoreRise = 0.8f, kDeepestBite = 1.2f;
     static constexpr float kBiteDrop = 1.0f, kBiteRise = 0.9f;
@@ -274,6 +352,12 @@ private:
 
     Ref<SharkControl> shark_;
     Ref<QuestManager> quest_;
+    Ref<SharkAbility> ability_;
+    bool abilityLooked_ = false;  // once per scene: a shark from before gadgets has none
+    bool abilityTapped_ = false;
+    bool boosterHeld_ = false;
+    float aimTime_ = 0;
+    float boostUntil_ = 0;
     bool questLooked_ = false;  // once per scene: the scene may have no missions
     Ref<NPC> prey_;
     float surface_ = 0;

@@ -9,6 +9,7 @@
 #include "game/level/hud_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menu/credits.h"
+#include "game/shark/shark_ability.h"
 #include "game/shark/shark_control.h"
 #include "game/world/npc.h"
 #include "game/world/population.h"
@@ -97,6 +98,12 @@ void QuestManager::InitializeCustomQuest(const QuestInfo& _q) {
     InitializeQuest();
 }
 
+void QuestManager::FitGadget(int _gadget) {
+    SharkControl* shark = _shark;
+    SharkAbility* ability = shark ? shark->GetComponent<SharkAbility>() : nullptr;
+    if (ability) ability->SetAbility(static_cast<SharkAbility::Abilities>(_gadget));
+}
+
 void QuestManager::InitializeQuest() {
     if (!_hasQuest) {
         Log::Warning("No mission data for this level; it plays without a target");
@@ -108,6 +115,7 @@ void QuestManager::InitializeQuest() {
     _questReward =
         _playType == PlayType::Quest ? _quest.RewardCredits(_playLevel == CurrentFinishedLevel()) : 0;
     // A gadget bought for one level serves that level only.
+    FitGadget(GetCurrentGadget());
     StoredSettings::SetInt(StoredKeys::PlayGadget, 0);
     if (LevelManager* level = _level) level->ResetCameraAxis();
     if (_playType == PlayType::Quest && _quest._uniquePickups) SpawnPickups();

@@ -76,6 +76,8 @@ public:
 
 private:
     void InitializeQuest();
+    // Fits the gadget stored for this play ("_Play_Gadget") to the shark.
+    void FitGadget(int _gadget);
     void PlaceShark();
     void SpawnPickups();
     void SpawnTraps();

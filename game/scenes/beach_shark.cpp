@@ -5,6 +5,8 @@
 #include "game/level/level_manager.h"
 #include "game/menu/all_customization_list.h"
 #include "game/scenes/beach_build.h"
+#include "game/shark/shark_ability.h"
+#include "game/shark/shark_ability_models.h"
 #include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
@@ -28,7 +30,8 @@ bool BuildBeachShark(BeachBuild& b, std::string& error) {
     const auto catalogue = AllCustomizationList::Shipped();
     WearLook(sharkGo, shark, catalogue ? catalogue->EquipedLook() : SharkLook{});
     b.shark = shark;
-    return true;
+    SharkAbility* ability = sharkGo->GetComponent<SharkAbility>();
+    return ability && FitSharkAbilitySounds(*ability, b.sounds, error);
 }
 
 }  // namespace tb::game

@@ -15,6 +15,8 @@
 #include "game/level/sound_groups.h"
 #include "game/level/sound_manager.h"
 #include "game/scenes/scene_stages.h"
+#include "game/shark/shark_ability.h"
+#include "game/shark/shark_ability_models.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_report.h"
 #include "game/shark/shark_skill_manager.h"
@@ -141,7 +143,8 @@ bool BuildPoolShark(PoolBuild& b, std::string& error) {
     }
     sharkGo->transform()->SetPositionAndRotation({0, kWaterTop, 10}, Quaternion::identity());
     b.sound->_shark = b.shark;
-    return true;
+    SharkAbility* ability = sharkGo->GetComponent<SharkAbility>();
+    return ability && FitSharkAbilitySounds(*ability, b.sounds, error);
 }
 
 bool BuildPoolView(PoolBuild& b, std::string&) {

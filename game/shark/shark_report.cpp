@@ -4,6 +4,7 @@
 
 #include "engine/core/report.h"
 #include "engine/physics/rigidbody.h"
+#include "game/shark/shark_ability.h"
 #include "game/shark/shark_control.h"
 
 namespace tb::game {
@@ -18,6 +19,13 @@ void ReportShark(SharkControl* shark) {
             R"({{"position": [{:.4f}, {:.4f}, {:.4f}], "o2Health": {:.4f}, "_dead": {}, "_inWater": {}, "_inLand": {}, )"
             R"("confused": {:.2f}, "_inConfused": {}}})",
             p.x, p.y, p.z, s->o2Health, s->_dead, s->_inWater, s->_inLand, s->confused, s->_inConfused);
+    });
+    Ref<SharkAbility> gadget = shark ? shark->GetComponent<SharkAbility>() : nullptr;
+    RunReport::AddContributor("gadget", [gadget] {
+        SharkAbility* a = gadget;
+        if (!a) return std::string("null");
+        return fmt::format(R"({{"_currentAbility": {}, "_abilityValue": {:.2f}, "uses": {}}})",
+                           int(a->_currentAbility), a->_abilityValue, a->uses);
     });
 }
 

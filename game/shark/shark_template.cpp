@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "game/foundation/extensions.h"
 #include "game/shark/sensors.h"
+#include "game/shark/shark_ability_models.h"
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
@@ -365,6 +366,7 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     control->depthBeforeSubmerged = 1.0f;
     control->dispacementAmount = 3.0f;
     physics->_sharkController = control;
+    AddSharkAbility(root);
     root->SetActive(true);
     return root;
 }

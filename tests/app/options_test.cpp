@@ -44,6 +44,15 @@ TEST(Options, RefusesValuesOutsideEachFlagsRange) {
         {{"--play-level", "-4"}, "--play-level expects a play level in -3..49, got '-4'"},
         {{"--play-level", "50"}, "--play-level expects a play level in -3..49, got '50'"},
         {{"--play-level", "nan"}, "--play-level expects a play level in -3..49, got 'nan'"},
+        {{"--gadget", "5"},
+         "--gadget expects a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, "
+         "4 oxygen tank) in 0..4, got '5'"},
+        {{"--capture-fps", "0"}, "--capture-fps expects frames per second in 1..60, got '0'"},
+        {{"--capture-size", "320"}, "--capture-size needs a size WxH (16 to 4096 pixels a side), not '320'"},
+        {{"--capture-size", "320x0"},
+         "--capture-size needs a size WxH (16 to 4096 pixels a side), not '320x0'"},
+        {{"--capture", "d", "--capture-from", "3", "--capture-to", "2"},
+         "--capture-to 2 is before --capture-from 3"},
         {{"--seconds"}, "--seconds needs a number of seconds"},
         {{"--seconds", "10", "--screenshot", "s.png", "--at", "11"},
          "--at 11 is after the end of the run (--seconds 10)"},
@@ -82,6 +91,18 @@ TEST(Options, AcceptsEachFlagsBounds) {
     o = ParseOptions({"--seconds", "0"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(*o->seconds, 0.0);
+
+    o = ParseOptions({"--gadget", "4", "--capture", "clips", "--capture-from", "1.5", "--capture-to", "1.5",
+                      "--capture-fps", "60", "--capture-size", "4096x16"},
+                     error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->gadget, 4);
+    EXPECT_EQ(o->captureDir, "clips");
+    EXPECT_EQ(o->captureFrom, 1.5);
+    EXPECT_EQ(*o->captureTo, 1.5);
+    EXPECT_EQ(o->captureFps, 60.0);
+    EXPECT_EQ(o->captureWidth, 4096);
+    EXPECT_EQ(o->captureHeight, 16);
 }
 
 TEST(Options, WindowModeAndResetFlags) {
