@@ -28,6 +28,7 @@ constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
 constexpr Range<double> kCaptureFps{1.0, 60.0, "frames per second"};
 constexpr Range<int> kCaptureSide{16, 4096, "a size in pixels"};
 constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
+constexpr Range<int> kCredits{0, INT32_MAX, "a number of Credits"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -72,6 +73,7 @@ std::string UsageText(const std::string& folders) {
   --capture-fps F           frames written per second of game time (default 15)
   --capture-size WxH        the size of the written frames (default 320x180)
   --gadget N                fit a gadget for that level (1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)
+  --credits N               for testing: set the wallet to N Credits before the first scene
   --headless                no window and no sound; frames are drawn offscreen only for screenshots
   --frames N | --seconds S  stop after N frames or S seconds of game time
   --fixed-dt DT             constant frame time (headless default 1/60)
@@ -170,6 +172,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.captureWidth = w, o.captureHeight = h;
+        } else if (a == "--credits") {
+            int n;
+            if (!number(kCredits, n)) return std::nullopt;
+            o.credits = n;
         } else if (a == "--gadget") {
             int g;
             if (!number(kGadget, g)) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "game/level/quest_manager.h"
 #include "game/level/skin_unlock_picker.h"
 #include "game/shark/shark_control.h"
+#include "game/shark/shark_physics.h"
 #include "game/shark/shark_skin_animate.h"
 
 namespace tb::game {
@@ -91,8 +92,9 @@ void SharkSkin::Start() {
 
 void SharkSkin::LoadSkin() {
     Transform* armature = _armature ? _armature.get() : transform();
-    if (_list.head) _list.head->InstantiateAccessory(armature);
-    if (_list.collar) _list.collar->InstantiateAccessory(armature);
+    for (const auto& slot : {_list.head, _list.collar})
+        if (slot)
+            if (GameObject* worn = slot->InstantiateAccessory(armature)) _wornAccessories.push_back(worn);
     SkinnedMeshRenderer* renderer = _skinRenderer;
     if (!renderer) return;
     if (_list.skin) renderer->SetSharedMaterial(_list.skin);
@@ -138,8 +140,14 @@ SharkSkin* WearLook(GameObject* sharkGo, SharkControl* shark, SharkLook look) {
     skin->_shark = shark;
     skin->_list = std::move(look);
     skin->_armature = sharkGo->transform();
-    if (Transform* body = sharkGo->transform()->FindDeep("Body")) {
-        skin->_skinRenderer = body->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    // The body the template wired, not the first object called "Body": a gadget's model has one too.
+    SharkBody* physics = sharkGo->GetComponent<SharkBody>();
+    SkinnedMeshRenderer* body = physics ? physics->_sharkBody.get() : nullptr;
+    if (!body)
+        if (Transform* named = sharkGo->transform()->FindDeep("Body"))
+            body = named->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    if (body) {
+        skin->_skinRenderer = body;
         body->gameObject()->AddComponent<SharkSkinAnimate>();
     }
     return skin;
