@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/display.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -44,7 +44,8 @@ struct Candidate {
 
 std::vector<Candidate> Candidates() {
     std::vector<Candidate> out;
-    const Rect screen{0, 0, static_cast<float>(Display::width()), static_cast<float>(Display::height())};
+    const Vector2 size = Canvas::screenSize();
+    const Rect screen{0, 0, size.x, size.y};
     for (Selectable* s : Selectable::allSelectables()) {
         if (!s->IsInteractable()) continue;
         const GameObject* go = s->gameObject();
