@@ -1,8 +1,8 @@
 #pragma once
-// The revive a rewarded card pays for. Until the advertising controller exists the level asks the
-// mediation directly: one card at a time, its reward delivered at most once, and never after the
-// level is gone (the display cancels the offer when it is destroyed). With no advertising backend
-// the reward is granted at once, so the revive stays reachable for players without advertisements.
+// The revive a rewarded card pays for, through the advertising manager's rewarded component: one
+// card at a time, its reward delivered at most once, and never after the level is gone (the display
+// cancels the offer when it is destroyed). With advertisements off or no backend the reward is
+// granted at once, so the revive stays reachable for players without advertisements.
 
 #include <functional>
 #include <string>
