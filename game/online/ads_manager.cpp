@@ -168,7 +168,8 @@ void UserAd::Subscribe() {
     };
     ad_->onLoadFailed = [self](const ads::AdError& e) {
         if (UserAd* a = self) {
-            a->ErrorMessage(e.code);
+            // A background fetch (after a close, at start) that fails tells nobody: no one asked.
+            if (a->requestOpen_) a->ErrorMessage(e.code);
             Log::Errorf("{}{}", a->texts().loadFailed, e.message);
             a->_loading = false;
         }
