@@ -23,7 +23,6 @@ bool ReadSpecial(JsonData& data, const json& entry, const std::string& path, con
     if (!ParseRewardItemKind(type, out.type))
         return data.Fail(JsonField(path, typeKey),
                          fmt::format("'{}' is not Skin, HeadAccessory or CollarAccesory", type));
-    if (out.id.empty()) return data.Fail(JsonField(path, idKey), "names no item");
     return true;
 }
 
