@@ -153,7 +153,7 @@ void DailyLoginReward::ShowReward(GameObject* item, int day) {
     if (value <= 0) {
         const size_t special = size_t(-int64_t(value));
         if (special < _specialRewards.size()) SetSprite(icon, _specialRewards[special]._icon);
-        if (iconObject) iconObject->transform()->SetLocalScale(Vector3::one() * 1.7f);
+        if (iconObject) iconObject->transform()->SetLocalScale(Vector3::one() * kSpecialIconScale);
         if (amount) amount->SetActive(false);
         if (highlight) highlight->SetActive(true);
         return;

@@ -32,6 +32,7 @@ class DailyLoginReward : public Component {
     TB_COMPONENT(DailyLoginReward)
 public:
     static constexpr int kBigCoinFrom = 500;
+    static constexpr float kSpecialIconScale = 1.7f;
     static constexpr int kDailyScreen = 7;  // the menu screen that shows the calendar
 
     struct RewardInfo {

@@ -126,9 +126,17 @@ void LuckyDraw::SetSelection(int _i) {
     if (AudioSource* sound = _selectionSound) sound->Play();
     ui::Image* segment = _rewards[size_t(_i)];
     if (!segment) return;
-    selection->transform()->SetPosition(segment->transform()->position());
     auto* from = segment->GetComponent<ui::RectTransform>();
     auto* to = selection->GetComponent<ui::RectTransform>();
+    if (from && to && from->parentRect() == to->parentRect()) {
+        // Siblings: the same placement, so the frame sits exactly over the segment at any screen size.
+        to->anchorMin = from->anchorMin;
+        to->anchorMax = from->anchorMax;
+        to->pivot = from->pivot;
+        to->anchoredPosition = from->anchoredPosition;
+    } else {
+        selection->transform()->SetPosition(segment->transform()->position());
+    }
     if (from && to) to->sizeDelta = from->sizeDelta;
 }
 
