@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "game/online/ads_manager.h"
-
 namespace tb::game::ReviveOffer {
 
 namespace {
@@ -11,6 +9,10 @@ struct Offer {
     std::function<void()> reward;
 };
 std::shared_ptr<Offer> current;
+RewardedCard& Card() {
+    static RewardedCard card;
+    return card;
+}
 
 // Runs the reward once and forgets the offer, so a late or repeated event finds nothing to pay.
 void Pay(const std::shared_ptr<Offer>& offer) {
@@ -24,10 +26,13 @@ void Drop(const std::shared_ptr<Offer>& offer) {
 }
 }  // namespace
 
+void SetRewardedCard(RewardedCard card) {
+    Card() = std::move(card);
+}
+
 void Show(const std::string& placement, std::function<void()> reward) {
     if (current) return;  // a card is already on its way
-    UserRewardedAd* ad = AdsManager::Ensure()->Rewarded();
-    if (!ad) {
+    if (!Card()) {
         if (reward) reward();
         return;
     }
@@ -35,10 +40,8 @@ void Show(const std::string& placement, std::function<void()> reward) {
     offer->reward = std::move(reward);
     current = offer;
     std::weak_ptr<Offer> weak = offer;
-    ad->QuietMode = false;
-    ad->_onRewarded = [weak](const std::string&) { Pay(weak.lock()); };
-    ad->_onNoReward = [weak] { Drop(weak.lock()); };
-    ad->ShowRewardedAd(placement);
+    Card()(
+        placement, [weak] { Pay(weak.lock()); }, [weak] { Drop(weak.lock()); });
 }
 
 void Cancel() {

@@ -190,23 +190,17 @@ void LuckyDraw::Draw() {
     if (_isSpining || !hasWheel_ || isAllCollected() || _lastTimes > 1) return;
     _isSpining = true;
     const uint64_t draw = ++draw_;
-    UserRewardedAd* ad = AdsManager::Ensure()->Rewarded();
-    if (!ad) {
-        StartSequence(Spin());
-        return;
-    }
     Ref<LuckyDraw> self = this;
     waitingForAd_ = true;
     StartSequence(AwaitAdAnswer(draw));
-    ad->_onRewarded = nullptr;
-    ad->QuietMode = false;
-    ad->_onRewarded = [self, draw](const std::string&) {
-        if (LuckyDraw* d = self) d->AdAnswered(draw, true);
-    };
-    ad->_onNoReward = [self, draw] {
-        if (LuckyDraw* d = self) d->AdAnswered(draw, false);
-    };
-    ad->ShowRewardedAd(kPlacement);
+    ShowRewardedCard(
+        kPlacement,
+        [self, draw] {
+            if (LuckyDraw* d = self) d->AdAnswered(draw, true);
+        },
+        [self, draw] {
+            if (LuckyDraw* d = self) d->AdAnswered(draw, false);
+        });
 }
 
 void LuckyDraw::AdAnswered(uint64_t draw, bool rewarded) {

@@ -323,6 +323,21 @@ void UserInterstitialAd::ShowInterstitialAd(const std::string& placement) {
     Request(placement, nullptr, nullptr);
 }
 
+void ShowRewardedCard(const std::string& placement, std::function<void()> paid,
+                      std::function<void()> unpaid) {
+    UserRewardedAd* ad = AdsManager::Ensure()->Rewarded();
+    if (!ad) {
+        if (paid) paid();
+        return;
+    }
+    ad->QuietMode = false;
+    ad->_onRewarded = [paid = std::move(paid)](const std::string&) {
+        if (paid) paid();
+    };
+    ad->_onNoReward = std::move(unpaid);
+    ad->ShowRewardedAd(placement);
+}
+
 const UserAd::Texts& UserInterstitialAd::texts() const {
     static const Texts kTexts{"Interstitial",
                               "[Ad] Interstitial not Ready! Loading...",

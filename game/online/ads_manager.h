@@ -141,4 +141,9 @@ protected:
     const Texts& texts() const override;
 };
 
+// Asks the manager's rewarded component (made when there is none) for a card, not quiet: 'paid' when
+// it was watched to its end, 'unpaid' otherwise, exactly one of them. The form the play layer's
+// rewarded offers are wired with.
+void ShowRewardedCard(const std::string& placement, std::function<void()> paid, std::function<void()> unpaid);
+
 }  // namespace tb::game

@@ -7,6 +7,7 @@
 
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/revive_offer.h"
 #include "tests/game/online/ads_test_support.h"
 
 namespace tb::game {
@@ -202,6 +203,50 @@ TEST_F(AdsManagerTest, ACardThatNeverAnswersEndsItsRequestAfterTheTimeLimit) {
     EXPECT_FALSE(screen->_loading->activeSelf());
     EXPECT_FALSE(ad->_loading);
     EXPECT_EQ(outcome.noRewards, 1);
+}
+
+}  // namespace
+}  // namespace tb::game
+
+namespace tb::game {
+namespace {
+
+class ReviveCardTest : public test::AdsFixture {
+protected:
+    void SetUp() override {
+        AdsFixture::SetUp();
+        house = InstallHouseAds(QuickCards());
+        ReviveOffer::SetRewardedCard(ShowRewardedCard);
+        AdsManager::Ensure();
+        Simulate(1.0f);
+    }
+    void TearDown() override {
+        ReviveOffer::SetRewardedCard(nullptr);
+        ReviveOffer::Cancel();
+        AdsFixture::TearDown();
+    }
+    ads::HouseAdMediation* house = nullptr;
+};
+
+TEST_F(ReviveCardTest, TheReviveIsPaidOnceOnlyForAWatchedCardAndNeverAfterTheLevelIsGone) {
+    int revived = 0;
+    ReviveOffer::Show("Revive", [&revived] { ++revived; });
+    ReviveOffer::Show("Revive", [&revived] { revived += 10; });  // one card at a time
+    Simulate(1.5f);
+    house->RequestClose();
+    Simulate(0.5f);
+    EXPECT_EQ(revived, 0);
+    EXPECT_FALSE(ReviveOffer::pending()) << "a card closed early lets the player ask again";
+
+    ReviveOffer::Show("Revive", [&revived] { ++revived; });
+    Simulate(3.0f);
+    EXPECT_EQ(revived, 1);
+
+    ReviveOffer::Show("Revive", [&revived] { ++revived; });
+    Simulate(0.5f);
+    ReviveOffer::Cancel();  // the level is gone
+    Simulate(3.0f);
+    EXPECT_EQ(revived, 1);
 }
 
 }  // namespace
