@@ -67,6 +67,13 @@ void LuckyDraw::Start() {
     }
 }
 
+void LuckyDraw::OnEnable() {
+    if (spinOwed_)
+        StartSequence(Spin());
+    else if (waitingForAd_)
+        StartSequence(AwaitAdAnswer(draw_));
+}
+
 bool LuckyDraw::CheckAvailableRewardInfo() {
     for (size_t i = 0; i < _rewardInfos.size(); ++i) {
         std::vector<bool> flags = StoredFlags(_rewardInfos[i]._rewardkey);
@@ -207,7 +214,8 @@ void LuckyDraw::AdAnswered(uint64_t draw, bool rewarded) {
     if (draw != draw_ || !waitingForAd_) return;  // an answer to a draw given up on
     waitingForAd_ = false;
     if (rewarded) {
-        StartSequence(Spin());
+        spinOwed_ = true;
+        if (isActiveAndEnabled()) StartSequence(Spin());
         return;
     }
     Log::Info("Lucky draw: no reward from the card; the wheel is free again");
@@ -228,6 +236,7 @@ Sequence LuckyDraw::AwaitAdAnswer(uint64_t draw) {
 
 Sequence LuckyDraw::Spin() {
     _isSpining = true;
+    spinOwed_ = true;
     int result = 0;
     if (isOnlySpecialLeft()) {
         result = 0;
@@ -266,6 +275,7 @@ Sequence LuckyDraw::Spin() {
     StoredSettings::SetInt(StoredKeys::LuckyDrawTimes, _lastTimes);
     StoredSettings::SetString(StoredKeys::LuckyDrawLast, DateTime::Now().ToStoredText());
     SetDrawButton();
+    spinOwed_ = false;
     _isSpining = false;
 }
 

@@ -71,6 +71,7 @@ public:
     void Configure(const std::vector<LuckyWheelData>& wheels);
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
 
     void Draw();
@@ -98,7 +99,8 @@ private:
 
     bool hasWheel_ = false;
     bool waitingForAd_ = false;
-    uint64_t draw_ = 0;  // which draw the card's answer belongs to
+    bool spinOwed_ = false;  // a paid draw whose spin has not finished (set before it starts)
+    uint64_t draw_ = 0;      // which draw the card's answer belongs to
 };
 
 // x rounded to the nearest whole number, halves to the even neighbour.

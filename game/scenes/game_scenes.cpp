@@ -31,7 +31,12 @@ void RegisterGameScenes() {
                                 BuildTitleScreen();
                             },
                             nullptr, "main menu and showroom"});
-    SceneManager::Register({2, "beach", [] { BuildBeach(); }, nullptr, "the beach level"});
+    SceneManager::Register({2, "beach",
+                            [] {
+                                AdsManager::Ensure();  // a run may start here (--play-level)
+                                BuildBeach();
+                            },
+                            nullptr, "the beach level"});
     SceneManager::SetFailureScreen(BuildFailureScreen);
 }
 

@@ -186,3 +186,28 @@ TEST_F(LuckyDrawTest, WithEveryWheelCompleteOnlyTheNoticeShows) {
 
 }  // namespace
 }  // namespace tb::game
+
+namespace tb::game {
+namespace {
+
+TEST_F(LuckyDrawTest, AWheelHiddenMidSpinStillPaysTheDrawOnceShownAgain) {
+    InstallHouseAds(QuickCards());
+    AdsManager::Ensure();
+    Simulate(1.0f);
+    MakeWheel({Wheel("_LuckyDraw_T")});
+    const int before = Credits::GetMoney();
+    draw->Draw();
+    Simulate(3.5f);  // the card has paid; the highlight is running
+    ASSERT_TRUE(draw->_isSpining);
+    draw->gameObject()->SetActive(false);
+    Simulate(10.0f);
+    EXPECT_EQ(Credits::GetMoney(), before);
+    draw->gameObject()->SetActive(true);
+    Simulate(10.0f);
+    EXPECT_FALSE(draw->_isSpining);
+    EXPECT_GT(Credits::GetMoney(), before);
+    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::LuckyDrawTimes, 0), 1);
+}
+
+}  // namespace
+}  // namespace tb::game
