@@ -120,10 +120,29 @@ std::string LitFragment(bool transparent) {
     s += R"(uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform float _Cutoff;
+#ifdef _SURFACE_OVERLAY_ON
+uniform sampler2D _EmissionMap;
+uniform float _EmissionStrength;
+uniform float _BloodDissolve;  // 0 none .. 1 all of the surface under the first overlay
+uniform float _SandDissolve;   // 1 none .. 0 all of the surface under the second overlay
+uniform vec4 _BloodColor;
+uniform vec4 _SandColor;
+#endif
 out vec4 o_color;
 )";
     s += kLightingFunctions;
     s += R"(
+#ifdef _SURFACE_OVERLAY_ON
+// Two blotchy masks from the texture coordinates (a few sines, no texture fetch), each 0..1; a
+// full overlay covers three quarters of the surface, so the skin still shows through.
+vec2 OverlayMasks(vec2 uv) {
+    vec2 p = uv * vec2(38.0, 21.0);
+    float a = sin(p.x + 2.0 * sin(p.y * 0.9)) + sin(p.y * 1.7 + 2.0 * sin(p.x * 0.6));
+    float b = sin(p.x * 1.3 - 2.0 * sin(p.y * 1.1)) + sin(p.y * 1.2 + 2.0 * sin(p.x * 0.8));
+    return vec2(a, b) * 0.25 + 0.5;
+}
+#endif
+
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
 #ifdef _ALPHATEST_ON
@@ -131,7 +150,17 @@ void main() {
 #endif
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
+#ifdef _SURFACE_OVERLAY_ON
+    vec2 masks = OverlayMasks(v_uv);
+    // The second overlay settles on the underside first.
+    float under = clamp(-n.y, 0.0, 1.0) * 0.35;
+    albedo.rgb = mix(albedo.rgb, _BloodColor.rgb, smoothstep(0.0, 0.08, _BloodDissolve * 0.75 - masks.x));
+    albedo.rgb = mix(albedo.rgb, _SandColor.rgb, smoothstep(0.0, 0.08, (1.0 - _SandDissolve) * (0.75 + under) - masks.y));
+#endif
     vec3 c = Lighting(albedo.rgb, n, v_world, _Glossiness) + _EmissionColor.rgb;
+#ifdef _SURFACE_OVERLAY_ON
+    c += texture(_EmissionMap, v_uv).rgb * _EmissionStrength;
+#endif
     o_color = vec4(ApplyFog(c, v_world), )";
     s += transparent ? "albedo.a" : "1.0";
     s += ");\n}\n";
@@ -472,10 +501,14 @@ void main() { o_color = vec4(texture(_ColorBuffer, v_uv).rgb + texture(_MainTex,
 }  // namespace
 
 void RegisterBuiltinShaders() {
-    const std::vector<std::string> litKeywords = {"_ALPHATEST_ON"};
+    // _SURFACE_OVERLAY_ON: an emission map and two painted-on overlays; only materials that ask pay for it.
+    const std::vector<std::string> litKeywords = {"_ALPHATEST_ON", "_SURFACE_OVERLAY_ON"};
     auto lit = Shader::Create("Tidebite/Lit", kLitVertex, LitFragment(false), {}, litKeywords);
     lit->SetDefault("_Glossiness", ShaderValue::Of(0.2f));
     lit->SetDefault("_Cutoff", ShaderValue::Of(0.5f));
+    lit->SetDefault("_SandDissolve", ShaderValue::Of(1.0f));
+    lit->SetDefault("_BloodColor", ShaderValue::Of(Vector4{0.55f, 0.02f, 0.03f, 1}));
+    lit->SetDefault("_SandColor", ShaderValue::Of(Vector4{0.86f, 0.74f, 0.52f, 1}));
     ShaderState transparent{BlendMode::Alpha, false, true, CullMode::Back, RenderQueue::Transparent, false};
     Shader::Create("Tidebite/Transparent", kLitVertex, LitFragment(true), transparent)
         ->SetDefault("_Glossiness", ShaderValue::Of(0.2f));

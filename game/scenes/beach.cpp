@@ -50,7 +50,7 @@ bool FinishBeach(BeachBuild& b, std::string& error) {
     return true;
 }
 
-constexpr std::array<SceneStage<BeachBuild>, 12> kBeachStages{{
+constexpr std::array<SceneStage<BeachBuild>, 13> kBeachStages{{
     {"data", ReadBeachData},
     {"terrain and scenery", BuildBeachTerrain},
     {"props", BuildBeachProps},
@@ -58,6 +58,7 @@ constexpr std::array<SceneStage<BeachBuild>, 12> kBeachStages{{
     {"shark", BuildBeachShark},
     {"people", BuildBeachPeople},
     {"missions", BuildBeachMissions},
+    {"rocks", BuildBeachRocks},
     {"camera", BuildBeachCamera},
     {"sound", BuildBeachSound},
     {"interface", BuildBeachInterface},

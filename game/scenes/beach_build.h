@@ -51,6 +51,7 @@ bool BuildBeachLevel(BeachBuild& b, std::string& error);
 bool BuildBeachShark(BeachBuild& b, std::string& error);
 bool BuildBeachPeople(BeachBuild& b, std::string& error);
 bool BuildBeachMissions(BeachBuild& b, std::string& error);
+bool BuildBeachRocks(BeachBuild& b, std::string& error);
 bool BuildBeachCamera(BeachBuild& b, std::string& error);
 bool BuildBeachSound(BeachBuild& b, std::string& error);
 bool BuildBeachInterface(BeachBuild& b, std::string& error);

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "game/level/level_manager.h"
+#include "game/menu/all_customization_list.h"
 #include "game/scenes/beach_build.h"
 #include "game/shark/shark_combat.h"
 #include "game/shark/shark_control.h"
 #include "game/shark/shark_physics.h"
+#include "game/shark/shark_skin.h"
 #include "game/shark/shark_template.h"
 
 namespace tb::game {
@@ -23,6 +25,8 @@ bool BuildBeachShark(BeachBuild& b, std::string& error) {
     b.level->_shark = sharkGo->GetComponent<SharkPhysics>();
     b.level->_sharkControl = shark;
     SharkCombat::FitToBuiltShark(*shark);
+    const auto catalogue = AllCustomizationList::Shipped();
+    WearLook(sharkGo, shark, catalogue ? catalogue->EquipedLook() : SharkLook{});
     b.shark = shark;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_physics.h"
 #include "game/shark/shark_skill_manager.h"
+#include "game/shark/shark_skin.h"
 #include "game/world/population.h"
 
 namespace tb::game {
@@ -468,6 +469,7 @@ Sequence SharkControl::Bite() {
         _combat.blood(point->transform()->position());
     else if (InstanceManager* effects = InstanceManager::_instance)
         effects->InstantiateBlood(point->transform()->position());
+    if (SharkSkin* skin = gameObject()->GetComponentInChildren<SharkSkin>()) skin->_BloodDissolve = 0.8f;
     if (_combat.cameraShake)
         _combat.cameraShake(4, 1, 0);
     else if (LevelManager* level = LevelManager::_instance)

@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/renderer.h"
+#include "game/foundation/extensions.h"
 #include "game/shark/sensors.h"
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_control.h"
@@ -139,11 +140,6 @@ void AddModelCollider(GameObject* go, const nlohmann::json& c) {
     if (c.value("trigger", false)) collider->SetIsTrigger(true);
 }
 
-void SetLayerDeep(Transform* t, int layer) {
-    t->gameObject()->SetLayer(layer);
-    for (int i = 0; i < t->childCount(); ++i) SetLayerDeep(t->GetChild(i), layer);
-}
-
 // The body parts of one build: the armature, the links in link order, the jaws, the head sensor,
 // and the skeleton the animated copy mirrors.
 struct SharkParts {
@@ -191,8 +187,8 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
     chest->SetParent(armatureGo->transform(), false);
     chest->SetLocalPosition({});
     chest->SetLocalRotation(Quaternion::Euler(0, 0, 180));
-    SetLayerDeep(instance->transform(), root->layer());
-    SetLayerDeep(chest, root->layer());
+    TransformExtensions::SetLayerDeep(instance->transform(), root->layer());
+    TransformExtensions::SetLayerDeep(chest, root->layer());
     if (const auto& extras = NodeExtras(*model, "b_Chest"); extras.contains("collider")) {
         // The chest's collider belongs to the armature: put it on b_Chest, the armature's child.
         AddModelCollider(chest->gameObject(), extras["collider"]);

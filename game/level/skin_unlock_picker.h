@@ -1,0 +1,42 @@
+#pragma once
+// A hidden collectable on the beach, picked up by coming within its radius. Five of them, numbered
+// 0 to 4, count towards the "Rock" skin; each one found is remembered for good in the stored flags
+// "_Unlock_Rock" and never shows again.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace tb::game {
+
+class LevelManager;
+
+class SkinUnlockPicker : public Component {
+    TB_COMPONENT(SkinUnlockPicker)
+public:
+    static constexpr int kRockCount = 5;
+
+    float _radius = 2.5f;
+    std::string _unlockName = "Rock";
+    int _id = 0;
+    Ref<GameObject> _particle;  // the pick-up effect, may be none
+    Ref<LevelManager> _level;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    // For "Rock": shown only while this one is not found yet. Other names stay shown.
+    void CheckActive();
+    // For "Rock": stores this one as found. Other names store nothing.
+    void SetActive();
+
+    // The found flags of the rocks, always kRockCount of them: a stored array that is short (or
+    // unreadable) reads the missing rocks as not found, a longer one drops the extra entries.
+    static std::vector<bool> RockFlags();
+    // For "Rock", how many rocks were found (0..5); 0 for any other name.
+    static int RemainingCollectable(std::string_view _unlockName);
+};
+
+}  // namespace tb::game
