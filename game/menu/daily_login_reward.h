@@ -37,7 +37,7 @@ public:
 
     struct RewardInfo {
         std::string _icon;  // sprite name
-        RewardItemKind _type = RewardItemKind::Skin;
+        RewardType _type = RewardType::Skin;
         std::string _id;
     };
 

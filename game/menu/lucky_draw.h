@@ -45,7 +45,7 @@ public:
     struct RewardInfo {
         std::string _rewardkey;  // stored key of this wheel's won flags
         std::string _specialIcon;
-        RewardItemKind _specialRewardType = RewardItemKind::Skin;
+        RewardType _specialRewardType = RewardType::Skin;
         std::string _specialRewardsID;
         std::vector<int> _coinRewards;  // segments 1 to 5
     };

@@ -20,7 +20,7 @@ bool ReadSpecial(JsonData& data, const json& entry, const std::string& path, con
     if (!data.Text(entry, path, iconKey, out.icon) || !data.Text(entry, path, typeKey, type) ||
         !data.Text(entry, path, idKey, out.id))
         return false;
-    if (!ParseRewardItemKind(type, out.type))
+    if (!ParseRewardType(type, out.type))
         return data.Fail(JsonField(path, typeKey),
                          fmt::format("'{}' is not Skin, HeadAccessory or CollarAccesory", type));
     return true;

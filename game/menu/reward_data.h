@@ -18,7 +18,7 @@ namespace tb::game {
 
 struct SpecialReward {
     std::string icon;  // sprite name
-    RewardItemKind type = RewardItemKind::Skin;
+    RewardType type = RewardType::Skin;
     std::string id;  // catalogue name
 };
 

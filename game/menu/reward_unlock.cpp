@@ -1,67 +1,25 @@
 #include "game/menu/reward_unlock.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "game/foundation/stored_arrays.h"
-#include "game/foundation/stored_keys.h"
+#include "game/menu/menu_shop.h"
+#include "game/shark/shark_skin.h"
 
 namespace tb::game {
 
-namespace {
-std::function<void()>& OwnedListsChanged() {
-    static std::function<void()> refresh;
-    return refresh;
-}
-
-const char* OwnedListKey(RewardItemKind kind) {
-    switch (kind) {
-        case RewardItemKind::Skin:
-            return StoredKeys::PurchasedSkin;
-        case RewardItemKind::HeadAccessory:
-            return StoredKeys::PurchasedHead;
-        case RewardItemKind::CollarAccesory:
-            return StoredKeys::PurchasedCollar;
-    }
-    return nullptr;
-}
-
-std::vector<std::string> OwnedList(RewardItemKind kind) {
-    const char* key = OwnedListKey(kind);
-    if (kind == RewardItemKind::Skin) return StoredArrays::GetStringArray(key, StoredKeys::DefaultSkin, 1);
-    return StoredArrays::GetStringArray(key, "", 0);
-}
-}  // namespace
-
-bool ParseRewardItemKind(std::string_view text, RewardItemKind& out) {
+bool ParseRewardType(std::string_view text, RewardType& out) {
     if (text == "Skin")
-        out = RewardItemKind::Skin;
+        out = RewardType::Skin;
     else if (text == "HeadAccessory")
-        out = RewardItemKind::HeadAccessory;
+        out = RewardType::HeadAccessory;
     else if (text == "CollarAccesory")
-        out = RewardItemKind::CollarAccesory;
+        out = RewardType::CollarAccesory;
     else
         return false;
     return true;
 }
 
-bool OwnsRewardItem(const std::string& id, RewardItemKind kind) {
-    auto owned = OwnedList(kind);
-    return std::find(owned.begin(), owned.end(), id) != owned.end();
-}
-
-void UnlockRewardItem(const std::string& id, RewardItemKind kind) {
-    const char* key = OwnedListKey(kind);
-    if (!key) return;
-    auto owned = OwnedList(kind);
-    if (std::find(owned.begin(), owned.end(), id) != owned.end()) return;
-    owned.push_back(id);
-    StoredArrays::SetStringArray(key, owned);
-    if (auto& refresh = OwnedListsChanged()) refresh();
-}
-
-void SetOwnedListsChanged(std::function<void()> refresh) {
-    OwnedListsChanged() = std::move(refresh);
+void UnlockRewardItem(const std::string& id, RewardType type) {
+    SharkSkin::UnlockSkinAccessory(id, type);
+    if (MenuShop* shop = FindObjectOfType<MenuShop>()) shop->RefreshPurchasedList();
 }
 
 }  // namespace tb::game

@@ -27,7 +27,7 @@ protected:
         GameObject* go = GameObject::Create("Daily");
         reward = go->AddComponent<DailyLoginReward>();
         reward->_rewards = {100, 500, 0, 200};
-        reward->_specialRewards = {{"icon_head_Crown", RewardItemKind::HeadAccessory, "PartyHat"}};
+        reward->_specialRewards = {{"icon_head_Crown", RewardType::HeadAccessory, "PartyHat"}};
         reward->_collectButton = GameObject::Create("Collect")->AddComponent<ui::Button>();
         reward->openScreen = [this](int screen) { opened.push_back(screen); };
         Step(4);

@@ -11,6 +11,7 @@
 #include "game/menu/credits.h"
 #include "game/menu/reward_unlock.h"
 #include "game/online/ads_manager.h"
+#include "game/shark/shark_skin.h"
 #include "tests/game/online/ads_test_support.h"
 
 namespace tb::game {
@@ -37,7 +38,7 @@ protected:
         return draw;
     }
     static LuckyWheelData Wheel(const char* key) {
-        return {key, {"icon_collar_Scarf", RewardItemKind::CollarAccesory, "Scarf"}, {10, 20, 30, 40, 50}};
+        return {key, {"icon_collar_Scarf", RewardType::CollarAccesory, "Scarf"}, {10, 20, 30, 40, 50}};
     }
     std::string Label() const { return draw->_buttonText->text; }
     // A draw with the card watched to its end and the spin played out.
@@ -116,7 +117,7 @@ TEST_F(LuckyDrawTest, AWheelWinsItsFiveCreditsFirstThenTheItemAndLocksAfterTwoDr
         Step(2);
         EXPECT_EQ(Label(), "(WATCH AD)");
     }
-    EXPECT_TRUE(OwnsRewardItem("Scarf", RewardItemKind::CollarAccesory));
+    EXPECT_TRUE(SharkSkin::isUnlocked("Scarf", RewardType::CollarAccesory));
     EXPECT_TRUE(draw->isAllCollected());
     draw->Draw();
     EXPECT_FALSE(draw->_isSpining);

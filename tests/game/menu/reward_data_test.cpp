@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/data_root.h"
+#include "engine/core/text_file.h"
+#include "game/menu/all_customization_list.h"
+
 namespace tb::game {
 namespace {
 
@@ -22,6 +26,24 @@ TEST(RewardDataTest, ShippedCalendarAndWheelsRead) {
     ASSERT_TRUE(LoadLuckyWheels(wheels, error)) << error;
     ASSERT_FALSE(wheels.empty());
     for (const auto& w : wheels) EXPECT_EQ(w.coins.size(), 5u);
+
+    // Every item they grant is in the catalogue under its kind, with the catalogue's icon.
+    auto text = ReadTextFile(DataRoot::Resolve(AllCustomizationList::kFile));
+    ASSERT_TRUE(text);
+    auto catalogue = ParseCatalogue(*text, AllCustomizationList::kFile, error);
+    ASSERT_TRUE(catalogue) << error;
+    auto inCatalogue = [&](const SpecialReward& s) {
+        const auto& list = s.type == RewardType::Skin            ? catalogue->skins
+                           : s.type == RewardType::HeadAccessory ? catalogue->headAccessories
+                                                                 : catalogue->collarAccessories;
+        for (const CatalogueEntry& e : list)
+            if (e.name == s.id) return e.icon == s.icon;
+        return false;
+    };
+    for (const SpecialReward& s : daily.specialRewards)
+        EXPECT_TRUE(inCatalogue(s)) << s.id << " / " << s.icon;
+    for (const auto& w : wheels)
+        EXPECT_TRUE(inCatalogue(w.special)) << w.special.id << " / " << w.special.icon;
 }
 
 TEST(RewardDataTest, DamagedCalendarsNameTheField) {
