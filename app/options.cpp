@@ -84,6 +84,7 @@ std::string UsageText(const std::string& folders) {
   --report FILE             write a JSON summary when the run ends
   --save-dir DIR            where the stored settings live (default: the user's data directory)
   --fullscreen | --windowed open the window full screen or in a window (remembered for later runs)
+  --now DATE[THH:MM:SS]     start the local clock at that date and time (the calendar features follow it)
   --reset-settings          move the stored settings and progress aside (kept as settings.db.reset-<time>)
                             and start from the defaults
   --bench                   run the benchmark scenario and print its figures
@@ -188,6 +189,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.fixedDt = d;
         } else if (a == "--seed") {
             if (!number(kSeed, o.seed)) return std::nullopt;
+        } else if (a == "--now") {
+            const std::string* v = value("a date and time");  // checked by the clock's installer
+            if (!v) return std::nullopt;
+            o.now = *v;
         } else if (a == "--input" || a == "--record" || a == "--screenshot" || a == "--report" ||
                    a == "--save-dir") {
             const std::string* v = value("a path");

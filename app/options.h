@@ -32,6 +32,7 @@ struct Options {
     std::string saveDir;
     bool bench = false;
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode
+    std::string now;                 // --now: the local date and time the run starts at (ISO 8601)
     bool resetSettings = false;      // move the stored settings aside and start from defaults
     bool help = false;
     bool version = false;

@@ -45,6 +45,9 @@ inline constexpr const char* LuckyDrawTimes = "_LuckyDraw_Times";  // int
 inline constexpr const char* LuckyDrawLast = "_LuckyDraw_Last";    // date-time text
 inline constexpr int LuckyWheelSegments = 6;                       // bool[6] under each wheel's own key
 
+// Advertising.
+inline constexpr const char* AdsEnabled = "_Ads_Enabled";  // int, 1 (0 = no advertisements at all)
+
 // Notice board.
 inline constexpr const char* Notice = "_BRINE_NOTICE";    // round-trip date-time text
 inline constexpr const char* NoticeDataSuffix = "_DATA";  // + Notice: cached notice JSON
@@ -132,6 +135,8 @@ inline constexpr StoredInt MouseSensitivity{StoredKeys::MouseSensitivity, 100, 1
 inline constexpr StoredInt PadSensitivity{StoredKeys::PadSensitivity, 100, 10, 500, 100, true};
 inline constexpr StoredInt MouseInvertY{StoredKeys::MouseInvertY, 0, 0, 1, 0, true};
 inline constexpr StoredInt PadInvertY{StoredKeys::PadInvertY, 0, 0, 1, 0, true};
+// 1 shows advertisements; 0 grants what a rewarded card would pay at once and shows none.
+inline constexpr StoredInt AdsEnabled{StoredKeys::AdsEnabled, 1, 0, 1, 1, true};
 inline constexpr StoredInt TextSize{StoredKeys::TextSize, 100, 80, 130, 100, true};
 }  // namespace StoredInts
 

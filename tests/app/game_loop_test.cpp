@@ -4,6 +4,7 @@
 // the built-in player wins every mission.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +34,10 @@ struct Run {
 // One headless run with a save folder of its own; 'tag' keeps parallel runs apart.
 std::unique_ptr<Run> Play(const std::string& tag, const std::string& arguments) {
     auto run = std::make_unique<Run>();
-    const fs::path report = fs::temp_directory_path() / ("tidebite_loop_" + tag + ".json");
-    run->save = fs::temp_directory_path() / ("tidebite_loop_" + tag + "_save");
+    // The process id keeps apart the same case run at once from another checkout on this machine.
+    const std::string name = "tidebite_loop_" + std::to_string(getpid()) + "_" + tag;
+    const fs::path report = fs::temp_directory_path() / (name + ".json");
+    run->save = fs::temp_directory_path() / (name + "_save");
     fs::remove(report);
     fs::remove_all(run->save);
     // Two workers each: the cases run side by side under ctest -j and a seeded run plays the same
