@@ -22,7 +22,8 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 // A framed panel over the screen with a heading.
 GameObject* Panel(Transform* parent, const char* name, const std::string& heading, Vector2 size) {
     GameObject* screen = Fill(parent, name);
-    GameObject* panel = Node(screen->transform(), "Panel", kCentre, {0, 0}, size);
+    // Lowered a little so the wallet in the top corner stays clear of it.
+    GameObject* panel = Node(screen->transform(), "Panel", kCentre, {0, -42}, size);
     AddImage(panel, "panel", Color::white(), true);
     Label(panel->transform(), heading, kTop, {0, -18}, {size.x - 80, 64}, 44, kInk);
     return panel;
@@ -44,7 +45,7 @@ GameObject* DayItem(Transform* parent, Vector2 size) {
 }  // namespace
 
 DailyLoginReward* BuildDailyRewardScreen(Transform* parent, const DailyRewardsData& data) {
-    GameObject* panel = Panel(parent, "DailyReward", "DAILY REWARD", {1040, 640});
+    GameObject* panel = Panel(parent, "DailyReward", "DAILY REWARD", {1040, 616});
     Transform* p = panel->transform();
     GameObject* grid = Node(p, "Days", kTop, {0, -96}, {960, 400});
     auto* layout = grid->AddComponent<ui::GridLayoutGroup>();
@@ -68,7 +69,7 @@ DailyLoginReward* BuildDailyRewardScreen(Transform* parent, const DailyRewardsDa
 }
 
 LuckyDraw* BuildLuckyDrawScreen(Transform* parent, const std::vector<LuckyWheelData>& wheels) {
-    GameObject* panel = Panel(parent, "LuckyDraw", "LUCKY DRAW", {1040, 640});
+    GameObject* panel = Panel(parent, "LuckyDraw", "LUCKY DRAW", {1040, 616});
     Transform* p = panel->transform();
     auto* draw = panel->AddComponent<LuckyDraw>();
     draw->Configure(wheels);
