@@ -274,7 +274,7 @@ bool BuildOptions(HUDManager* hud, Transform* parent, std::string& error) {
         error);
     if (!screen) return false;
     GameObject* options = screen->gameObject();
-    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {250, -610}, 300,
+    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {340, -566}, 480,
                               StoredArrays::GetBool(StoredKeys::SkipIntro, false));
     skip->onValueChanged.AddListener([](bool on) { StoredArrays::SetBool(StoredKeys::SkipIntro, on); });
     options->SetActive(false);

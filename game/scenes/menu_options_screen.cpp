@@ -262,7 +262,7 @@ MenuOptionTexts* BuildOptionsScreen(Transform* parent, std::function<void()> onB
         TextButton(game->transform(), "Preset", "button_orange", {1, 1}, {-30, -24}, {500, 56}, nullptr);
     screen->_presetText = preset->transform()->GetChild(0)->gameObject()->GetComponent<ui::Text>();
     BuildPreview(screen, panel);
-    if (onBack) TextButton(panel, "BACK", "button_blue", {1, 0}, {-30, 26}, {220, 64}, std::move(onBack));
+    if (onBack) TextButton(panel, "BACK", "button_blue", {1, 0}, {-30, 14}, {220, 60}, std::move(onBack));
     screen->LoadOptionDescription(0);
     MenuOptions::RefreshOptions();
     return screen;

@@ -135,8 +135,8 @@ void MenuOptionTexts::Preset_OnClick() {
     _currentPreset =
         _currentPreset + 1 >= int(_presets.size()) || _currentPreset < 0 ? 0 : _currentPreset + 1;
     SetPresetText(_currentPreset);
-    if (MenuOptions* preset = _presets[size_t(_currentPreset)]) o->SetPreset(*preset, false);
-    Refresh(true);
+    if (MenuOptions* preset = _presets[size_t(_currentPreset)]) ApplyGraphicsPreset(*o, *preset);
+    RefreshText();
 }
 
 void MenuOptionTexts::SetPresetText(int p) {

@@ -52,6 +52,21 @@ TEST_F(MenuOptionTextsTest, AFreshInstallShowsTheDefaultsAsCustom) {
     EXPECT_FLOAT_EQ(Screen::renderScale(), 0.5f);  // opening the screen applied the stored options
 }
 
+// The pause menu builds its screen hidden: the level must still play with the stored options.
+TEST_F(MenuOptionTextsTest, BuildingTheScreenAppliesTheStoredOptionsBeforeItIsShown) {
+    StoredSettings::SetInt(StoredKeys::Resolution, 90);
+    StoredSettings::SetInt(StoredKeys::LevelOfDetail, 3);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    std::string error;
+    MenuOptionTexts* s = BuildOptionsScreen(canvas->transform(), nullptr, error);
+    ASSERT_TRUE(s) << error;
+    s->gameObject()->SetActive(false);
+    Step(2);
+    EXPECT_FLOAT_EQ(Screen::renderScale(), 0.9f);
+    EXPECT_FLOAT_EQ(QualitySettings::lodBias, 1.1f);
+}
+
 TEST_F(MenuOptionTextsTest, CyclingGoesThroughTheEnumerationAndStoresEachStep) {
     MenuOptionTexts* s = Open();
     ASSERT_TRUE(s);
