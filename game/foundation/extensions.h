@@ -57,6 +57,8 @@ inline Color SetAlpha(Color c, float alpha) {
 namespace TransformExtensions {
 // Decomposes a translation-rotation-scale matrix onto the transform's world pose and local scale.
 void FromMatrix(Transform* transform, const Matrix4x4& matrix);
+// Puts the object and everything below it on 'layer'.
+void SetLayerDeep(Transform* transform, int layer);
 }  // namespace TransformExtensions
 
 // Enumerations that Extensions::Next can cycle declare how many values they have, numbered

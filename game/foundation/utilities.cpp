@@ -63,6 +63,11 @@ Vector3 Utilities::Bezier(Vector3 start, Vector3 end, Vector3 bezierPoint, float
     return BezierUnclamped(start, end, bezierPoint, Mathf::Clamp01(t));
 }
 
+void TransformExtensions::SetLayerDeep(Transform* transform, int layer) {
+    transform->gameObject()->SetLayer(layer);
+    for (int i = 0; i < transform->childCount(); ++i) SetLayerDeep(transform->GetChild(i), layer);
+}
+
 void TransformExtensions::FromMatrix(Transform* transform, const Matrix4x4& matrix) {
     if (!transform) return;
     Vector4 c0 = matrix.GetColumn(0), c1 = matrix.GetColumn(1), c2 = matrix.GetColumn(2);

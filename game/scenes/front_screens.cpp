@@ -88,13 +88,17 @@ GameObject* Screen(const char* name) {
     return root;
 }
 
-AudioSource* Sound(GameObject* parent, const std::string& clip, bool loop = false) {
+}  // namespace
+
+AudioSource* Sound(GameObject* parent, const std::string& clip, bool loop) {
     auto* source = GameObject::Create(clip.c_str(), parent->transform())->AddComponent<AudioSource>();
     source->clip = ClipLibrary::Get(clip);
     source->loop = loop;
     source->spatialBlend = 0;
     return source;
 }
+
+namespace {
 
 GameObject* Logo(GameObject* root, const char* name, const char* sprite, Vector2 position, Vector2 size) {
     GameObject* go = Node(root->transform(), name, kCentre, position, size);
@@ -125,25 +129,7 @@ void BuildPrivacyNotice(SplashScreenManager* splash, GameObject* root) {
     notice->SetActive(false);
 }
 
-// Space, A, a tap or Attack start the next mission, as the big button does.
-class TitleKeys : public Component {
-    TB_COMPONENT(TitleKeys)
-public:
-    Ref<LoadingManager> loading;
-    int nextMission = 0;
-    void Update() override {
-        LoadingManager* l = loading;
-        if (!l || l->_isLoading) return;
-        if (InputManager::JumpInput(InputManager::InputType::GetButtonDown) ||
-            InputManager::AttackInput(InputManager::InputType::GetButtonDown))
-            Play(l, nextMission);
-    }
-    static void Play(LoadingManager* loading, int playLevel) {
-        if (!loading || loading->_isLoading) return;
-        QuestManager::SetCurrentPlayLevel(playLevel);
-        loading->LoadScene(2);
-    }
-};
+}  // namespace
 
 void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     GameObject* screen = Fill(root->transform(), "Loading");
@@ -164,8 +150,7 @@ void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     block->transform()->SetSiblingIndex(0);  // the block that shrinks into place is the first child
 }
 
-// The wallet in the top corner: the balance, and the change that pops up beside it.
-void BuildWallet(GameObject* root) {
+Credits* BuildWallet(GameObject* root) {
     GameObject* go = Node(root->transform(), "Wallet", {1, 1}, {-24, -20}, {260, 70});
     go->SetActive(false);
     auto* wallet = go->AddComponent<Credits>();
@@ -182,6 +167,7 @@ void BuildWallet(GameObject* root) {
     GameObject* change = Node(go->transform(), "Change", {1, 0}, {-16, -44}, {200, 40});
     wallet->_creditsChangeTxt = AddText(change, "", 30, kSun, TextAnchor::MiddleRight, "display");
     go->SetActive(true);
+    return wallet;
 }
 
 // When the save cannot be written this run (another copy of the game holds it, the file refuses
@@ -196,8 +182,6 @@ void BuildSaveWarning(GameObject* root) {
                            {66, 0}, {860, 64}, 20, Color::white(), TextAnchor::MiddleLeft, "body");
     text->lineSpacing = 0.95f;
 }
-
-}  // namespace
 
 void BuildSplashScreen() {
     GameObject* root = Screen("Splash");
@@ -220,41 +204,6 @@ void BuildSplashScreen() {
     title->SetActive(false);
     splash->_tarnStudios = title;
     BuildPrivacyNotice(splash, root);
-    holder->SetActive(true);
-}
-
-void BuildTitleScreen() {
-    GameObject* root = Screen("Title");
-    AudioSource* music = Sound(root, "assets/music/menu_theme.ogg", true);
-    music->ignoreListenerPause = true;
-    music->group = AudioGroup::Music;
-    music->Play();
-    // Coming back from a paused level: the menu runs at full speed with its sound on.
-    Time::SetTimeScale(1);
-    AudioListener::SetPause(false);
-
-    GameObject* holder = GameObject::Create("LoadingManager");
-    holder->SetActive(false);
-    auto* loading = holder->AddComponent<LoadingManager>();
-    auto* keys = holder->AddComponent<TitleKeys>();
-    keys->loading = loading;
-    const int next = std::min(QuestManager::CurrentFinishedLevel(), QuestManager::_questLength - 1);
-    keys->nextMission = next;
-
-    GameObject* logo = Node(root->transform(), "Logo", kTop, {0, -30}, {700, 350});
-    AddImage(logo, "logo_title");
-    Ref<LoadingManager> ref = loading;
-    auto start = [ref](int playLevel) { return [ref, playLevel] { TitleKeys::Play(ref, playLevel); }; };
-    TextButton(root->transform(), "PLAY LEVEL " + std::to_string(next + 1), "button_green", kBottom, {0, 200},
-               {420, 110}, start(next));
-    TextButton(root->transform(), "FREE MODE", "button_blue", kBottom, {-180, 80}, {320, 84}, start(-2));
-    TextButton(root->transform(), "RAMPAGE", "button_orange", kBottom, {180, 80}, {320, 84}, start(-3));
-    GameObject* hint = Node(root->transform(), "Hint", kBottom, {0, 16}, {620, 46});
-    AddImage(hint, "panel", Color(1, 1, 1, 0.8f), true);
-    Label(hint->transform(), "Space, tap or the A button to dive in", kCentre, {0, 0}, {600, 40}, 24, kInk);
-    BuildWallet(root);
-    BuildSaveWarning(root);
-    BuildLoadingScreen(loading, root);
     holder->SetActive(true);
 }
 

@@ -8,6 +8,7 @@
 #include "game/scenes/beach.h"
 #include "game/scenes/failure_screen.h"
 #include "game/scenes/front_screens.h"
+#include "game/scenes/menu_scene.h"
 
 namespace tb::game {
 
@@ -16,7 +17,7 @@ void RegisterGameScenes() {
     RunReport::AddContributor("credits", [] { return std::to_string(Credits::GetMoney()); });
     SceneManager::Register(
         {0, "splash", [] { BuildSplashScreen(); }, nullptr, "logos and the privacy notice"});
-    SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }, nullptr, "main menu and showroom"});
+    SceneManager::Register({1, "menu", [] { BuildMenuScene(); }, nullptr, "main menu and showroom"});
     SceneManager::Register({2, "beach", [] { BuildBeach(); }, nullptr, "the beach level"});
     SceneManager::SetFailureScreen(BuildFailureScreen);
 }

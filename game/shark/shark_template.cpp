@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/model.h"
 #include "engine/render/renderer.h"
+#include "game/foundation/extensions.h"
 #include "game/shark/sensors.h"
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_control.h"
@@ -139,11 +140,6 @@ void AddModelCollider(GameObject* go, const nlohmann::json& c) {
     if (c.value("trigger", false)) collider->SetIsTrigger(true);
 }
 
-void SetLayerDeep(Transform* t, int layer) {
-    t->gameObject()->SetLayer(layer);
-    for (int i = 0; i < t->childCount(); ++i) SetLayerDeep(t->GetChild(i), layer);
-}
-
 // The body parts of one build: the armature, the links in link order, the jaws, the head sensor,
 // and the skeleton the animated copy mirrors.
 struct SharkParts {
@@ -191,8 +187,8 @@ bool BuildFromModel(GameObject* root, GameObject* armatureGo, SharkParts& parts)
     chest->SetParent(armatureGo->transform(), false);
     chest->SetLocalPosition({});
     chest->SetLocalRotation(Quaternion::Euler(0, 0, 180));
-    SetLayerDeep(instance->transform(), root->layer());
-    SetLayerDeep(chest, root->layer());
+    TransformExtensions::SetLayerDeep(instance->transform(), root->layer());
+    TransformExtensions::SetLayerDeep(chest, root->layer());
     if (const auto& extras = NodeExtras(*model, "b_Chest"); extras.contains("collider")) {
         // The chest's collider belongs to the armature: put it on b_Chest, the armature's child.
         AddModelCollider(chest->gameObject(), extras["collider"]);
@@ -271,6 +267,14 @@ void MirrorSkeleton(Transform* source, Transform* copyParent, std::vector<GameOb
     }
 }
 
+void WireBody(SharkBody& body, Rigidbody* armature, const std::vector<Ref<ConfigurableJoint>>& joints,
+              const SharkParts& parts, const std::vector<GameObject*>& rigBones) {
+    body._armature = armature;
+    body._joints = joints;
+    body._sharkBody = parts.body;
+    for (GameObject* b : rigBones) body._animatedJoints.emplace_back(b->transform());
+}
+
 }  // namespace
 
 GameObject* BuildShark(const SharkBuildOptions& options) {
@@ -327,11 +331,15 @@ GameObject* BuildShark(const SharkBuildOptions& options) {
     anim->_headSpring.damping = 8;
     anim->_headSpring.multiplier = 8;
 
+    if (options.showroom) {
+        armature->SetIsKinematic(true);
+        auto* simple = root->AddComponent<SharkSimplePhysics>();
+        WireBody(*simple, armature, joints, parts, rigBones);
+        root->SetActive(true);
+        return root;
+    }
     auto* physics = root->AddComponent<SharkPhysics>();
-    physics->_armature = armature;
-    physics->_joints = joints;
-    physics->_sharkBody = parts.body;
-    for (GameObject* b : rigBones) physics->_animatedJoints.emplace_back(b->transform());
+    WireBody(*physics, armature, joints, parts, rigBones);
 
     auto* control = root->AddComponent<SharkControl>();
     control->_physics = physics;

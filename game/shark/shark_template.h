@@ -24,6 +24,9 @@ struct SharkBuildOptions {
     bool asTemplate = false;  // a template for Instantiate rather than a live object
     bool visuals = true;      // a rendered body: the skinned model (or stand-in meshes without it)
     bool useModel = true;     // the chain on the model's skeleton; false builds the capsule stand-in
+    // The menu's showroom shark: the same body held still by a kinematic armature, driven by
+    // SharkSimplePhysics with no controller, sensors or buoyancy.
+    bool showroom = false;
 };
 
 struct SharkLinkSpec {

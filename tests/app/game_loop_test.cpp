@@ -1,6 +1,6 @@
 // The game loop through the built executable, headless in a 1280 x 720 window, each run from a
 // fresh save: a mission won pays and is stored, a clock left alone runs out, a stranded shark
-// fails its mission (once with a continue, then without), the pause menu quits to the title, and
+// fails its mission (once with a continue, then without), the pause menu quits to the main menu, and
 // the built-in player wins every mission.
 
 #include <gtest/gtest.h>
@@ -129,7 +129,7 @@ TEST(GameLoop, ContinueBringsTheSharkBackIntoPlay) {
     EXPECT_TRUE(r["level"]["_fail"].get<bool>());
 }
 
-TEST(GameLoop, PauseMenuQuitsToTheTitle) {
+TEST(GameLoop, PauseMenuQuitsToTheMainMenu) {
     // Frames, not seconds: the pause menu stops the game clock.
     auto paused = Play("paused", "--play-level 3 --input content/input/beach_pause_quit.txt --frames 1300");
     ExpectBeachReport(*paused);

@@ -6,7 +6,9 @@
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
 #include "game/level/scene_flow.h"
+#include "game/menu/menu_control.h"
 #include "game/scenes/front_screens.h"
+#include "game/scenes/menu_scene.h"
 #include "tests/game/game_fixture.h"
 
 namespace tb::game {
@@ -17,7 +19,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         SceneManager::Register({0, "splash", [] { BuildSplashScreen(); }});
-        SceneManager::Register({1, "menu", [] { BuildTitleScreen(); }});
+        SceneManager::Register({1, "menu", [] { BuildMenuScene(); }});
         SceneManager::Register({2, "beach", [] { GameObject::Create("BeachStandIn"); }});
     }
     void Press(KeyCode key) {
@@ -46,15 +48,19 @@ TEST_F(FrontScreensTest, FirstRunWaitsForThePrivacyNoticeLaterRunsGoStraightToTh
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);
 }
 
-TEST_F(FrontScreensTest, TitleStartsTheNextMissionBehindTheLoadingScreen) {
+TEST_F(FrontScreensTest, MenuStartsAMissionBehindTheLoadingScreen) {
     StoredSettings::SetInt(StoredKeys::FinishedLevels, 4);
     ASSERT_TRUE(SceneManager::LoadSceneNow("1"));
     Step(2);
-    Press(KeyCode::Space);
+    auto* menu = FindObjectOfType<MenuControl>();
+    ASSERT_NE(menu, nullptr);
+    menu->MenuFunction(6);
+    menu->OnClickLevel(4);
+    ASSERT_TRUE(menu->showNeedGadget);
+    menu->LoadScene();
     auto* loading = FindObjectOfType<LoadingManager>();
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->_isLoading);
-    Press(KeyCode::Space);  // a second request while loading is ignored
     Simulate(2.4f);
     EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);  // the first steps always show for 2.5 s
     EXPECT_EQ(loading->_loadingText->text, "20");
