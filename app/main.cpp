@@ -132,11 +132,16 @@ bool WriteReport(const std::string& path, int frames, double realSeconds) {
     return true;
 }
 
-// A benchmark without a scenario plays the beach in free mode for 600 frames.
+// A benchmark without a scenario plays the beach in free mode for 600 frames, the built-in player
+// biting; the game advances by a fixed frame time so every run draws the same views.
 Options WithBenchDefaults(Options o) {
     if (!o.bench) return o;
-    if (o.scene.empty() && !o.playLevel) o.playLevel = -2;
+    if (o.scene.empty() && !o.playLevel) {
+        o.playLevel = -2;
+        if (o.inputFile.empty()) o.autoplay = true;
+    }
     if (!o.frames && !o.seconds) o.frames = 600;
+    if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
     return o;
 }
 

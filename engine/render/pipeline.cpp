@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/profile.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -185,6 +186,7 @@ void DrawBatch(const std::vector<DrawItem>& items, size_t begin, size_t end, boo
 
 void DrawList(std::vector<DrawItem>& items, Scratch& sc, bool batch, bool shadowPass) {
     if (items.empty()) return;
+    TB_PROFILE_ZONE("draw submission");
     UploadInstances(items, sc);
     for (size_t i = 0; i < items.size();) {
         size_t j = i + 1;
@@ -248,6 +250,7 @@ void PublishShadowsOff() {
 }
 
 void RenderShadowMap(const Camera& camera, Light& sun) {
+    TB_PROFILE_ZONE("shadow map");
     auto& s = S();
     Scratch& sc = PushScratch();
     struct Pop {
@@ -375,15 +378,19 @@ void DrawFullScreen(const Shader::Program& program, const ShaderValues* values) 
     s.cache.Reset();
 }
 
+// Drawn after the opaque objects at the far plane: the depth test leaves it only the pixels no
+// object covers, where drawing it first would shade every pixel of the screen once more.
 void DrawSky() {
     static ShaderPtr sky = Shader::Find("Tidebite/Sky");
     Shader::Program* program = sky ? sky->ProgramFor(0) : nullptr;
     if (!program) return;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     DrawFullScreen(*program, nullptr);
+    glDepthFunc(GL_LESS);
 }
 
 void Clear(const Camera& camera) {
@@ -391,8 +398,7 @@ void Clear(const Camera& camera) {
     S().cache.zWrite = 1;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky();
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the opaque objects
             break;
         case CameraClearFlags::SolidColor: {
             Color c = camera.backgroundColor;
@@ -409,6 +415,7 @@ void Clear(const Camera& camera) {
 }
 
 void Collect(Camera& camera, const Frustum& frustum, Scratch& sc) {
+    TB_PROFILE_ZONE("culling");
     const uint32_t mask = camera.cullingMask;
     for (Renderer* r : Renderer::all()) {
         if (!r->isActiveAndEnabled()) continue;
@@ -532,6 +539,7 @@ void RenderCamera(Camera& camera) {
     Clear(camera);
     s.cache.Reset();
     DrawList(sc.opaque, sc, true, false);
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky();
     DrawList(sc.transparent, sc, false, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -637,6 +645,10 @@ void Graphics::RenderCameras() {
         if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) c->Render();
     RenderTexture::CollectTemporaries();
     S().stats = S().building;
+}
+
+void Graphics::WaitForGpu() {
+    if (Display::isOpen()) glFinish();
 }
 
 const RenderStats& Graphics::stats() {
