@@ -41,6 +41,8 @@ const OptionalFlag kOptionalFlags[] = {
     {"--screenshot", [](const Options& o) { return !o.screenshot.empty(); }},
     {"--save-dir", [](const Options& o) { return !o.saveDir.empty(); }},
     {"--bench", [](const Options& o) { return o.bench; }},
+    {"--quality", [](const Options& o) { return !o.quality.empty(); }},
+    {"--render-scale", [](const Options& o) { return o.renderScale.has_value(); }},
 };
 
 bool CheckFlagsAvailable(const Options& o) {

@@ -24,6 +24,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "game/settings/render_quality.h"
 
 namespace tb::app {
 namespace {
@@ -144,13 +145,16 @@ nlohmann::json Summary(const std::vector<FrameRecord>& play, size_t totalFrames,
     }
     j["slowest_frames"] = list;
     j["peak_resident_mb"] = PeakResidentMB();
+    j["quality"] = game::PresetSettings(game::AppliedQualityPreset()).name;
     j["render_scale"] = Screen::renderScale();
     return j;
 }
 
 void Print(const nlohmann::json& j) {
     auto& ms = j["frame_ms"];
-    std::printf("bench: %d frames timed (of %d)\n", j["frames_timed"].get<int>(), j["frames"].get<int>());
+    std::printf("bench: %d frames timed (of %d), %s preset, 3D scene at %.0f %%\n",
+                j["frames_timed"].get<int>(), j["frames"].get<int>(), j["quality"].get<std::string>().c_str(),
+                j["render_scale"].get<double>() * 100);
     std::printf("bench: frame ms  mean %.3f  median %.3f  p95 %.3f  max %.3f  (gpu wait median %.3f)\n",
                 ms["mean"].get<double>(), ms["median"].get<double>(), ms["p95"].get<double>(),
                 ms["max"].get<double>(), j["gpu_wait_ms"]["median"].get<double>());
