@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/installers.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/core/profile.h"
 #include "engine/core/report.h"
 #include "engine/core/time.h"
@@ -36,6 +37,7 @@ constexpr size_t kSlowFramesNamed = 5;
 struct FrameRecord {
     int frame = 0;
     double ms = 0, gpuWaitMs = 0;
+    double allocations = 0;  // heap allocations on the main thread during the frame
     RenderStats stats;
     Vector3 cameraPosition, cameraForward;
 };
@@ -44,6 +46,7 @@ struct BenchFigures {
     std::vector<FrameRecord> frames;
     double cpuMsAtWarmup = 0;
     std::chrono::steady_clock::time_point last;
+    int64_t allocationsAtLast = 0, allAllocationsAtWarmup = 0;
     int reportId = 0;
 };
 
@@ -90,7 +93,8 @@ nlohmann::json Vec(const Vector3& v) {
     return {v.x, v.y, v.z};
 }
 
-nlohmann::json Summary(const std::vector<FrameRecord>& play, size_t totalFrames, double cpuMs) {
+nlohmann::json Summary(const std::vector<FrameRecord>& play, size_t totalFrames, double cpuMs,
+                       double allThreadAllocations) {
     nlohmann::json j;
     const std::vector<double> ms = Field(play, &FrameRecord::ms);
     double total = 0;
@@ -103,6 +107,14 @@ nlohmann::json Summary(const std::vector<FrameRecord>& play, size_t totalFrames,
                      {"max", *std::max_element(ms.begin(), ms.end())}};
     j["gpu_wait_ms"] = {{"median", Percentile(Field(play, &FrameRecord::gpuWaitMs), 0.5)}};
     j["cpu_ms_per_frame_all_threads"] = cpuMs / static_cast<double>(play.size());
+    const std::vector<double> allocations = Field(play, &FrameRecord::allocations);
+    double allocationSum = 0;
+    for (double a : allocations) allocationSum += a;
+    j["allocations_per_frame"] = {
+        {"mean", allocationSum / static_cast<double>(play.size())},
+        {"median", Percentile(allocations, 0.5)},
+        {"max", *std::max_element(allocations.begin(), allocations.end())},
+        {"all_threads_mean", allThreadAllocations / static_cast<double>(play.size())}};
 
     long long draws = 0, shadows = 0, triangles = 0, visible = 0, drawn = 0;
     for (auto& f : play) {
@@ -181,6 +193,12 @@ void Print(const nlohmann::json& j) {
             d[2].get<double>(), f["cameras"].get<int>(), f["visible_renderers"].get<int>(),
             f["draw_calls"].get<int>(), f["shadow_draw_calls"].get<int>(), f["triangles"].get<int>());
     }
+    auto& a = j["allocations_per_frame"];
+    std::printf(
+        "bench: heap allocations per frame, main thread  mean %.1f  median %.0f  max %.0f  (all threads mean "
+        "%.1f)\n",
+        a["mean"].get<double>(), a["median"].get<double>(), a["max"].get<double>(),
+        a["all_threads_mean"].get<double>());
     std::printf("bench: peak resident memory %.1f MB\n", j["peak_resident_mb"].get<double>());
 }
 
@@ -195,15 +213,19 @@ void RecordFrame(BenchFigures& f) {
     r.ms = std::chrono::duration<double, std::milli>(now - f.last).count();
     r.gpuWaitMs = std::chrono::duration<double, std::milli>(now - waitStart).count();
     r.stats = Graphics::stats();
+    const int64_t allocations = alloc::ThreadCount();
+    r.allocations = static_cast<double>(allocations - f.allocationsAtLast);
     if (Camera* c = Camera::main()) {
         r.cameraPosition = c->transform()->position();
         r.cameraForward = c->transform()->forward();
     }
-    f.frames.push_back(r);
+    f.frames.push_back(r);  // reserved at the start: no allocation of its own
     f.last = now;
+    f.allocationsAtLast = alloc::ThreadCount();
     if (f.frames.size() == kWarmupFrames) {
         profile::Reset();
         f.cpuMsAtWarmup = ProcessCpuMs();
+        f.allAllocationsAtWarmup = alloc::TotalCount();
     }
 }
 
@@ -220,6 +242,7 @@ TB_APP_INSTALLER({
             Screen::targetFrameRate = 0;
             profile::Reset();
             f.last = std::chrono::steady_clock::now();
+            f.allocationsAtLast = alloc::ThreadCount();
             return true;
         },
     .afterFrame =
@@ -235,7 +258,9 @@ TB_APP_INSTALLER({
                 return;
             }
             std::vector<FrameRecord> play(f.frames.begin() + kWarmupFrames, f.frames.end());
-            nlohmann::json summary = Summary(play, f.frames.size(), ProcessCpuMs() - f.cpuMsAtWarmup);
+            nlohmann::json summary =
+                Summary(play, f.frames.size(), ProcessCpuMs() - f.cpuMsAtWarmup,
+                        static_cast<double>(alloc::TotalCount() - f.allAllocationsAtWarmup));
             Print(summary);
             f.reportId = RunReport::AddContributor("bench", [text = summary.dump()] { return text; });
         },
