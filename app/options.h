@@ -23,6 +23,8 @@ struct Options {
     std::string report;
     std::string saveDir;
     bool bench = false;
+    std::string quality;             // --quality low|medium|high: this run only, nothing stored
+    std::optional<int> renderScale;  // --render-scale P: the 3D scene at P % (50..100), this run only
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode
     bool resetSettings = false;      // move the stored settings aside and start from defaults
     bool help = false;
