@@ -1,7 +1,7 @@
-// The renderer's quality: the stored preset and 3D resolution scale applied before the first scene,
-// or --quality / --render-scale for one run. On the first windowed start the game plays at the
-// default preset, times the beach's frames, and stores the preset this machine holds its frame rate
-// with (a phone, aiming at 30 frames a second, gets the preset that holds 30).
+// The renderer's quality: the stored options applied before the first scene, or --quality /
+// --render-scale for one run. On the first windowed start the game plays with the options it has
+// (a fresh install's defaults), times the beach's frames, and stores the preset this machine holds
+// its frame rate with (a phone, aiming at 30 frames a second, gets the preset that holds 30).
 
 #include <chrono>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/display.h"
 #include "engine/render/lighting.h"
+#include "game/settings/menu_options.h"
 #include "game/settings/render_quality.h"
 
 namespace tb::app {
@@ -54,18 +55,21 @@ TB_APP_INSTALLER({
     .flags = {"--quality", "--render-scale"},
     .install =
         [](const Options& o) {
-            if (!o.quality.empty() || o.renderScale) {
-                const auto preset =
-                    o.quality.empty() ? game::kDefaultQualityPreset : *game::PresetNamed(o.quality);
+            if (!o.quality.empty()) {
+                const auto preset = *game::PresetNamed(o.quality);
                 game::ApplyRenderQuality(
                     preset, o.renderScale.value_or(game::PresetSettings(preset).renderScalePercent));
                 return true;
             }
-            if (auto stored = game::StoredQualityPreset()) {
-                game::ApplyRenderQuality(*stored, game::StoredRenderScale());
+            if (o.renderScale) {  // the stored options at another scale
+                game::ApplyRenderScaleForRun(*o.renderScale);
                 return true;
             }
-            game::ApplyRenderQuality(game::kDefaultQualityPreset, game::StoredRenderScale());
+            // Otherwise the stored options, the defaults on a fresh install: once the first start
+            // has chosen, its preset's values are stored options like any the player set, and the
+            // player may have changed them since.
+            game::MenuOptions::RefreshOptions();
+            if (game::StoredQualityPreset()) return true;
             // Scripted runs replay exactly and leave the choice to a real start.
             if (!o.headless && !o.bench && Display::isOpen())
                 Engine::AddService(std::make_unique<FirstStartQuality>(FrameBudgetMs()));

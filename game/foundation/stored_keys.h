@@ -83,7 +83,6 @@ inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int,
 inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 inline constexpr const char* TextSize = "_Text_Size";                    // int, 100 (percent, 80..130)
 inline constexpr const char* RenderQuality = "_Render_Quality";  // int, -1 = not chosen yet, 0 low .. 2 high
-inline constexpr const char* RenderScale = "_Render_Scale";  // int, 100 (percent of the 3D scene, 50..100)
 
 }  // namespace tb::game::StoredKeys
 
@@ -148,7 +147,6 @@ inline constexpr StoredInt PadInvertY{StoredKeys::PadInvertY, 0, 0, 1, 0, true};
 inline constexpr StoredInt TextSize{StoredKeys::TextSize, 100, 80, 130, 100, true};
 // The renderer's quality preset (game/settings/render_quality.h); -1 until the first start chose one.
 inline constexpr StoredInt RenderQuality{StoredKeys::RenderQuality, -1, -1, 2, -1};
-inline constexpr StoredInt RenderScale{StoredKeys::RenderScale, 100, 50, 100, 100, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

@@ -123,6 +123,7 @@ void MenuOptionTexts::Option_OnClick(int option) {
 }
 
 void MenuOptionTexts::Refresh(bool isPreset) {
+    MenuOptions::ClearRunOverride();  // the player's choice wins over the command line's
     RefreshText();
     if (MenuOptions* o = _options) o->SaveVariables();
     MenuOptions::RefreshOptions();

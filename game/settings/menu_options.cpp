@@ -1,6 +1,7 @@
 #include "game/settings/menu_options.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/render/display.h"
 #include "engine/render/lighting.h"
@@ -48,7 +49,15 @@ constexpr int32_t MenuOptions::*kPlayerFields[] = {
     &MenuOptions::HUDScale,   &MenuOptions::Sensitivity,
 };
 
+std::vector<std::pair<const char*, int>>& RunOverride() {
+    static std::vector<std::pair<const char*, int>> values;
+    return values;
+}
+
+// What applying uses: this run's override of the key, else the stored value under its rules.
 int Read(const StoredInt& value) {
+    for (const auto& [key, v] : RunOverride())
+        if (std::string_view(key) == value.key) return std::clamp(v, value.min, value.max);
     return ReadStoredInt(value);
 }
 
@@ -90,7 +99,15 @@ void ApplyToEngine() {
 }  // namespace
 
 void MenuOptions::LoadVariables() {
-    for (const Field& f : kFields) this->*f.field = Read(f.stored);
+    for (const Field& f : kFields) this->*f.field = ReadStoredInt(f.stored);
+}
+
+void MenuOptions::OverrideForRun(std::vector<std::pair<const char*, int>> values) {
+    RunOverride() = std::move(values);
+}
+
+void MenuOptions::ClearRunOverride() {
+    RunOverride().clear();
 }
 
 void MenuOptions::SaveVariables() const {
@@ -147,6 +164,7 @@ void MenuOptions::RefreshOptions() {
 }
 
 void ApplyGraphicsPreset(MenuOptions& edited, const MenuOptions& preset) {
+    MenuOptions::ClearRunOverride();
     edited.SetPreset(preset, false);
     edited.SaveVariables();
     MenuOptions::RefreshOptions();

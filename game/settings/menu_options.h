@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "game/foundation/extensions.h"
@@ -86,6 +88,11 @@ public:
     static void NativeScreenSize(int& width, int& height);
     // Where the display's own size comes from (tests stand in a screen of their own).
     static inline std::function<bool(int&, int&)> displaySize;
+
+    // Values applied in place of the stored ones under those keys, for this run only (a quality
+    // chosen on the command line); nothing is stored. Cleared when the player changes an option.
+    static void OverrideForRun(std::vector<std::pair<const char*, int>> values);
+    static void ClearRunOverride();
 };
 
 // The one way a quality preset reaches the game: its graphics values over the edited options, which

@@ -16,6 +16,7 @@ namespace tb::game {
 
 struct OptionEntry {
     const char* name;  // the field's name, as data files name the option
+    const char* key;   // where it is stored
     int32_t MenuOptions::*field;
     std::span<const char* const> values;  // the enumeration's names by value; empty for a slider
     int (*next)(int) = nullptr;           // the enumeration's next value; null for a slider
@@ -47,22 +48,26 @@ inline const std::array<OptionEntry, kOptionCount>& OptionList() {
     using M = MenuOptions;
     namespace N = OptionNames;
     static const std::array<OptionEntry, kOptionCount> list{{
-        {"Resolution", &M::Resolution, {}, nullptr, 30, 100},
-        {"FrameRate", &M::FrameRate, N::Quality3, NextOf<M::Quality3>},
-        {"TextureQuality", &M::TextureQuality, N::Quality4, NextOf<M::Quality4>},
-        {"ShadowQuality", &M::ShadowQuality, N::Quality5, NextOf<M::Quality5>},
-        {"WaterQuality", &M::WaterQuality, N::Quality4, NextOf<M::Quality4>},
-        {"CausticEffects", &M::CausticEffects, N::OnOff, NextOf<M::OnOff>},
-        {"LevelOfDetail", &M::LevelOfDetail, N::Quality4, NextOf<M::Quality4>},
-        {"WetEffects", &M::WetEffects, N::OnOff, NextOf<M::OnOff>},
-        {"AntiAliasing", &M::AntiAliasing, N::OnOff, NextOf<M::OnOff>},
-        {"AmbientOcclusion", &M::AmbientOcclusion, N::OnOff, NextOf<M::OnOff>},
-        {"DepthOfField", &M::DepthOfField, N::OnOff, NextOf<M::OnOff>},
-        {"HUDScale", &M::HUDScale, {}, nullptr, 75, 150},
-        {"Sensitivity", &M::Sensitivity, {}, nullptr, 50, 300},
-        {"Gore", &M::Gore, N::GoreQuality, NextOf<M::GoreQuality>},
+        {"Resolution", StoredKeys::Resolution, &M::Resolution, {}, nullptr, 30, 100},
+        {"FrameRate", StoredKeys::FrameRate, &M::FrameRate, N::Quality3, NextOf<M::Quality3>},
+        {"TextureQuality", StoredKeys::TextureQuality, &M::TextureQuality, N::Quality4, NextOf<M::Quality4>},
+        {"ShadowQuality", StoredKeys::ShadowQuality, &M::ShadowQuality, N::Quality5, NextOf<M::Quality5>},
+        {"WaterQuality", StoredKeys::WaterQuality, &M::WaterQuality, N::Quality4, NextOf<M::Quality4>},
+        {"CausticEffects", StoredKeys::CausticAliasing, &M::CausticEffects, N::OnOff, NextOf<M::OnOff>},
+        {"LevelOfDetail", StoredKeys::LevelOfDetail, &M::LevelOfDetail, N::Quality4, NextOf<M::Quality4>},
+        {"WetEffects", StoredKeys::WetEffects, &M::WetEffects, N::OnOff, NextOf<M::OnOff>},
+        {"AntiAliasing", StoredKeys::AntiAliasing, &M::AntiAliasing, N::OnOff, NextOf<M::OnOff>},
+        {"AmbientOcclusion", StoredKeys::AmbientOcclusion, &M::AmbientOcclusion, N::OnOff, NextOf<M::OnOff>},
+        {"DepthOfField", StoredKeys::DepthOfField, &M::DepthOfField, N::OnOff, NextOf<M::OnOff>},
+        {"HUDScale", StoredKeys::HUDScale, &M::HUDScale, {}, nullptr, 75, 150},
+        {"Sensitivity", StoredKeys::Sensitivity, &M::Sensitivity, {}, nullptr, 50, 300},
+        {"Gore", StoredKeys::Gore, &M::Gore, N::GoreQuality, NextOf<M::GoreQuality>},
     }};
     return list;
+}
+
+inline const char* OptionKey(int option) {
+    return OptionList()[size_t(option)].key;
 }
 
 // The name 'value' shows under, or the number itself when the enumeration has no such value.

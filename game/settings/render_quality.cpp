@@ -1,23 +1,45 @@
 #include "game/settings/render_quality.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/stored_keys.h"
+#include "game/settings/menu_options.h"
+#include "game/settings/options_data.h"
 
 namespace tb::game {
 namespace {
 
-// Medium is the game as it has always looked; low drops the shadow pass and draws fewer pixels,
-// high sharpens the shadows and reaches further.
-constexpr QualityPresetSettings kPresets[] = {
-    {"low", ShadowQuality::Disable, ShadowResolution::Low, 0.0f, 2, 0.5f, 75},
-    {"medium", ShadowQuality::All, ShadowResolution::Medium, 60.0f, 4, 1.0f, 100},
-    {"high", ShadowQuality::All, ShadowResolution::High, 90.0f, 4, 1.1f, 100},
-};
+// Low draws fewer pixels as well; a machine that holds medium or high draws every one.
+constexpr QualityPresetSettings kPresets[] = {{"low", 75}, {"medium", 100}, {"high", 100}};
 
 QualityPreset gApplied = kDefaultQualityPreset;
+
+std::string OptionsPresetName(QualityPreset preset) {
+    std::string name = PresetSettings(preset).name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The options preset of that name with its index, or none (logged) when the content lacks it.
+std::optional<std::pair<int, OptionsPresetData>> OptionsPreset(QualityPreset preset) {
+    OptionsData data;
+    std::string error;
+    if (!LoadOptionsData(data, error)) {
+        Log::Errorf("Quality: {}", error);
+        return std::nullopt;
+    }
+    const std::string name = OptionsPresetName(preset);
+    for (size_t i = 0; i < data.presets.size(); ++i)
+        if (data.presets[i].name == name) return std::pair{int(i), data.presets[i]};
+    Log::Errorf("Quality: {} has no preset named {}", kOptionsDataPath, name);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -32,15 +54,21 @@ std::optional<QualityPreset> PresetNamed(std::string_view name) {
 }
 
 void ApplyRenderQuality(QualityPreset preset, int renderScalePercent) {
-    const QualityPresetSettings& p = PresetSettings(preset);
     gApplied = preset;
-    QualitySettings::shadows = p.shadows;
-    QualitySettings::shadowResolution = p.shadowResolution;
-    QualitySettings::shadowDistance = p.shadowDistance;
-    QualitySettings::SetSkinWeights(p.skinWeights);
-    QualitySettings::lodBias = p.lodBias;
-    const int scale = std::clamp(renderScalePercent, kMinRenderScale, kMaxRenderScale);
-    Screen::SetRenderScale(static_cast<float>(scale) / 100.0f);
+    std::vector<std::pair<const char*, int>> values;
+    if (auto found = OptionsPreset(preset))
+        for (int i = 0; i < kOptionCount; ++i)
+            if (PresetCarries(i)) values.emplace_back(OptionKey(i), found->second.values[size_t(i)]);
+    values.emplace_back(StoredKeys::Resolution,
+                        std::clamp(renderScalePercent, kMinRenderScale, kMaxRenderScale));
+    MenuOptions::OverrideForRun(std::move(values));
+    MenuOptions::RefreshOptions();
+}
+
+void ApplyRenderScaleForRun(int renderScalePercent) {
+    MenuOptions::OverrideForRun(
+        {{StoredKeys::Resolution, std::clamp(renderScalePercent, kMinRenderScale, kMaxRenderScale)}});
+    MenuOptions::RefreshOptions();
 }
 
 QualityPreset AppliedQualityPreset() {
@@ -54,13 +82,19 @@ std::optional<QualityPreset> StoredQualityPreset() {
 }
 
 int StoredRenderScale() {
-    return ReadStoredInt(StoredInts::RenderScale);
+    return ReadStoredInt(StoredInts::Resolution);
 }
 
 void StoreRenderQuality(QualityPreset preset, int renderScalePercent) {
     StoredSettings::SetInt(StoredKeys::RenderQuality, static_cast<int>(preset));
-    StoredSettings::SetInt(StoredKeys::RenderScale,
-                           std::clamp(renderScalePercent, kMinRenderScale, kMaxRenderScale));
+    if (!StoredSettings::HasKey(StoredKeys::Resolution))
+        StoredSettings::SetInt(StoredKeys::Resolution,
+                               std::clamp(renderScalePercent, kMinRenderScale, kMaxRenderScale));
+    auto found = OptionsPreset(preset);
+    if (!found) return;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (PresetCarries(i)) StoredSettings::SetInt(OptionKey(i), found->second.values[size_t(i)]);
+    StoredSettings::SetInt(StoredKeys::OptionPreset, found->first);
 }
 
 QualityPreset PresetForFrameTime(double medianMs, double budgetMs) {

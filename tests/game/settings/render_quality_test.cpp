@@ -1,5 +1,5 @@
-// The renderer's quality presets: what applying one sets, what is stored, and the first start's
-// choice from the frame time it measured.
+// The renderer's quality presets: what applying one sets (through the options, whose presets they
+// are), what is stored, and the first start's choice from the frame time it measured.
 
 #include "game/settings/render_quality.h"
 
@@ -7,6 +7,7 @@
 
 #include "engine/storage/stored_settings.h"
 #include "game/foundation/stored_keys.h"
+#include "game/settings/menu_options.h"
 #include "tests/game/game_fixture.h"
 
 namespace tb::game {
@@ -15,7 +16,9 @@ namespace {
 class RenderQualityTest : public test::GameFixture {
 protected:
     void TearDown() override {
+        MenuOptions::ClearRunOverride();
         ApplyRenderQuality(kDefaultQualityPreset, 100);
+        MenuOptions::ClearRunOverride();
         test::GameFixture::TearDown();
     }
 };
@@ -24,15 +27,22 @@ TEST_F(RenderQualityTest, ApplyingSetsTheEngineAndClampsTheScale) {
     ApplyRenderQuality(QualityPreset::Low, 20);
     EXPECT_EQ(QualitySettings::shadows, ShadowQuality::Disable);
     EXPECT_EQ(QualitySettings::skinWeights(), 2);
-    EXPECT_FLOAT_EQ(Screen::renderScale(), 0.5f);
+    EXPECT_EQ(QualitySettings::masterTextureLimit(), 3);  // the LOW options preset's textures
+    EXPECT_FLOAT_EQ(Screen::renderScale(), 0.3f);         // the options' lowest resolution
     EXPECT_EQ(AppliedQualityPreset(), QualityPreset::Low);
 
-    // The default preset is the game as it looked before presets: soft shadows from a 1024 map.
+    // The default preset is the MEDIUM options preset: hard shadows from the smallest map.
     ApplyRenderQuality(kDefaultQualityPreset, 140);
-    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::All);
-    EXPECT_EQ(QualitySettings::shadowMapSize(), 1024);
-    EXPECT_FLOAT_EQ(QualitySettings::shadowDistance, 60.0f);
+    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::HardOnly);
+    EXPECT_EQ(QualitySettings::shadowMapSize(), 512);
+    EXPECT_FLOAT_EQ(QualitySettings::shadowDistance, 150.0f);
     EXPECT_FLOAT_EQ(Screen::renderScale(), 1.0f);
+    // For this run only: nothing was stored, and the player's next change takes over.
+    EXPECT_FALSE(StoredSettings::HasKey(StoredKeys::ShadowQuality));
+    EXPECT_FALSE(StoredSettings::HasKey(StoredKeys::Resolution));
+    MenuOptions::ClearRunOverride();
+    MenuOptions::RefreshOptions();
+    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::Disable);
 
     EXPECT_EQ(PresetNamed("high"), QualityPreset::High);
     EXPECT_EQ(PresetNamed("ultra"), std::nullopt);
@@ -40,15 +50,23 @@ TEST_F(RenderQualityTest, ApplyingSetsTheEngineAndClampsTheScale) {
 
 TEST_F(RenderQualityTest, NothingIsStoredUntilChosenAndAStoredChoiceReadsBack) {
     EXPECT_EQ(StoredQualityPreset(), std::nullopt);
+    EXPECT_EQ(StoredRenderScale(), 50);  // the options' resolution on a fresh install
+    StoreRenderQuality(QualityPreset::High, 100);
+    EXPECT_EQ(StoredQualityPreset(), QualityPreset::High);
     EXPECT_EQ(StoredRenderScale(), 100);
+    // Stored as the options screen's preset button would store the HIGH preset.
+    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::OptionPreset), 2);
+    EXPECT_EQ(StoredSettings::GetInt(StoredKeys::ShadowQuality), 2);
+    EXPECT_FALSE(StoredSettings::HasKey(StoredKeys::Gore));
+    // A resolution the player set stays theirs.
+    StoredSettings::SetInt(StoredKeys::Resolution, 60);
     StoreRenderQuality(QualityPreset::Low, 75);
-    EXPECT_EQ(StoredQualityPreset(), QualityPreset::Low);
-    EXPECT_EQ(StoredRenderScale(), 75);
+    EXPECT_EQ(StoredRenderScale(), 60);
     // A damaged store reads as "not chosen yet" and the nearest usable scale.
     StoredSettings::SetInt(StoredKeys::RenderQuality, 7);
-    StoredSettings::SetInt(StoredKeys::RenderScale, 10);
+    StoredSettings::SetInt(StoredKeys::Resolution, 10);
     EXPECT_EQ(StoredQualityPreset(), std::nullopt);
-    EXPECT_EQ(StoredRenderScale(), 50);
+    EXPECT_EQ(StoredRenderScale(), 30);
 }
 
 TEST_F(RenderQualityTest, TheFirstStartChoosesFromItsMedianFrameTime) {
