@@ -43,6 +43,8 @@ const OptionalFlag kOptionalFlags[] = {
     {"--screenshot", [](const Options& o) { return !o.screenshot.empty(); }},
     {"--save-dir", [](const Options& o) { return !o.saveDir.empty(); }},
     {"--bench", [](const Options& o) { return o.bench; }},
+    {"--quality", [](const Options& o) { return !o.quality.empty(); }},
+    {"--render-scale", [](const Options& o) { return o.renderScale.has_value(); }},
 };
 
 bool CheckFlagsAvailable(const Options& o) {
@@ -134,11 +136,16 @@ bool WriteReport(const std::string& path, int frames, double realSeconds) {
     return true;
 }
 
-// A benchmark without a scenario plays the beach in free mode for 600 frames.
+// A benchmark without a scenario plays the beach in free mode for 600 frames, the built-in player
+// biting; the game advances by a fixed frame time so every run draws the same views.
 Options WithBenchDefaults(Options o) {
     if (!o.bench) return o;
-    if (o.scene.empty() && !o.playLevel) o.playLevel = -2;
+    if (o.scene.empty() && !o.playLevel) {
+        o.playLevel = -2;
+        if (o.inputFile.empty()) o.autoplay = true;
+    }
     if (!o.frames && !o.seconds) o.frames = 600;
+    if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
     return o;
 }
 

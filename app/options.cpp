@@ -28,6 +28,7 @@ constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
 constexpr Range<double> kCaptureFps{1.0, 60.0, "frames per second"};
 constexpr Range<int> kCaptureSide{16, 4096, "a size in pixels"};
 constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
+constexpr Range<int> kRenderScale{50, 100, "a percentage"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -88,6 +89,8 @@ std::string UsageText(const std::string& folders) {
   --reset-settings          move the stored settings and progress aside (kept as settings.db.reset-<time>)
                             and start from the defaults
   --bench                   run the benchmark scenario and print its figures
+  --quality low|medium|high the renderer's quality preset for this run (the stored one otherwise)
+  --render-scale P          draw the 3D scene at P % of the window (50..100) for this run
   --version                 the game's version
   --help                    this text
 
@@ -138,6 +141,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         } else if (a == "--bench") {
             o.bench = true;
+        } else if (a == "--quality") {
+            const std::string* v = value("low, medium or high");
+            if (!v) return std::nullopt;
+            if (*v != "low" && *v != "medium" && *v != "high") {
+                error = fmt::format("--quality needs low, medium or high, not '{}'", *v);
+                return std::nullopt;
+            }
+            o.quality = *v;
+        } else if (a == "--render-scale") {
+            int p;
+            if (!number(kRenderScale, p)) return std::nullopt;
+            o.renderScale = p;
         } else if (a == "--scene") {
             const std::string* v = value("a scene index or name");
             if (!v) return std::nullopt;

@@ -31,6 +31,8 @@ struct Options {
     int captureWidth = 320, captureHeight = 180;
     std::string saveDir;
     bool bench = false;
+    std::string quality;             // --quality low|medium|high: this run only, nothing stored
+    std::optional<int> renderScale;  // --render-scale P: the 3D scene at P % (50..100), this run only
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode
     std::string now;                 // --now: the local date and time the run starts at (ISO 8601)
     bool resetSettings = false;      // move the stored settings aside and start from defaults

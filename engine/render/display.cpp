@@ -303,6 +303,17 @@ bool Display::offscreen() {
     return State().config.offscreen;
 }
 
+bool Display::NativeSize(int& width, int& height) {
+    auto& s = State();
+    if (!s.window || s.config.offscreen) return false;
+    const int index = SDL_GetWindowDisplayIndex(s.window);
+    SDL_DisplayMode mode;
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 int Display::width() {
     auto& s = State();
     if (!s.window) return s.config.width;

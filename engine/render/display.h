@@ -73,6 +73,10 @@ public:
 
     static int width();  // drawable size in pixels
     static int height();
+    // The size of the screen the window is on, in its desktop mode: what a full-screen window would
+    // have, whatever the window or an earlier resolution change made of it. False without a screen
+    // (closed or offscreen).
+    static bool NativeSize(int& width, int& height);
     static void SetSize(int width, int height);
     // Fullscreen on means Borderless (the desktop's own resolution); off means Windowed.
     static void SetFullScreen(bool on);

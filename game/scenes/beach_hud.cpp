@@ -12,7 +12,9 @@
 #include "game/foundation/stored_keys.h"
 #include "game/level/hud_manager.h"
 #include "game/level/ui_fader.h"
+#include "game/scenes/menu_options_screen.h"
 #include "game/scenes/ui_kit.h"
+#include "game/settings/menu_option_texts.h"
 
 namespace tb::game {
 
@@ -261,28 +263,26 @@ void BuildHelp(HUDManager* hud, Transform* parent) {
     hud->_helpTutorial = help;
 }
 
-void BuildOptions(HUDManager* hud, Transform* parent) {
-    GameObject* options = Node(parent, "Options", kCentre, {0, 0}, {620, 460});
-    AddImage(options, "panel", Color::white(), true);
-    Label(options->transform(), "OPTIONS", kTop, {0, -26}, {560, 56}, 40, kInk);
-    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {0, -110}, 480,
+// The options screen the main menu shows too, with the level's own tour switch beside its back button.
+bool BuildOptions(HUDManager* hud, Transform* parent, std::string& error) {
+    Ref<HUDManager> ref = hud;
+    MenuOptionTexts* screen = BuildOptionsScreen(
+        parent,
+        [ref] {
+            if (HUDManager* h = ref) h->ToggleOptions(false);
+        },
+        error);
+    if (!screen) return false;
+    GameObject* options = screen->gameObject();
+    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {340, -566}, 480,
                               StoredArrays::GetBool(StoredKeys::SkipIntro, false));
     skip->onValueChanged.AddListener([](bool on) { StoredArrays::SetBool(StoredKeys::SkipIntro, on); });
-    ui::Slider* scale = LabelledSlider(options->transform(), "Display size", {0, -190}, 480, 60, 120,
-                                       float(ReadStoredInt(StoredInts::HUDScale)));
-    Ref<HUDManager> ref = hud;
-    scale->onValueChanged.AddListener([ref](float v) {
-        StoredSettings::SetInt(StoredKeys::HUDScale, int(v));
-        if (HUDManager* h = ref) h->RefreshHUDScale();
-    });
-    TextButton(options->transform(), "BACK", "button_blue", kBottom, {0, 40}, {260, 76}, [ref] {
-        if (HUDManager* h = ref) h->ToggleOptions(false);
-    });
     options->SetActive(false);
     hud->_options = options;
+    return true;
 }
 
-void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
+bool BuildPauseMenu(HUDManager* hud, Transform* canvas, std::string& error) {
     GameObject* pause = Modal(canvas, "Pause");
     auto* group = pause->AddComponent<ui::CanvasGroup>();
     group->alpha = 0;
@@ -308,7 +308,7 @@ void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
     });
     hud->_pauseButton = buttons;
 
-    BuildOptions(hud, pause->transform());
+    if (!BuildOptions(hud, pause->transform(), error)) return false;
     BuildHelp(hud, pause->transform());
 
     GameObject* sure = Modal(pause->transform(), "QuitSure");
@@ -322,6 +322,7 @@ void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
     });
     sure->SetActive(false);
     hud->_quitSure = sure;
+    return true;
 }
 
 // ---- Finish screens
@@ -418,7 +419,7 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
 
 }  // namespace
 
-void BuildBeachHud(HUDManager* hud, Transform* canvas) {
+bool BuildBeachHud(HUDManager* hud, Transform* canvas, std::string& error) {
     GameObject* display = Fill(canvas, "GameHud");
     hud->_gameHud = Fader(display, true, 4, false);
     Transform* d = display->transform();
@@ -438,7 +439,7 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     pause->SetName("PauseButton");
     hud->_pauseOpenButton = pause;
     BuildLetterBox(hud, canvas);
-    BuildPauseMenu(hud, canvas);
+    if (!BuildPauseMenu(hud, canvas, error)) return false;
     BuildFinish(hud, canvas);
 
     GameObject* flash = Fill(canvas, "ScreenFlash");
@@ -448,6 +449,7 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     GameObject* start = Fill(startHolder->transform(), "Black");
     Solid(start, Color::black());
     hud->_startFader = Fader(start, false, 3, false);
+    return true;
 }
 
 }  // namespace tb::game

@@ -95,7 +95,18 @@ Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 posi
     Label(row->transform(), label, {0, 1}, {0, 0}, {width - 90, 34}, 22, kInk, TextAnchor::MiddleLeft,
           "body");
     Text* readout = Label(row->transform(), "", {1, 1}, {0, 0}, {90, 34}, 24, kInk, TextAnchor::MiddleRight);
-    GameObject* go = Node(row->transform(), "Slider", {0.5f, 0}, {0, 4}, {width, 44});
+    Slider* slider = SliderBar(row->transform(), {0.5f, 0}, {0, 4}, width, min, max);
+    Ref<Text> text = readout;
+    slider->onValueChanged.AddListener([text](float v) {
+        if (Text* t = text) t->text = fmt::format("{}", int(v));
+    });
+    slider->SetValue(value);
+    readout->text = fmt::format("{}", int(slider->value()));
+    return slider;
+}
+
+Slider* SliderBar(Transform* parent, Vector2 anchor, Vector2 position, float width, float min, float max) {
+    GameObject* go = Node(parent, "Slider", anchor, position, {width, 44});
     auto* slider = go->AddComponent<Slider>();
     AddImage(Fill(go->transform(), "Track", 0, 8, 0, 8), "slider_track", Color::white(), true);
     GameObject* fillArea = Fill(go->transform(), "FillArea", 2, 10, 2, 10);
@@ -109,12 +120,6 @@ Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 posi
     slider->handleRect = RectOf(handle);
     slider->SetWholeNumbers(true);
     slider->SetRange(min, max);
-    Ref<Text> text = readout;
-    slider->onValueChanged.AddListener([text](float v) {
-        if (Text* t = text) t->text = fmt::format("{}", int(v));
-    });
-    slider->SetValue(value);
-    readout->text = fmt::format("{}", int(slider->value()));
     return slider;
 }
 

@@ -38,6 +38,8 @@ TEST(Options, RefusesValuesOutsideEachFlagsRange) {
         {{"--screenshot", "s.png", "--at", "-0.5"},
          "--at expects a number of seconds in 0..100000, got '-0.5'"},
         {{"--seed", "-1"}, "--seed expects a whole number in 0..18446744073709551615, got '-1'"},
+        {{"--render-scale", "40"}, "--render-scale expects a percentage in 50..100, got '40'"},
+        {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
         {{"--seed", "18446744073709551616"},
          "--seed expects a whole number in 0..18446744073709551615, got '18446744073709551616'"},
         {{"--seed", " 7"}, "--seed expects a whole number in 0..18446744073709551615, got ' 7'"},

@@ -27,7 +27,8 @@ protected:
         canvas->AddComponent<ui::Canvas>();
         canvas->SetActive(false);
         hud = canvas->AddComponent<HUDManager>();
-        BuildBeachHud(hud, canvas->transform());
+        std::string error;
+        ASSERT_TRUE(BuildBeachHud(hud, canvas->transform(), error)) << error;
         canvas->SetActive(true);
         GameObject* questGo = GameObject::Create("Quest");
         questGo->SetActive(false);  // its counts only
