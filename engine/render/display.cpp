@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -220,6 +221,15 @@ void SetWindowIcon(SDL_Window* window, const std::string& file) {
     stbi_image_free(pixels);
 }
 
+// The renderer is written against OpenGL ES 3.0 and GLSL ES 3.00 alone (what every phone it targets
+// has); a desktop driver may hand out a later ES version, which is a superset, but never a desktop
+// profile, where the same shaders would not compile.
+bool IsGlesThreeOrLater() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version && std::sscanf(version, "OpenGL ES %d.", &major) == 1 && major >= 3;
+}
+
 }  // namespace
 
 bool Display::Open(const DisplayConfig& config) {
@@ -271,6 +281,15 @@ bool Display::Open(const DisplayConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    if (!IsGlesThreeOrLater()) {
+        Log::Errorf("Display: the driver gave '{}' where OpenGL ES 3.0 was asked for", rendererName());
+        SDL_GL_DeleteContext(s.context);
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        s.context = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     if (!config.offscreen) SetWindowIcon(s.window, config.iconFile);
     KeepLibrariesResidentForLeakCheck();
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
@@ -278,7 +297,8 @@ bool Display::Open(const DisplayConfig& config) {
     s.focus = true;
     s.minimized = false;
     s.pointerWanted = false;
-    Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(),
+    const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    Log::Infof("Display: {}, {} ({}x{}{})", rendererName(), glsl ? glsl : "?", width(), height(),
                config.offscreen ? ", offscreen" : "");
     return true;
 }
