@@ -42,7 +42,8 @@ TB_APP_INSTALLER({
             // defaults play.
             auto service = InputService::Create({.playerBindingsFile = UserBindingsFile(),
                                                  .replayFile = o.inputFile,
-                                                 .recordFile = o.recordFile},
+                                                 .recordFile = o.recordFile,
+                                                 .mobile = o.touch},
                                                 error);
             if (!service) {
                 Log::Errorf("Input: {}", error);

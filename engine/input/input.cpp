@@ -302,7 +302,15 @@ void Input::RemoveEventListener(int id) {
     std::erase_if(State().listeners, [id](auto& entry) { return entry.first == id; });
 }
 
+// A phone plays by touch alone: a keyboard or mouse that is plugged in (or a desktop's, under --touch)
+// must not steer past the on-screen controls, or a touch-only run could pass on input it never gave.
+static bool TouchOnlyDrops(const InputEvent& e) {
+    using T = InputEvent::Type;
+    return e.type == T::Key || e.type == T::MouseButton || e.type == T::MouseMove;
+}
+
 void Input::Feed(const InputEvent& e) {
+    if (State().mobile && TouchOnlyDrops(e)) return;
     for (auto& [id, listener] : State().listeners) listener(e);
     auto& d = State().device;
     using T = InputEvent::Type;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -298,8 +299,8 @@ bool Display::Open(const DisplayConfig& config) {
     s.minimized = false;
     s.pointerWanted = false;
     const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-    Log::Infof("Display: {}, {} ({}x{}{})", rendererName(), glsl ? glsl : "?", width(), height(),
-               config.offscreen ? ", offscreen" : "");
+    Log::Infof("Display: {}, {} ({}x{} at {:.0f} dpi{})", rendererName(), glsl ? glsl : "?", width(),
+               height(), dpi(), config.offscreen ? ", offscreen" : "");
     return true;
 }
 
@@ -337,6 +338,18 @@ int Display::height() {
     int w, h;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     return h;
+}
+
+float Display::dpi() {
+    auto& s = State();
+    if (s.config.dpi > 0) return s.config.dpi;
+    // A high-density window reports its points; the drawable's pixels are denser by the same ratio.
+    float reported = 0;
+    if (s.window && !s.config.offscreen) {
+        const int index = SDL_GetWindowDisplayIndex(s.window);
+        if (index < 0 || SDL_GetDisplayDPI(index, nullptr, &reported, nullptr) != 0) reported = 0;
+    }
+    return reported > 0 ? reported : 0.0f;
 }
 
 void Display::SetSize(int w, int h) {

@@ -56,6 +56,7 @@ struct DisplayConfig {
     bool vsync = true;
     std::string title = "Tidebite";
     std::string iconFile;  // a PNG for the window's icon; empty or unreadable: the system's default
+    float dpi = 0;         // the screen's pixel density; 0: what the system reports
 };
 
 class Display {
@@ -72,6 +73,9 @@ public:
     static bool offscreen();
 
     static int width();  // drawable size in pixels
+    // Pixels per inch of the screen the window is on: the configured density when one was given,
+    // else the system's report; 0 when neither knows (offscreen without --dpi).
+    static float dpi();
     static int height();
     static void SetSize(int width, int height);
     // Fullscreen on means Borderless (the desktop's own resolution); off means Windowed.

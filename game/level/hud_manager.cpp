@@ -316,10 +316,36 @@ void HUDManager::SetBreakFreeFillValue(float value) {
     fill->SetFillAmount(fill->fillAmount() + (value / 100.0f - fill->fillAmount()) * k);
 }
 
+float HUDManager::DensityScale(float dpi, int screenHeight) {
+    // The layout is drawn for a screen about 3.6 inches tall or taller (a small tablet or any
+    // monitor); a phone's screen is shorter, so its controls and readouts grow towards thumb size,
+    // by no more than the layout's spare room allows.
+    constexpr float kComfortHeightInches = 3.6f, kMostGrowth = 1.3f;
+    if (dpi <= 0 || screenHeight <= 0) return 1.0f;
+    const float inches = float(screenHeight) / dpi;
+    return Mathf::Clamp(kComfortHeightInches / inches, 1.0f, kMostGrowth);
+}
+
 void HUDManager::RefreshHUDScale() {
-    const float k = ReadStoredInt(StoredInts::HUDScale) / 100.0f;
-    for (auto& pivot : ScalabePivots)
-        if (GameObject* p = pivot) p->transform()->SetLocalScale({k, k, k});
+    // The player's display size on top of the screen's density, within the option's own largest size.
+    const float k = std::min(
+        ReadStoredInt(StoredInts::HUDScale) / 100.0f * DensityScale(Display::dpi(), Display::height()),
+        StoredInts::HUDScale.max / 100.0f);
+    // Offsets from the anchor grow with the pivots, so neighbours scaled about their own corners
+    // move apart instead of growing into each other.
+    if (pivotOffsets_.size() != ScalabePivots.size()) {
+        pivotOffsets_.clear();
+        for (auto& pivot : ScalabePivots) {
+            ui::RectTransform* rect = pivot ? ui::RectOf(pivot.get()) : nullptr;
+            pivotOffsets_.push_back(rect ? rect->anchoredPosition : Vector2{});
+        }
+    }
+    for (size_t i = 0; i < ScalabePivots.size(); ++i) {
+        GameObject* p = ScalabePivots[i];
+        if (!p) continue;
+        p->transform()->SetLocalScale({k, k, k});
+        if (ui::RectTransform* rect = ui::RectOf(p)) rect->anchoredPosition = pivotOffsets_[i] * k;
+    }
 }
 
 void HUDManager::Quest_CompletedFailed(bool _failed) {

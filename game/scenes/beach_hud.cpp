@@ -7,6 +7,7 @@
 #include "engine/render/texture.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/ui_texture.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
@@ -420,6 +421,7 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
 
 void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     GameObject* display = Fill(canvas, "GameHud");
+    display->AddComponent<ui::SafeArea>();  // off a phone's notch; the fades below still cover it
     hud->_gameHud = Fader(display, true, 4, false);
     Transform* d = display->transform();
     BuildOxygen(hud, d);

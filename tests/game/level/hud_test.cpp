@@ -211,5 +211,39 @@ TEST_F(HudTest, GaugesAndScale) {
     EXPECT_FALSE(hud->_abilityIcons[0]->gameObject()->activeSelf());
 }
 
+TEST(HudScale, DensityGrowsTheDisplayOnShortScreensOnly) {
+    const struct {
+        float dpi;
+        int height;
+        float scale;
+    } cases[] = {
+        {96, 720, 1.0f},    // a desktop window
+        {96, 1080, 1.0f},   // a monitor
+        {160, 1536, 1.0f},  // a tablet, taller than the layout needs
+        {400, 1200, 1.2f},  // a phone 3 inches tall
+        {400, 1080, 1.3f},  // shorter still: at most the layout's spare room
+        {267, 720, 1.3f},   // the same phone at a lower resolution
+        {0, 720, 1.0f},     // no density known
+        {400, 0, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(HUDManager::DensityScale(c.dpi, c.height), c.scale, 1e-4f)
+            << c.dpi << " dpi, " << c.height;
+}
+
+TEST_F(HudTest, ScaledPivotsMoveApartAsTheyGrow) {
+    std::vector<Vector2> offsets;
+    for (auto& pivot : hud->ScalabePivots) offsets.push_back(ui::RectOf(pivot.get())->anchoredPosition);
+    for (int size : {150, 100}) {
+        StoredSettings::SetInt(StoredKeys::HUDScale, size);
+        hud->RefreshHUDScale();
+        const float k = size / 100.0f;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_FLOAT_EQ(hud->ScalabePivots[i]->transform()->localScale().x, k);
+            EXPECT_EQ(ui::RectOf(hud->ScalabePivots[i].get())->anchoredPosition, offsets[i] * k) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tb::game
