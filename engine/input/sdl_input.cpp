@@ -133,7 +133,10 @@ struct SdlInputListener::Impl {
             case D::Minimized:
             case D::Restored:
             case D::Resized:
-                break;  // the window's own state, for the services that pause and idle
+            case D::Background:
+            case D::Foreground:
+            case D::LowMemory:
+                break;  // the window's and the app's own state, for the services that pause and idle
         }
     }
 };

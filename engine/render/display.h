@@ -33,6 +33,12 @@ struct DisplayEvent {
         Minimized,
         Restored,  // shown again after Minimized
         Resized,   // position: the new drawable size in pixels
+        // A phone's app lifecycle. Background: the app is leaving the screen (its drawing surface
+        // may go at any moment, the system may end it there without a word); Foreground: it is back;
+        // LowMemory: the system is short of memory and may end the app unless it frees some.
+        Background,
+        Foreground,
+        LowMemory,
     };
     Type type = Type::Key;
     int code = 0;
@@ -96,6 +102,11 @@ public:
     // The window's state from its events; a closed or offscreen display always has focus and is shown.
     static bool hasFocus();
     static bool minimized();
+    // Between a Background and the next Foreground event: nothing must be drawn.
+    static bool inBackground();
+    // How many times the app went to the background since the display opened; a component that polls
+    // it once a frame sees every trip, however short.
+    static int backgroundTrips();
 
     // Pumps window events: each goes to every listener; a close request sets quitRequested.
     static void PumpEvents();

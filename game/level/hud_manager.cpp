@@ -98,6 +98,7 @@ void HUDManager::Start() {
     if (ui::Button* retry = _RetryButton) retry->onClick.AddListener([this] { RetryButton_onClick(); });
     if (ui::Button* revive = _ContinueButton) revive->onClick.AddListener([this] { ReviveButton_onClick(); });
     RefreshHUDScale();
+    backgroundTripsSeen_ = Display::backgroundTrips();
     touchControls_ = touchControls_ || Input::isMobilePlatform();
     // Builders wire the faders after creating the display, so the opening fade starts here.
     StartSequence(OpeningFade());
@@ -138,12 +139,18 @@ void HUDManager::UpdateWindowFocus() {
     if (!focus && hadFocus_) focusPausePending_ = ReadStoredInt(StoredInts::PauseOnFocusLoss) != 0;
     if (focus) focusPausePending_ = false;
     hadFocus_ = focus;
+    // A phone's app sent to the background comes back behind the pause menu, whatever the focus
+    // option says: the player put the phone away mid-play.
+    if (Display::backgroundTrips() != backgroundTripsSeen_) {
+        backgroundTripsSeen_ = Display::backgroundTrips();
+        backgroundPausePending_ = true;
+    }
     LevelManager* level = LevelManager::_instance;
     // Time stands still on the finish screens and while help is up: only live play is paused, and a
     // focus lost during an opening or a cut pauses as soon as play begins.
     const bool inPlay = !_showPauseMenu && Time::timeScale() > 0 && !(level && level->_busy);
-    if (focusPausePending_ && inPlay) {
-        focusPausePending_ = false;
+    if ((focusPausePending_ || backgroundPausePending_) && inPlay) {
+        focusPausePending_ = backgroundPausePending_ = false;
         TogglePauseMenu();
     }
     const bool steering = focus && !touchControls_ && !_showPauseMenu && Time::timeScale() > 0;

@@ -165,6 +165,8 @@ public:
 private:
     bool hadFocus_ = true;
     bool focusPausePending_ = false;
+    int backgroundTripsSeen_ = 0;
+    bool backgroundPausePending_ = false;
     Sequence OpeningFade();
     Sequence Retry();
     Sequence RewardTally();

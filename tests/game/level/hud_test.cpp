@@ -155,6 +155,27 @@ TEST_F(HudTest, LosingTheWindowFocusPausesPlayAndReleasesThePointer) {
     }
 }
 
+TEST_F(HudTest, APhoneBackFromTheBackgroundResumesBehindThePauseMenu) {
+    // Unlike a lost focus, no option keeps play going while the phone is put away.
+    StoredSettings::SetInt(StoredKeys::PauseOnFocusLoss, 0);
+    Step();
+    Display::Dispatch({.type = DisplayEvent::Type::Background});
+    Step();
+    EXPECT_TRUE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Display::Dispatch({.type = DisplayEvent::Type::Foreground});
+    Step(3);
+    EXPECT_TRUE(hud->_showPauseMenu) << "the player closes the menu, not the trip back";
+    Escape();
+    EXPECT_FALSE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 1);
+    // A trip the game never saw a frame of (the loop does not tick in the background) still pauses.
+    Display::Dispatch({.type = DisplayEvent::Type::Background});
+    Display::Dispatch({.type = DisplayEvent::Type::Foreground});
+    Step();
+    EXPECT_TRUE(hud->_showPauseMenu);
+}
+
 TEST_F(HudTest, CaptionsShowWhatASoundTellsForAMoment) {
     Captions::Post("[a man screams]");
     Step();
