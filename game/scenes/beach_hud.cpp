@@ -176,7 +176,9 @@ void BuildTouchControls(HUDManager* hud, Transform* display) {
     Transform* g = group->transform();
 
     // 0 the gadget, 1 the stick, 2 jump, 3 bite: the tutorial switches them on lesson by lesson.
-    GameObject* gadget = Node(display, "Ability", kBottomRight, {-36, 380}, {112, 112});
+    // Beside the break-free button rather than above it: the right-hand column then leaves room for
+    // the mission panel at a phone's larger display scale.
+    GameObject* gadget = Node(display, "Ability", kBottomRight, {-190, 250}, {112, 112});
     hud->ScalabePivots.emplace_back(gadget);
     AddImage(gadget, "button_gadget");
     gadget->AddComponent<OnScreenButton>()->buttonName = "Ability";
