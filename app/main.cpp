@@ -139,6 +139,9 @@ Options WithBenchDefaults(Options o) {
     if (!o.bench) return o;
     if (o.scene.empty() && !o.playLevel) o.playLevel = -2;
     if (!o.frames && !o.seconds) o.frames = 600;
+    // A phone's budget is judged on a phone's screen.
+    if (o.phone && !o.size) o.size = ScreenSize{2400, 1080};
+    if (o.phone && !o.dpi) o.dpi = 400.0f;
     return o;
 }
 

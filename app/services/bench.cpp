@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include <cstdlib>
+
 #include "app/installers.h"
 #include "engine/render/graphics.h"
+#include "engine/render/lighting.h"
 
 namespace tb::app {
 namespace {
@@ -32,13 +35,39 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
+// ---- --bench --phone: a phone's budget, modelled on this machine's software renderer: a phone's
+// screen (main.cpp gives 2400 x 1080 unless --size says otherwise) drawn at the render scale phones
+// play at, by one rasteriser thread, and held to 30 frames a second.
+
+constexpr float kPhoneRenderScale = 0.5f;
+constexpr double kPhoneFrameBudgetMs = 1000.0 / 30.0;
+
+// Before the display opens: Mesa's software rasteriser reads its thread count when the context is made.
+void PreparePhoneBudget(const Options& o) {
+    if (!o.phone) return;
+    if (!std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "1", 1);
+    Screen::SetRenderScale(kPhoneRenderScale);
+    // A thread count the caller set is kept, and said, so figures are only compared like with like.
+    std::printf("bench: phone budget: render scale %.2f, rasteriser threads LP_NUM_THREADS=%s\n",
+                kPhoneRenderScale, std::getenv("LP_NUM_THREADS"));
+}
+
+void ReportPhoneBudget(const Options& o, const std::vector<double>& play) {
+    if (!o.phone) return;
+    const double p95 = Percentile(play, 0.95);
+    std::printf("bench: phone budget %.1f ms a frame (30 fps): median %.3f  p95 %.3f  -> %s\n",
+                kPhoneFrameBudgetMs, Percentile(play, 0.5), p95,
+                p95 <= kPhoneFrameBudgetMs ? "keeps 30 fps" : "misses 30 fps");
+}
+
 TB_APP_INSTALLER({
     .name = "bench",
     .order = 1,
-    .flags = {"--bench"},
+    .flags = {"--bench", "--phone"},
     .install =
         [](const Options& o) {
             if (!o.bench) return true;
+            PreparePhoneBudget(o);
             auto& f = Figures();
             f.frameMs.reserve(o.frames ? static_cast<size_t>(*o.frames) : 4096);
             f.last = std::chrono::steady_clock::now();
@@ -75,6 +104,7 @@ TB_APP_INSTALLER({
             if (f.drawnFrames > 0)
                 std::printf("bench: per drawn frame  draw calls %.1f  triangles %.0f\n",
                             double(f.drawCalls) / f.drawnFrames, double(f.triangles) / f.drawnFrames);
+            ReportPhoneBudget(o, play);
         },
 });
 
