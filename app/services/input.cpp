@@ -11,6 +11,13 @@
 namespace tb::app {
 namespace {
 
+// A phone build plays by touch whatever the command line says.
+#if defined(__ANDROID__)
+constexpr bool kPhoneBuild = true;
+#else
+constexpr bool kPhoneBuild = false;
+#endif
+
 // The player's look settings, read before each frame's input so the options apply at once.
 class PlayerLook final : public EngineService {
 public:
@@ -43,7 +50,7 @@ TB_APP_INSTALLER({
             auto service = InputService::Create({.playerBindingsFile = UserBindingsFile(),
                                                  .replayFile = o.inputFile,
                                                  .recordFile = o.recordFile,
-                                                 .mobile = o.touch},
+                                                 .mobile = o.touch || kPhoneBuild},
                                                 error);
             if (!service) {
                 Log::Errorf("Input: {}", error);
