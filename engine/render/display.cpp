@@ -373,6 +373,10 @@ float Display::dpi() {
     return reported > 0 ? reported : 0.0f;
 }
 
+void Display::SetDpi(float dpi) {
+    State().config.dpi = dpi > 0 ? dpi : 0.0f;
+}
+
 void Display::SetSize(int w, int h) {
     auto& s = State();
     s.config.width = w;

@@ -82,6 +82,7 @@ public:
     // Pixels per inch of the screen the window is on: the configured density when one was given,
     // else the system's report; 0 when neither knows (offscreen without --dpi).
     static float dpi();
+    static void SetDpi(float dpi);  // what --dpi gives; 0 asks the system again
     static int height();
     static void SetSize(int width, int height);
     // Fullscreen on means Borderless (the desktop's own resolution); off means Windowed.

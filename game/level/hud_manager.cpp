@@ -334,10 +334,13 @@ float HUDManager::DensityScale(float dpi, int screenHeight) {
 }
 
 void HUDManager::RefreshHUDScale() {
-    // The player's display size on top of the screen's density, within the option's own largest size.
+    // The player's display size on top of the screen's density, up to the largest size at which the
+    // right-hand column (bite, break free, gadget) still fits under the mission panel on a screen of
+    // the layout's height: beyond it the gadget button would reach off the top of the screen.
+    constexpr float kLargestThatFits = 1.3f;
     const float k = std::min(
         ReadStoredInt(StoredInts::HUDScale) / 100.0f * DensityScale(Display::dpi(), Display::height()),
-        StoredInts::HUDScale.max / 100.0f);
+        kLargestThatFits);
     // Offsets from the anchor grow with the pivots, so neighbours scaled about their own corners
     // move apart instead of growing into each other.
     if (pivotOffsets_.size() != ScalabePivots.size()) {
