@@ -306,7 +306,9 @@ void Input::RemoveEventListener(int id) {
 // must not steer past the on-screen controls, or a touch-only run could pass on input it never gave.
 static bool TouchOnlyDrops(const InputEvent& e) {
     using T = InputEvent::Type;
-    return e.type == T::Key || e.type == T::MouseButton || e.type == T::MouseMove;
+    // The phone's own back button arrives as a key and stays: it is how a phone pauses and goes back.
+    if (e.type == T::Key) return e.code != static_cast<int>(KeyCode::Back);
+    return e.type == T::MouseButton || e.type == T::MouseMove;
 }
 
 void Input::Feed(const InputEvent& e) {

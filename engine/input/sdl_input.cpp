@@ -29,6 +29,8 @@ KeyCode FromScancode(SDL_Scancode sc) {
             return KeyCode::Return;
         case SDL_SCANCODE_ESCAPE:
             return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Back;
         case SDL_SCANCODE_BACKSPACE:
             return KeyCode::Backspace;
         case SDL_SCANCODE_TAB:

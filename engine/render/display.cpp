@@ -257,6 +257,8 @@ bool Display::Open(const DisplayConfig& config) {
     // screen, before the game could see the event, pause and save; the game stops drawing by itself
     // while in the background instead.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // The back button pauses and goes back in the game's own menus instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         s.noScreen = !config.offscreen && !DisplayNamed();
         if (s.noScreen)

@@ -212,6 +212,11 @@ TEST_F(InputFixture, APhoneTakesTouchesOnlyFromThePointerDevices) {
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(heard, 1);  // not even the interface hears the dropped devices
     Input::RemoveEventListener(listener);
+    sim::Key(KeyCode::Back, true);
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Cancel")) << "the phone's back button pauses and goes back";
+    sim::Key(KeyCode::Back, false);
+    Step();
 
     Input::SetMobilePlatform(false);
     sim::Key(KeyCode::Space, true);
