@@ -2,11 +2,13 @@
 // and writes the run report.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -146,6 +148,10 @@ Options WithBenchDefaults(Options o) {
     }
     if (!o.frames && !o.seconds) o.frames = 600;
     if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
+    // A phone's budget is judged on a phone's screen.
+    if (o.phone && !o.size) o.size = ScreenSize{2400, 1080};
+    if (o.phone && !o.dpi) o.dpi = 400.0f;
+    if (o.phone && !o.renderScale) o.renderScale = 50;
     return o;
 }
 
@@ -198,6 +204,13 @@ int Run(const Options& given) {
         if (Display::quitRequested() || Engine::quitRequested()) break;
         // A windowed player reads the failure screen until they quit; a headless run has no reader.
         if (o.headless && SceneManager::loadFailed()) break;
+        // A phone app in the background has no surface to draw on and nobody playing: nothing runs
+        // until it is back. Headless runs have no surface to lose and play on (paused by the game).
+        if (!o.headless && Display::inBackground()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            clock.NextDeltaTime();  // the time away is not played
+            continue;
+        }
         Engine::Tick(clock.NextDeltaTime());
         ++frames;
         for (auto& i : installers)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -229,13 +230,37 @@ void RecordFrame(BenchFigures& f) {
     }
 }
 
+// ---- --bench --phone: a phone's budget, modelled on this machine's software renderer: a phone's
+// screen at the render scale phones play at (main.cpp gives 2400 x 1080 and 50 % unless --size and
+// --render-scale say otherwise), drawn by one rasteriser thread, and held to 30 frames a second.
+
+constexpr double kPhoneFrameBudgetMs = 1000.0 / 30.0;
+
+// Before the display opens: Mesa's software rasteriser reads its thread count when the context is made.
+void PreparePhoneBudget(const Options& o) {
+    if (!o.phone) return;
+    if (!std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "1", 1);
+    // A thread count the caller set is kept, and said, so figures are only compared like with like.
+    std::printf("bench: phone budget: rasteriser threads LP_NUM_THREADS=%s\n", std::getenv("LP_NUM_THREADS"));
+}
+
+void ReportPhoneBudget(const Options& o, const std::vector<FrameRecord>& play) {
+    if (!o.phone) return;
+    const std::vector<double> ms = Field(play, &FrameRecord::ms);
+    const double p95 = Percentile(ms, 0.95);
+    std::printf("bench: phone budget %.1f ms a frame (30 fps): median %.3f  p95 %.3f  -> %s\n",
+                kPhoneFrameBudgetMs, Percentile(ms, 0.5), p95,
+                p95 <= kPhoneFrameBudgetMs ? "keeps 30 fps" : "misses 30 fps");
+}
+
 TB_APP_INSTALLER({
     .name = "bench",
     .order = 1,
-    .flags = {"--bench"},
+    .flags = {"--bench", "--phone"},
     .install =
         [](const Options& o) {
             if (!o.bench) return true;
+            PreparePhoneBudget(o);
             auto& f = Figures();
             f.frames.reserve(o.frames ? static_cast<size_t>(*o.frames) : 4096);
             // Pacing would hide what a frame costs.
@@ -262,6 +287,7 @@ TB_APP_INSTALLER({
                 Summary(play, f.frames.size(), ProcessCpuMs() - f.cpuMsAtWarmup,
                         static_cast<double>(alloc::TotalCount() - f.allAllocationsAtWarmup));
             Print(summary);
+            ReportPhoneBudget(o, play);
             f.reportId = RunReport::AddContributor("bench", [text = summary.dump()] { return text; });
         },
 });

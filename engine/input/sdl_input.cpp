@@ -29,6 +29,8 @@ KeyCode FromScancode(SDL_Scancode sc) {
             return KeyCode::Return;
         case SDL_SCANCODE_ESCAPE:
             return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Back;
         case SDL_SCANCODE_BACKSPACE:
             return KeyCode::Backspace;
         case SDL_SCANCODE_TAB:
@@ -133,7 +135,10 @@ struct SdlInputListener::Impl {
             case D::Minimized:
             case D::Restored:
             case D::Resized:
-                break;  // the window's own state, for the services that pause and idle
+            case D::Background:
+            case D::Foreground:
+            case D::LowMemory:
+                break;  // the window's and the app's own state, for the services that pause and idle
         }
     }
 };

@@ -7,6 +7,7 @@
 #include "engine/render/texture.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/ui_texture.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
@@ -144,14 +145,17 @@ void BuildMissionPanel(HUDManager* hud, Transform* display) {
 }
 
 void BuildGauges(HUDManager* hud, Transform* display) {
-    // Break free: a frame with its bar and, for fingers, the button that struggles.
-    GameObject* frame = Node(display, "BreakFree", kBottom, {0, 150}, {420, 96});
+    // Break free: a frame with its bar and, for fingers, the button that struggles. Above the jump
+    // button's reach and narrow enough to pass between the stick and the gadget at the largest
+    // display size.
+    GameObject* frame = Node(display, "BreakFree", kBottom, {0, 170}, {372, 96});
     hud->ScalabePivots.emplace_back(frame);
-    Label(frame->transform(), "TRAPPED! Break free (F / B)", kTop, {0, 0}, {420, 36}, 26, ui_kit::kSun)
+    Label(frame->transform(), "TRAPPED! Break free (F / B)", kTop, {0, 0}, {372, 36}, 24, ui_kit::kSun)
         ->shadow = true;
-    GameObject* track = Node(frame->transform(), "Track", kBottom, {0, 8}, {400, 40});
+    GameObject* track = Node(frame->transform(), "Track", kBottom, {0, 8}, {352, 40});
     AddImage(track, "bar_back", Color::white(), true);
-    GameObject* fillGo = Fill(track->transform(), "Fill", 4, 4, 4, 4);
+    // The bar is the frame's own child, over the track: the display shows and hides the bar's parent.
+    GameObject* fillGo = Node(frame->transform(), "Fill", kBottom, {0, 12}, {344, 32});
     hud->_breakFreeFill = FilledBar(fillGo, "bar_fill");
     hud->_breakFreeFill->color = ui_kit::kCoral;
     frame->SetActive(false);
@@ -177,7 +181,9 @@ void BuildTouchControls(HUDManager* hud, Transform* display) {
     Transform* g = group->transform();
 
     // 0 the gadget, 1 the stick, 2 jump, 3 bite: the tutorial switches them on lesson by lesson.
-    GameObject* gadget = Node(display, "Ability", kBottomRight, {-36, 380}, {112, 112});
+    // Beside the break-free button rather than above it: the right-hand column then leaves room for
+    // the mission panel at a phone's larger display scale.
+    GameObject* gadget = Node(display, "Ability", kBottomRight, {-184, 250}, {112, 112});
     hud->ScalabePivots.emplace_back(gadget);
     AddImage(gadget, "button_gadget");
     gadget->AddComponent<OnScreenButton>()->buttonName = "Ability";
@@ -421,6 +427,7 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
 
 bool BuildBeachHud(HUDManager* hud, Transform* canvas, std::string& error) {
     GameObject* display = Fill(canvas, "GameHud");
+    display->AddComponent<ui::SafeArea>();  // off a phone's notch; the fades below still cover it
     hud->_gameHud = Fader(display, true, 4, false);
     Transform* d = display->transform();
     BuildOxygen(hud, d);
@@ -437,6 +444,7 @@ bool BuildBeachHud(HUDManager* hud, Transform* canvas, std::string& error) {
                             if (HUDManager* h = ref) h->TogglePauseMenu();
                         })->gameObject();
     pause->SetName("PauseButton");
+    hud->ScalabePivots.emplace_back(pause);  // grows and shrinks with the mission panel beside it
     hud->_pauseOpenButton = pause;
     BuildLetterBox(hud, canvas);
     if (!BuildPauseMenu(hud, canvas, error)) return false;

@@ -86,6 +86,36 @@ TEST(GameLoop, WonMissionPaysItsRewardAndIsStored) {
     EXPECT_EQ(kills[2], mission["_FemaleKilled"].get<int>());
 }
 
+// A phone's run: the timeline (made by the built-in player's thumbs under --autoplay --touch) holds
+// nothing but touches on the on-screen stick and buttons, and replayed it wins mission 1.
+TEST(GameLoop, TouchOnlyRunWinsMissionOne) {
+    const char* timeline = "content/input/mission1_touch.txt";
+    std::ifstream in(timeline);
+    ASSERT_TRUE(in) << timeline;
+    bool mobile = false;
+    int touches = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("tidebite-input", 0) == 0) continue;
+        if (line == "mobile 1") {
+            mobile = true;
+            continue;
+        }
+        const std::string event =
+            line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) - line.find(' ') - 1);
+        EXPECT_EQ(event.rfind("touch-", 0), 0u) << line;
+        ++touches;
+    }
+    EXPECT_TRUE(mobile) << "the replay must run as a phone, keyboard and mouse off";
+    EXPECT_GT(touches, 0);
+
+    auto run = Play("touch", std::string("--play-level 0 --input ") + timeline + " --seconds 30");
+    ExpectBeachReport(*run);
+    const nlohmann::json& mission = run->report["mission"];
+    EXPECT_TRUE(mission["finished"].get<bool>()) << mission.dump();
+    EXPECT_FALSE(mission["_failed"].get<bool>());
+    EXPECT_GE(mission["_NPCKilled"].get<int>(), 5);
+}
+
 // How a mission ends without a win: the finish screen shown (-1 out of oxygen, -2 out of time)
 // and whether the continue is still offered.
 struct Failure {
