@@ -104,7 +104,7 @@ ui::Text* CycleButton(Transform* row, std::function<void()> click) {
 
 // A slider with its own readout on the right of the row; the readout is the row's value label.
 ui::Slider* SliderControl(Transform* row, ui::Text*& readout) {
-    ui::Slider* slider = SliderBar(row, {1, 0.5f}, {-84, -4}, kControlWidth - 84, 0, 1);
+    ui::Slider* slider = SliderBar(row, {1, 0.5f}, {-84, 0}, kControlWidth - 84, 0, 1, 34);
     readout = Label(row, "", {1, 0.5f}, {-4, 0}, {80, 34}, 20, kInk, TextAnchor::MiddleRight);
     return slider;
 }

@@ -1,5 +1,7 @@
 #include "game/scenes/ui_kit.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/ui/canvas.h"
@@ -105,11 +107,14 @@ Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 posi
     return slider;
 }
 
-Slider* SliderBar(Transform* parent, Vector2 anchor, Vector2 position, float width, float min, float max) {
-    GameObject* go = Node(parent, "Slider", anchor, position, {width, 44});
+Slider* SliderBar(Transform* parent, Vector2 anchor, Vector2 position, float width, float min, float max,
+                  float height) {
+    GameObject* go = Node(parent, "Slider", anchor, position, {width, height});
     auto* slider = go->AddComponent<Slider>();
-    AddImage(Fill(go->transform(), "Track", 0, 8, 0, 8), "slider_track", Color::white(), true);
-    GameObject* fillArea = Fill(go->transform(), "FillArea", 2, 10, 2, 10);
+    // The track keeps its painted thickness whatever the bar's height.
+    const float inset = std::max(0.0f, (height - 28) / 2);
+    AddImage(Fill(go->transform(), "Track", 0, inset, 0, inset), "slider_track", Color::white(), true);
+    GameObject* fillArea = Fill(go->transform(), "FillArea", 2, inset + 2, 2, inset + 2);
     GameObject* fill = Fill(fillArea->transform(), "Fill");
     AddImage(fill, "bar_fill", Color::white(), true);
     GameObject* handleArea = Fill(go->transform(), "HandleArea", 18, 0, 18, 0);

@@ -11,6 +11,7 @@
 #include "game/level/quest_manager.h"
 #include "game/level/skin_unlock_picker.h"
 #include "game/shark/shark_control.h"
+#include "game/shark/shark_physics.h"
 #include "game/shark/shark_skin_animate.h"
 
 namespace tb::game {
@@ -138,8 +139,11 @@ SharkSkin* WearLook(GameObject* sharkGo, SharkControl* shark, SharkLook look) {
     skin->_shark = shark;
     skin->_list = std::move(look);
     skin->_armature = sharkGo->transform();
-    if (Transform* body = sharkGo->transform()->FindDeep("Body")) {
-        skin->_skinRenderer = body->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    // The body the shark's physics drives; a search by name would also meet the gadget models'
+    // own "Body" parts on the mounts.
+    SharkBody* physics = sharkGo->GetComponent<SharkBody>();
+    if (SkinnedMeshRenderer* body = physics ? physics->_sharkBody.get() : nullptr) {
+        skin->_skinRenderer = body;
         body->gameObject()->AddComponent<SharkSkinAnimate>();
     }
     return skin;
