@@ -82,6 +82,7 @@ inline constexpr const char* PadSensitivity = "_Pad_Sensitivity";        // int,
 inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int, 0 (1 = inverted)
 inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 inline constexpr const char* TextSize = "_Text_Size";                    // int, 100 (percent, 80..130)
+inline constexpr const char* Captions = "_Captions";                     // int, 1 (1 = shown)
 
 }  // namespace tb::game::StoredKeys
 
@@ -133,6 +134,7 @@ inline constexpr StoredInt PadSensitivity{StoredKeys::PadSensitivity, 100, 10, 5
 inline constexpr StoredInt MouseInvertY{StoredKeys::MouseInvertY, 0, 0, 1, 0, true};
 inline constexpr StoredInt PadInvertY{StoredKeys::PadInvertY, 0, 0, 1, 0, true};
 inline constexpr StoredInt TextSize{StoredKeys::TextSize, 100, 80, 130, 100, true};
+inline constexpr StoredInt Captions{StoredKeys::Captions, 1, 0, 1, 1, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

@@ -14,25 +14,15 @@
 #include "game/level/quest_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_hud.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level/hud_fixture.h"
 
 namespace tb::game {
 namespace {
 
-class HudTest : public test::GameFixture {
+class HudTest : public test::HudFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        canvas->SetActive(false);
-        hud = canvas->AddComponent<HUDManager>();
-        BuildBeachHud(hud, canvas->transform());
-        canvas->SetActive(true);
-        GameObject* questGo = GameObject::Create("Quest");
-        questGo->SetActive(false);  // its counts only
-        quest = questGo->AddComponent<QuestManager>();
-        quest->_playType = QuestManager::PlayType::Quest;
+        HudFixture::SetUp();
         Step(2);
     }
     void Escape() {
@@ -41,8 +31,6 @@ protected:
         Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Escape), .down = false});
         Step();
     }
-    HUDManager* hud = nullptr;
-    QuestManager* quest = nullptr;
 };
 
 TEST(HudText, ClockShowsMinutesAndSeconds) {
