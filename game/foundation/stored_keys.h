@@ -86,6 +86,7 @@ inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int,
 inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 inline constexpr const char* TextSize = "_Text_Size";                    // int, 100 (percent, 80..130)
 inline constexpr const char* RenderQuality = "_Render_Quality";  // int, -1 = not chosen yet, 0 low .. 2 high
+inline constexpr const char* Captions = "_Captions";                     // int, 1 (1 = shown)
 
 }  // namespace tb::game::StoredKeys
 
@@ -152,6 +153,7 @@ inline constexpr StoredInt AdsEnabled{StoredKeys::AdsEnabled, 1, 0, 1, 1, true};
 inline constexpr StoredInt TextSize{StoredKeys::TextSize, 100, 80, 130, 100, true};
 // The renderer's quality preset (game/settings/render_quality.h); -1 until the first start chose one.
 inline constexpr StoredInt RenderQuality{StoredKeys::RenderQuality, -1, -1, 2, -1};
+inline constexpr StoredInt Captions{StoredKeys::Captions, 1, 0, 1, 1, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

@@ -26,6 +26,7 @@ namespace tb::game {
 class UIFader;
 class SharkControl;
 class QuestManager;
+class WarningCues;
 
 class HUDManager : public Component {
     TB_COMPONENT(HUDManager)
@@ -160,6 +161,7 @@ private:
 public:
     Ref<ui::Text> _captionText;
     Ref<GameObject> _lowOxygenMarker;
+    Ref<WarningCues> _warningCues;  // the warnings' sound and captions
     static constexpr float kLowOxygen = 25.0f;
 
 private:

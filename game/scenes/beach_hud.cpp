@@ -11,9 +11,12 @@
 #include "engine/ui/ui_texture.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/captions.h"
 #include "game/level/hud_manager.h"
+#include "game/level/target_cue.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/menu_options_screen.h"
+#include "game/level/warning_cues.h"
 #include "game/scenes/ui_kit.h"
 #include "game/settings/menu_option_texts.h"
 
@@ -102,6 +105,28 @@ void BuildClock(HUDManager* hud, Transform* display) {
     hud->_timerTxt = Label(panel->transform(), "00:00", {1, 0.5f}, {-14, 2}, {130, 56}, 38, Color::white(),
                            TextAnchor::MiddleRight);
     hud->_timerTxt->shadow = true;
+}
+
+// The marked person's cue: an arrow above them, or a pointer at the edge turned towards them. Both are
+// outlined shapes large enough to read on a phone, drawn under the panels.
+void BuildTargetCue(Transform* display) {
+    GameObject* area = Fill(display, "TargetCue");
+    auto* cue = area->AddComponent<TargetCue>();
+    cue->_area = ui::RectOf(area);
+    GameObject* marker = Node(area->transform(), "Marker", {0, 0}, {0, 0}, {76, 76});
+    ui::RectOf(marker)->pivot = {0.5f, 0};  // the arrow's tip
+    AddImage(marker, "arrow_down", ui_kit::kSun)->raycastTarget = false;
+    cue->_marker = ui::RectOf(marker);
+    GameObject* edge = Node(area->transform(), "Edge", {0, 0}, {0, 0}, {84, 84});
+    ui::RectOf(edge)->pivot = {0.5f, 0.5f};
+    AddImage(edge, "button_round", Color(1, 1, 1, 0.9f))->raycastTarget = false;
+    AddImage(Node(edge->transform(), "Target", kCentre, {0, 0}, {56, 56}), "target")->raycastTarget = false;
+    GameObject* arrow = Node(edge->transform(), "Arrow", kCentre, {0, 0}, {56, 56});
+    AddImage(arrow, "arrow_right", ui_kit::kSun)->raycastTarget = false;
+    cue->_edge = ui::RectOf(edge);
+    cue->_edgeArrow = ui::RectOf(arrow);
+    marker->SetActive(false);
+    edge->SetActive(false);
 }
 
 void BuildMissionPanel(HUDManager* hud, Transform* display) {
@@ -426,10 +451,12 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
 }  // namespace
 
 bool BuildBeachHud(HUDManager* hud, Transform* canvas, std::string& error) {
+    hud->_warningCues = canvas->gameObject()->AddComponent<WarningCues>();
     GameObject* display = Fill(canvas, "GameHud");
     display->AddComponent<ui::SafeArea>();  // off a phone's notch; the fades below still cover it
     hud->_gameHud = Fader(display, true, 4, false);
     Transform* d = display->transform();
+    BuildTargetCue(d);
     BuildOxygen(hud, d);
     BuildClock(hud, d);
     BuildMissionPanel(hud, d);

@@ -57,6 +57,7 @@ const std::vector<DesktopRow>& DesktopRows() {
         {"MusicVolume", "Music", MusicVolume, {}},
         {"EffectsVolume", "Sound effects", EffectsVolume, {}},
         {"TextSize", "Text size", TextSize, {}},
+        {"Captions", "Captions", Captions, offOn},
         {"MouseSensitivity", "Mouse sensitivity", MouseSensitivity, {}},
         {"MouseInvertY", "Invert mouse", MouseInvertY, offOn},
         {"PadSensitivity", "Pad sensitivity", PadSensitivity, {}},

@@ -18,28 +18,15 @@
 #include "game/level/quest_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_hud.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level/hud_fixture.h"
 
 namespace tb::game {
 namespace {
 
-class HudTest : public test::GameFixture {
+class HudTest : public test::HudFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        // As the beach builds it: a screen-filling root laid out against the screen's height.
-        GameObject* canvas = GameObject::Create("Canvas");
-        ui::RectOf(canvas);
-        canvas->AddComponent<ui::Canvas>()->matchWidthOrHeight = 1;
-        canvas->SetActive(false);
-        hud = canvas->AddComponent<HUDManager>();
-        std::string error;
-        ASSERT_TRUE(BuildBeachHud(hud, canvas->transform(), error)) << error;
-        canvas->SetActive(true);
-        GameObject* questGo = GameObject::Create("Quest");
-        questGo->SetActive(false);  // its counts only
-        quest = questGo->AddComponent<QuestManager>();
-        quest->_playType = QuestManager::PlayType::Quest;
+        HudFixture::SetUp();
         Step(2);
     }
     void Escape() {
@@ -48,8 +35,6 @@ protected:
         Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Escape), .down = false});
         Step();
     }
-    HUDManager* hud = nullptr;
-    QuestManager* quest = nullptr;
 };
 
 TEST(HudText, ClockShowsMinutesAndSeconds) {
