@@ -2,11 +2,13 @@
 // and writes the run report.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +46,8 @@ const OptionalFlag kOptionalFlags[] = {
     {"--screenshot", [](const Options& o) { return !o.screenshot.empty(); }},
     {"--save-dir", [](const Options& o) { return !o.saveDir.empty(); }},
     {"--bench", [](const Options& o) { return o.bench; }},
+    {"--quality", [](const Options& o) { return !o.quality.empty(); }},
+    {"--render-scale", [](const Options& o) { return o.renderScale.has_value(); }},
 };
 
 bool CheckFlagsAvailable(const Options& o) {
@@ -135,11 +139,20 @@ bool WriteReport(const std::string& path, int frames, double realSeconds) {
     return true;
 }
 
-// A benchmark without a scenario plays the beach in free mode for 600 frames.
+// A benchmark without a scenario plays the beach in free mode for 600 frames, the built-in player
+// biting; the game advances by a fixed frame time so every run draws the same views.
 Options WithBenchDefaults(Options o) {
     if (!o.bench) return o;
-    if (o.scene.empty() && !o.playLevel) o.playLevel = -2;
+    if (o.scene.empty() && !o.playLevel) {
+        o.playLevel = -2;
+        if (o.inputFile.empty()) o.autoplay = true;
+    }
     if (!o.frames && !o.seconds) o.frames = 600;
+    if (!o.fixedDt) o.fixedDt = 1.0 / 60.0;
+    // A phone's budget is judged on a phone's screen.
+    if (o.phone && !o.size) o.size = ScreenSize{2400, 1080};
+    if (o.phone && !o.dpi) o.dpi = 400.0f;
+    if (o.phone && !o.renderScale) o.renderScale = 50;
     return o;
 }
 
@@ -192,6 +205,13 @@ int Run(const Options& given) {
         if (Display::quitRequested() || Engine::quitRequested()) break;
         // A windowed player reads the failure screen until they quit; a headless run has no reader.
         if (o.headless && SceneManager::loadFailed()) break;
+        // A phone app in the background has no surface to draw on and nobody playing: nothing runs
+        // until it is back. Headless runs have no surface to lose and play on (paused by the game).
+        if (!o.headless && Display::inBackground()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            clock.NextDeltaTime();  // the time away is not played
+            continue;
+        }
         Engine::Tick(clock.NextDeltaTime());
         ++frames;
         for (auto& i : installers)

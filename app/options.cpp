@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,11 @@ constexpr Range<double> kCaptureFps{1.0, 60.0, "frames per second"};
 constexpr Range<int> kCaptureSide{16, 4096, "a size in pixels"};
 constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
 constexpr Range<int> kCredits{0, INT32_MAX, "a number of Credits"};
+constexpr Range<int> kRenderScale{50, 100, "a percentage"};
+// From an old phone's smallest screen to an 8K monitor.
+constexpr Range<int> kScreenSide{160, 7680, "a size in pixels"};
+// A desktop monitor at the low end, the densest phone screens at the high end.
+constexpr Range<float> kDpi{50.0f, 1000.0f, "a pixel density in dots per inch"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -55,6 +61,44 @@ bool ParseFlagValue(const std::string& flag, const std::string& text, const Rang
         return true;
     }
     error = fmt::format("{} expects {} in {}..{}, got '{}'", flag, r.what, r.lo, r.hi, text);
+    return false;
+}
+
+// Splits "a<sep>b<sep>..." into exactly 'count' whole numbers, each within 'range'.
+bool ParseList(const std::string& text, char sep, size_t count, const Range<int>& range,
+               std::vector<int>& out) {
+    out.clear();
+    for (size_t start = 0;;) {
+        const size_t end = std::min(text.find(sep, start), text.size());
+        int v = 0;
+        if (!ParseNumber(text.substr(start, end - start), v) || !InRange(v, range)) return false;
+        out.push_back(v);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return out.size() == count;
+}
+
+bool ParseSize(const std::string& flag, const std::string& text, ScreenSize& out, std::string& error) {
+    std::vector<int> v;
+    if (ParseList(text, 'x', 2, kScreenSide, v)) {
+        out = {v[0], v[1]};
+        return true;
+    }
+    error = fmt::format("{} expects WIDTHxHEIGHT, each {} in {}..{}, got '{}'", flag, kScreenSide.what,
+                        kScreenSide.lo, kScreenSide.hi, text);
+    return false;
+}
+
+// Insets up to half the longest screen side; whether they leave any room is checked against --size.
+bool ParseInsets(const std::string& flag, const std::string& text, SafeAreaInsets& out, std::string& error) {
+    std::vector<int> v;
+    if (ParseList(text, ',', 4, Range<int>{0, kScreenSide.hi / 2, ""}, v)) {
+        out = {v[0], v[1], v[2], v[3]};
+        return true;
+    }
+    error = fmt::format("{} expects LEFT,TOP,RIGHT,BOTTOM in pixels, each in 0..{}, got '{}'", flag,
+                        kScreenSide.hi / 2, text);
     return false;
 }
 
@@ -85,10 +129,18 @@ std::string UsageText(const std::string& folders) {
   --at T                    game time of the screenshot
   --report FILE             write a JSON summary when the run ends
   --save-dir DIR            where the stored settings live (default: the user's data directory)
+  --size WxH                the window's (or the headless frame's) size in pixels, e.g. 2400x1080
+  --dpi D                   the screen's pixel density; the display scale follows it
+  --safe-area L,T,R,B       pixels a notch or rounded corners take from each edge (needs --size)
+  --touch                   a phone's controls: the on-screen stick, camera drag and buttons only
+  --phone                   with --bench: a phone's render scale and one rasteriser thread
   --fullscreen | --windowed open the window full screen or in a window (remembered for later runs)
+  --now DATE[THH:MM:SS]     start the local clock at that date and time (the calendar features follow it)
   --reset-settings          move the stored settings and progress aside (kept as settings.db.reset-<time>)
                             and start from the defaults
   --bench                   run the benchmark scenario and print its figures
+  --quality low|medium|high the renderer's quality preset for this run (the stored one otherwise)
+  --render-scale P          draw the 3D scene at P % of the window (50..100) for this run
   --version                 the game's version
   --help                    this text
 
@@ -131,6 +183,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.fullscreen = fullscreen;
+        } else if (a == "--size") {
+            const std::string* v = value("WIDTHxHEIGHT");
+            ScreenSize size;
+            if (!v || !ParseSize(a, *v, size, error)) return std::nullopt;
+            o.size = size;
+        } else if (a == "--dpi") {
+            float d;
+            if (!number(kDpi, d)) return std::nullopt;
+            o.dpi = d;
+        } else if (a == "--safe-area") {
+            const std::string* v = value("LEFT,TOP,RIGHT,BOTTOM");
+            SafeAreaInsets insets;
+            if (!v || !ParseInsets(a, *v, insets, error)) return std::nullopt;
+            o.safeArea = insets;
+        } else if (a == "--touch") {
+            o.touch = true;
+        } else if (a == "--phone") {
+            o.phone = true;
         } else if (a == "--reset-settings") {
             o.resetSettings = true;
         } else if (a == "--headless") {
@@ -139,6 +209,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         } else if (a == "--bench") {
             o.bench = true;
+        } else if (a == "--quality") {
+            const std::string* v = value("low, medium or high");
+            if (!v) return std::nullopt;
+            if (*v != "low" && *v != "medium" && *v != "high") {
+                error = fmt::format("--quality needs low, medium or high, not '{}'", *v);
+                return std::nullopt;
+            }
+            o.quality = *v;
+        } else if (a == "--render-scale") {
+            int p;
+            if (!number(kRenderScale, p)) return std::nullopt;
+            o.renderScale = p;
         } else if (a == "--scene") {
             const std::string* v = value("a scene index or name");
             if (!v) return std::nullopt;
@@ -194,6 +276,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.fixedDt = d;
         } else if (a == "--seed") {
             if (!number(kSeed, o.seed)) return std::nullopt;
+        } else if (a == "--now") {
+            const std::string* v = value("a date and time");  // checked by the clock's installer
+            if (!v) return std::nullopt;
+            o.now = *v;
         } else if (a == "--input" || a == "--record" || a == "--screenshot" || a == "--report" ||
                    a == "--save-dir") {
             const std::string* v = value("a path");
@@ -210,6 +296,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.frames && o.seconds) {
         error = "give either --frames or --seconds, not both";
+        return std::nullopt;
+    }
+    if (o.safeArea && !o.size) {
+        error = "--safe-area needs --size";
+        return std::nullopt;
+    }
+    if (o.safeArea && (o.safeArea->left + o.safeArea->right >= o.size->width / 2 ||
+                       o.safeArea->top + o.safeArea->bottom >= o.size->height / 2)) {
+        error = fmt::format("--safe-area {},{},{},{} leaves less than half of the {}x{} screen",
+                            o.safeArea->left, o.safeArea->top, o.safeArea->right, o.safeArea->bottom,
+                            o.size->width, o.size->height);
+        return std::nullopt;
+    }
+    if (o.phone && !o.bench) {
+        error = "--phone needs --bench";
         return std::nullopt;
     }
     if (o.screenshotAt && o.screenshot.empty()) {

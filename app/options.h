@@ -8,6 +8,18 @@
 
 namespace tb::app {
 
+// A screen in drawable pixels, as --size gives it.
+struct ScreenSize {
+    int width = 0, height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+// What a phone keeps clear of its notch and rounded corners, in pixels from each edge.
+struct SafeAreaInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 struct Options {
     std::string scene;  // build index or development scene name; empty: the splash
     std::optional<int> playLevel;
@@ -32,8 +44,16 @@ struct Options {
     int captureWidth = 320, captureHeight = 180;
     std::string saveDir;
     bool bench = false;
-    std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: the stored window mode
-    bool resetSettings = false;      // move the stored settings aside and start from defaults
+    std::string quality;                     // --quality low|medium|high: this run only, nothing stored
+    std::optional<int> renderScale;          // --render-scale P: the 3D scene at P % (50..100), this run only
+    std::optional<bool> fullscreen;          // --fullscreen / --windowed; unset: the stored window mode
+    std::optional<ScreenSize> size;          // --size WxH: the window's (or offscreen frame's) size
+    std::optional<float> dpi;                // --dpi: the screen's pixel density; unset: the system's
+    std::optional<SafeAreaInsets> safeArea;  // --safe-area L,T,R,B
+    bool touch = false;                      // --touch: only the on-screen controls steer
+    bool phone = false;                      // --phone (with --bench): a phone's render budget
+    std::string now;                         // --now: the local date and time the run starts at (ISO 8601)
+    bool resetSettings = false;              // move the stored settings aside and start from defaults
     bool help = false;
     bool version = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/dev_scene.h"
+#include "engine/core/log.h"
 #include "engine/core/sequence.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -42,7 +43,8 @@ HUDManager* BuildPreview(Show show) {
     auto* canvas = canvasGo->AddComponent<ui::Canvas>();
     canvas->matchWidthOrHeight = 1;
     auto* hud = canvasGo->AddComponent<HUDManager>();
-    BuildBeachHud(hud, canvasGo->transform());
+    std::string error;
+    if (!BuildBeachHud(hud, canvasGo->transform(), error)) Log::Errorf("hud preview: {}", error);
 
     GameObject* questGo = GameObject::Create("Quest");
     questGo->SetActive(false);  // a stand-in for the mission controller: its counts only

@@ -15,6 +15,7 @@
 #include "engine/render/display.h"
 #include "engine/render/frame_pacing.h"
 #include "engine/storage/stored_settings.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
 #include "game/foundation/stored_keys.h"
 
@@ -115,9 +116,16 @@ TB_APP_INSTALLER({
             // Headless runs open no window at all unless a frame must be captured or a benchmark
             // must include the drawing.
             Engine::AddService(std::make_unique<InterfaceTextSize>());
+            if (o.safeArea)
+                ui::SafeArea::SetScreenInsets({.left = float(o.safeArea->left),
+                                               .bottom = float(o.safeArea->bottom),
+                                               .right = float(o.safeArea->right),
+                                               .top = float(o.safeArea->top)});
             if (o.headless && o.screenshot.empty() && o.captureDir.empty() && !o.bench) return true;
             DisplayConfig config;
             config.offscreen = o.headless;
+            if (o.size) config.width = o.size->width, config.height = o.size->height;
+            config.dpi = o.dpi.value_or(0.0f);
             // The stored settings are open by now (order 5) and hold --fullscreen / --windowed.
             if (!o.headless)
                 config.mode = static_cast<WindowMode>(game::ReadStoredInt(game::StoredInts::WindowMode));

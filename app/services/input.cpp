@@ -11,6 +11,13 @@
 namespace tb::app {
 namespace {
 
+// A phone build plays by touch whatever the command line says.
+#if defined(__ANDROID__)
+constexpr bool kPhoneBuild = true;
+#else
+constexpr bool kPhoneBuild = false;
+#endif
+
 // The player's look settings, read before each frame's input so the options apply at once.
 class PlayerLook final : public EngineService {
 public:
@@ -42,7 +49,8 @@ TB_APP_INSTALLER({
             // defaults play.
             auto service = InputService::Create({.playerBindingsFile = UserBindingsFile(),
                                                  .replayFile = o.inputFile,
-                                                 .recordFile = o.recordFile},
+                                                 .recordFile = o.recordFile,
+                                                 .mobile = o.touch || kPhoneBuild},
                                                 error);
             if (!service) {
                 Log::Errorf("Input: {}", error);

@@ -6,6 +6,7 @@
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -50,13 +51,16 @@ struct Targets {
     }
 };
 
-void BM_ServiceCrowd200(benchmark::State& state) {
+void RunServiceCrowd(benchmark::State& state, int count) {
     Engine::Init();
-    auto* nav = static_cast<NavigationService*>(Engine::AddService(std::make_unique<NavigationService>()));
+    NavigationConfig config;
+    config.maxAgents = std::max(config.maxAgents, count);
+    auto* nav =
+        static_cast<NavigationService*>(Engine::AddService(std::make_unique<NavigationService>(config)));
     nav->SetNavMesh(NavMesh::FromBytes(BakedBeach()));
     Targets targets;
     std::vector<NavMeshAgent*> agents;
-    while (static_cast<int>(agents.size()) < kAgents) {
+    while (static_cast<int>(agents.size()) < count) {
         GameObject* go = GameObject::Create("Person");
         go->transform()->SetPosition(targets.Next());
         auto* a = go->AddComponent<NavMeshAgent>();
@@ -78,7 +82,24 @@ void BM_ServiceCrowd200(benchmark::State& state) {
     state.counters["agents"] = nav->activeAgentCount();
     Engine::Shutdown();
 }
+
+void BM_ServiceCrowd200(benchmark::State& state) {
+    RunServiceCrowd(state, kAgents);
+}
 BENCHMARK(BM_ServiceCrowd200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same crowd at other sizes: the cost per agent shows any growth beyond linear (neighbour
+// queries grow with how crowded the sand gets). Budget: 1,000 agents within 3 ms.
+void BM_ServiceCrowdScale(benchmark::State& state) {
+    RunServiceCrowd(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ServiceCrowdScale)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void BM_RawDetourCrowd200(benchmark::State& state) {
     auto mesh = NavMesh::FromBytes(BakedBeach());
@@ -134,6 +155,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             double ms = r.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
+            if (r.benchmark_name().find("Scale") != std::string::npos) {
+                const double agents = r.counters.count("agents") ? double(r.counters.at("agents")) : 0;
+                std::printf(
+                    "%s: %.3f ms per frame for %.0f agents, %.2f us per agent%s\n",
+                    r.benchmark_name().c_str(), ms, agents, agents > 0 ? ms * 1000 / agents : 0,
+                    agents >= 1000 ? (ms <= 3.0 ? " (budget 3 ms: within)" : " (budget 3 ms: OVER)") : "");
+                continue;
+            }
             if (r.benchmark_name().find("Service") != std::string::npos) service_ = ms;
             if (r.benchmark_name().find("Raw") != std::string::npos) raw_ = ms;
             std::printf("%s: %.3f ms per frame for %d agents (budget 1.5 ms: %s)\n",

@@ -35,7 +35,7 @@ RANGES = {
     "land": (0.3, 1.0), "bird_wings": (0.8, 2.0), "seagull": (0.5, 2.5),
     "explosion": (1.0, 3.5), "booster_start": (0.4, 1.2), "pogo": (0.4, 1.2),
     "rocket_launch": (0.8, 2.0), "prop_smash": (0.4, 1.2), "poison_hiss": (0.8, 2.0),
-    "ui_click": (0.03, 0.25), "ui_back": (0.08, 0.3), "ui_error": (0.2, 0.5),
+    "ui_click": (0.03, 0.25), "ui_back": (0.08, 0.3), "ui_error": (0.2, 0.5), "warning": (0.25, 0.6),
     "coin": (0.2, 0.6), "purchase": (0.5, 1.2), "pickup": (0.3, 1.0),
     "spend": (0.25, 0.7), "upgrade": (0.6, 1.2), "equip": (0.08, 0.6), "reward_collect": (0.7, 1.4),
     "wheel_tick": (0.03, 0.15), "wheel_win": (1.0, 2.0),
@@ -138,9 +138,14 @@ def main():
     os.makedirs(SOUNDS, exist_ok=True)
     os.makedirs(MUSIC, exist_ok=True)
     tmp = tempfile.mkdtemp(prefix="tidebite_audio_")
+    # Without the music pass the stings it renders into sounds/ stay as committed, with their entries.
+    kept = []
+    if args.skip_music:
+        with open(os.path.join(SOUNDS, "manifest.json")) as f:
+            kept = [e for e in json.load(f)["files"] if e["group"].startswith(("sting_", "jingle_"))]
     for d in (SOUNDS, MUSIC):
         for f in os.listdir(d):
-            if f.endswith(".ogg") and not (args.skip_music and d == MUSIC):
+            if f.endswith(".ogg") and not (args.skip_music and (d == MUSIC or f.startswith(("sting_", "jingle_")))):
                 os.remove(os.path.join(d, f))
     w_snd = Writer(SOUNDS, tmp, 4, 1)
     w_mus = Writer(MUSIC, tmp, 3, 2)
@@ -153,6 +158,7 @@ def main():
     print("music and stings:")
     if not args.skip_music:
         build_music_and_stings(w_snd, w_mus, tmp)
+    w_snd.entries += kept
     w_snd.entries.sort(key=lambda e: e["name"])
     for path, w, kind in [(SOUNDS, w_snd, "sounds"), (MUSIC, w_mus, "music")]:
         if kind == "music" and args.skip_music:

@@ -448,6 +448,15 @@ def ui_error(rng, v):
     return finish_oneshot(y, fout=0.02)
 
 
+@sound("warning", 1, "warning: two bright rising beeps, the second higher, that cut through play without sounding like an error",
+       "HUDManager warnings, captioned: low oxygen on land, the clock's last 10 seconds, a trap close by")
+def warning(rng, v):
+    y = np.zeros(samples(0.42))
+    place(y, blip(1050, 1250, 0.13, (1, 0.35, 0.12), 0.05), 0, 0.9)
+    place(y, blip(1400, 1650, 0.15, (1, 0.35, 0.12), 0.06), 0.19, 1)
+    return finish_oneshot(S.pad_tail(y, 0.02), fout=0.02)
+
+
 def coin_tone(f1, f2, dur=0.42, split=0.07):
     out = np.zeros(samples(dur))
     a = harmonic(np.full(samples(split), f1), [1, 0.0, 0.25])

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace tb::gltf {
@@ -24,8 +25,26 @@ void Count(const std::string& name) {
     ++C().byName[name];
 }
 
+// tinygltf's file access goes through SDL's file layer like every other asset read, so a .glb (or a
+// .gltf and the buffers beside it) loads from a package too. Paths are the game's own: no expansion.
+bool ReadWholeAsset(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+    std::string why;
+    auto bytes = ReadAssetBytes(path, why);
+    if (!bytes) {
+        if (err) *err += path + ": " + why + "\n";
+        return false;
+    }
+    *out = std::move(*bytes);
+    return true;
+}
+
 tinygltf::TinyGLTF Loader() {
     tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({.FileExists = [](const std::string& path, void*) { return AssetExists(path); },
+                           .ExpandFilePath = [](const std::string& path, void*) { return path; },
+                           .ReadWholeFile = ReadWholeAsset,
+                           .WriteWholeFile = tinygltf::WriteWholeFile,
+                           .user_data = nullptr});
     // The game reads node extras (colliders, link numbers) as JSON.
     loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
     return loader;

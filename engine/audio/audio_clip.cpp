@@ -1,4 +1,5 @@
 #include "engine/audio/audio_clip.h"
+#include "engine/core/asset_file.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace tb {
@@ -131,13 +131,13 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot be opened", path);
+    std::string reason;
+    auto bytes = ReadAssetBytes(path, reason);
+    if (!bytes) {
+        error = fmt::format("{}: {}", path, reason);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto clip = Decode(bytes, path, error);
+    auto clip = Decode(*bytes, path, error);
     // Clips go by their file's name without folder or extension ("bite_01"), as sound objects are named.
     if (clip) clip->SetName(std::filesystem::path(path).stem().string());
     return clip;

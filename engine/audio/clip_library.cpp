@@ -1,5 +1,6 @@
 #include "engine/audio/clip_library.h"
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <mutex>
@@ -73,6 +74,16 @@ void ClipLibrary::Clear() {
     auto& lib = Lib();
     std::lock_guard lock(lib.mutex);
     lib.entries.clear();  // a decode still running in the background is waited for here
+}
+
+int ClipLibrary::DropUnused() {
+    auto& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return static_cast<int>(std::erase_if(lib.entries, [](const auto& e) {
+        const auto& clip = e.second.clip;
+        return clip.wait_for(std::chrono::seconds(0)) == std::future_status::ready && clip.get() &&
+               clip.get().use_count() == 1;
+    }));
 }
 
 }  // namespace tb

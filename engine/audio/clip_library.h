@@ -19,6 +19,9 @@ public:
     static std::shared_ptr<AudioClip> Get(const std::string& path);
     // Forgets every clip (sources that hold one keep it alive).
     static void Clear();
+    // Forgets the decoded clips no source holds (a low-memory warning); decodes still running, clips
+    // in use and failures (so each is reported once) stay. Returns how many clips were dropped.
+    static int DropUnused();
     // A data-relative path below the data root (engine/core/data_root.h).
     static std::string ResolvePath(const std::string& path);
 };

@@ -22,6 +22,12 @@ bool HoldsData(const fs::path& dir) {
 }
 
 fs::path Find() {
+#if defined(__ANDROID__)
+    // The data is the package's own assets/ folder, which SDL's file layer reads by relative path;
+    // there is no folder on the file system to find.
+    Log::Infof("Data: the app package");
+    return fs::path();
+#endif
     const char* env = std::getenv("TIDEBITE_DATA_DIR");
     if (auto root = DataRoot::Choose(DataRoot::Candidates(Executable(), env))) {
         Log::Infof("Data: {}", root->string());

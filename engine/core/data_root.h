@@ -6,6 +6,8 @@
 //   2. <executable>/../share/tidebite (an installed game)
 //   3. $TIDEBITE_DATA_DIR
 //   4. the working folder
+// On Android the root is empty: data-relative paths stay relative and SDL's file layer reads them
+// from the app's package (engine/core/asset_file.h).
 // The choice is made once, on first use, and logged. Every loader of shipped data passes its
 // data-relative path ("assets/...", "content/...") through Resolve(); paths a user typed (replay,
 // report, screenshot and save folders) are not data and stay relative to the working folder.

@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/profile.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -413,37 +415,64 @@ void Engine::Tick(double unscaledDeltaTime) {
     t.time += scaled;
 
     // 2. first-frame calls
-    w.RunStarts();
+    {
+        TB_PROFILE_ZONE("starts");
+        w.RunStarts();
+    }
 
     // 3. fixed steps; scaled time drives the accumulator, so none run while the time scale is 0
     t.accumulator += scaled;
     double stepStart = t.time - t.accumulator;
-    while (t.accumulator >= t.fixedDeltaTime - 1e-7 && t.timeScale > 0) {
-        t.accumulator -= t.fixedDeltaTime;
-        stepStart += t.fixedDeltaTime;
-        t.fixedTime = stepStart;
-        t.inFixedStep = true;
-        ++t.fixedStepCount;
-        w.RunFixedUpdates();
-        for (auto* s : w.servicePointers) s->FixedStep(t.fixedDeltaTime);
-        w.ResumeWaiting(WaitKind::FixedStep);
-        t.inFixedStep = false;
-        w.RunStarts();  // objects made during the step start before the next one
+    {
+        TB_PROFILE_ZONE("fixed steps");
+        while (t.accumulator >= t.fixedDeltaTime - 1e-7 && t.timeScale > 0) {
+            t.accumulator -= t.fixedDeltaTime;
+            stepStart += t.fixedDeltaTime;
+            t.fixedTime = stepStart;
+            t.inFixedStep = true;
+            ++t.fixedStepCount;
+            {
+                TB_PROFILE_ZONE("game fixed step");
+                w.RunFixedUpdates();
+            }
+            for (auto* s : w.servicePointers) {
+                TB_PROFILE_ZONE_DYNAMIC(s->Name());
+                s->FixedStep(t.fixedDeltaTime);
+            }
+            w.ResumeWaiting(WaitKind::FixedStep);
+            t.inFixedStep = false;
+            w.RunStarts();  // objects made during the step start before the next one
+        }
     }
 
     // 4-5. input, per-frame calls, sequences
     for (auto* s : w.servicePointers) s->SampleInput();
-    w.RunUpdates();
-    w.ResumeWaiting(WaitKind::NextFrame);
+    {
+        TB_PROFILE_ZONE("game logic");
+        w.RunUpdates();
+        w.ResumeWaiting(WaitKind::NextFrame);
+    }
 
     // 6-8. animation, after-frame calls, rendering
-    for (auto* s : w.servicePointers) s->Animate(t.deltaTime);
-    w.RunLateUpdates();
-    for (auto* s : w.servicePointers) s->Render();
+    for (auto* s : w.servicePointers) {
+        TB_PROFILE_ZONE_DYNAMIC(s->Name());  // animation, and the crowd's agents in navigation
+        s->Animate(t.deltaTime);
+    }
+    {
+        TB_PROFILE_ZONE("game after frame");
+        w.RunLateUpdates();
+    }
+    {
+        TB_PROFILE_ZONE("render");
+        for (auto* s : w.servicePointers) s->Render();
+    }
 
     // 9. end of frame
-    w.ResumeWaiting(WaitKind::EndOfFrame);
-    for (auto* s : w.servicePointers) s->EndOfFrame();
+    {
+        TB_PROFILE_ZONE("end of frame");
+        w.ResumeWaiting(WaitKind::EndOfFrame);
+        for (auto* s : w.servicePointers) s->EndOfFrame();
+    }
     w.SweepFinished();
 
     // 10. deferred destroys and scene switch

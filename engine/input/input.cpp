@@ -302,7 +302,17 @@ void Input::RemoveEventListener(int id) {
     std::erase_if(State().listeners, [id](auto& entry) { return entry.first == id; });
 }
 
+// A phone plays by touch alone: a keyboard or mouse that is plugged in (or a desktop's, under --touch)
+// must not steer past the on-screen controls, or a touch-only run could pass on input it never gave.
+static bool TouchOnlyDrops(const InputEvent& e) {
+    using T = InputEvent::Type;
+    // The phone's own back button arrives as a key and stays: it is how a phone pauses and goes back.
+    if (e.type == T::Key) return e.code != static_cast<int>(KeyCode::Back);
+    return e.type == T::MouseButton || e.type == T::MouseMove;
+}
+
 void Input::Feed(const InputEvent& e) {
+    if (State().mobile && TouchOnlyDrops(e)) return;
     for (auto& [id, listener] : State().listeners) listener(e);
     auto& d = State().device;
     using T = InputEvent::Type;

@@ -64,6 +64,8 @@ public:
     static std::span<const Touch> touches();
 
     // Whether the game runs on a phone (touch only). Set by the build; tests and timelines may override it.
+    // On a mobile platform keyboard and mouse events are dropped: touches (and the on-screen controls
+    // they drive) are the only input besides a gamepad.
     static bool isMobilePlatform();
     static void SetMobilePlatform(bool mobile);
 

@@ -30,7 +30,7 @@ constexpr std::string_view kDefaultBindings = R"({
     { "name": "Attack", "keys": ["E"], "mouse": [0], "gamepad": ["X", "RightTrigger"] },
     { "name": "BreakFree", "keys": ["F"], "gamepad": ["B"] },
     { "name": "Ability", "keys": ["Q"], "mouse": [1], "gamepad": ["Y"] },
-    { "name": "Cancel", "keys": ["Escape"], "gamepad": ["Start"] },
+    { "name": "Cancel", "keys": ["Escape", "Back"], "gamepad": ["Start"] },
     { "name": "Submit", "keys": ["Return", "Space"], "gamepad": ["A"] }
   ]
 })";

@@ -37,7 +37,8 @@ constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kKeyNam
     "F5",          "F6",
     "F7",          "F8",
     "F9",          "F10",
-    "F11",         "F12"};
+    "F11",         "F12",
+    "Back"};
 
 constexpr std::array<std::string_view, static_cast<int>(GamepadButton::Count)> kButtonNames = {
     "A",

@@ -74,6 +74,7 @@ enum class KeyCode : int {
     F10,
     F11,
     F12,
+    Back,  // a phone's system back button
     Count
 };
 

@@ -48,6 +48,7 @@ std::unique_ptr<InputService> InputService::Create(const InputServiceConfig& con
     }
     Input::Reset();
     Input::SetBindings(std::move(*bindings));
+    Input::SetMobilePlatform(config.mobile);
     std::unique_ptr<InputService> service(new InputService(config));
     if (replay) {
         Input::SetMobilePlatform(replay->mobile);

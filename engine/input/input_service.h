@@ -26,6 +26,9 @@ struct InputServiceConfig {
     std::string replayFile;       // an input timeline to replay
     std::string recordFile;       // where to write the run's timeline, frame by frame
     bool listenToDisplay = true;  // take keyboard, mouse, gamepad and touch events from the window
+    // Play as a phone does, by touch only (Input::isMobilePlatform). A replayed timeline says for
+    // itself whether it was played on a phone, and that wins.
+    bool mobile = false;
 };
 
 enum class InputSource { Device, Simulated };

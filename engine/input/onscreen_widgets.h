@@ -29,6 +29,8 @@ public:
     Ref<ui::RectTransform> knob;
 
     Vector2 value() const { return stick_ ? stick_->value() : Vector2::zero(); }
+    // A pointer holds the stick.
+    bool dragging() const { return stick_ && stick_->dragging(); }
 
     void OnEnable() override;
     void OnDisable() override;

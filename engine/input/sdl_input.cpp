@@ -3,12 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
+#include "engine/core/data_root.h"
 #include "engine/core/log.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_codes.h"
+#include "engine/input/pad_mappings.h"
 #include "engine/render/display.h"
 
 namespace tb {
@@ -29,6 +30,8 @@ KeyCode FromScancode(SDL_Scancode sc) {
             return KeyCode::Return;
         case SDL_SCANCODE_ESCAPE:
             return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Back;
         case SDL_SCANCODE_BACKSPACE:
             return KeyCode::Backspace;
         case SDL_SCANCODE_TAB:
@@ -133,25 +136,13 @@ struct SdlInputListener::Impl {
             case D::Minimized:
             case D::Restored:
             case D::Resized:
-                break;  // the window's own state, for the services that pause and idle
+            case D::Background:
+            case D::Foreground:
+            case D::LowMemory:
+                break;  // the window's and the app's own state, for the services that pause and idle
         }
     }
 };
-
-namespace {
-
-void AddPlayerPadMappings() {
-    const std::string path = PlayerConfigPath("gamecontrollerdb.txt");
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return;
-    const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
-    if (added < 0)
-        Log::Warningf("Input: {}: pad mappings could not be read: {}", path, SDL_GetError());
-    else
-        Log::Infof("Input: {} pad mappings from {}", added, path);
-}
-
-}  // namespace
 
 SdlInputListener::SdlInputListener(Sink sink) : impl_(std::make_unique<Impl>()) {
     impl_->sink = std::move(sink);
@@ -159,9 +150,11 @@ SdlInputListener::SdlInputListener(Sink sink) : impl_(std::make_unique<Impl>()) 
     // Without a pad (or without the subsystem) the game still runs on keyboard and mouse.
     impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl_->controllers) Log::Infof("Input: no gamepad support: {}", SDL_GetError());
-    // SDL knows the common pads and reads SDL_GAMECONTROLLERCONFIG by itself; a player's own mappings
-    // (SDL's gamecontrollerdb format) sit beside the bindings file.
-    if (impl_->controllers) AddPlayerPadMappings();
+    // Over SDL's own list: the pads the game ships mappings for, then the player's own file beside the
+    // bindings, then SDL_GAMECONTROLLERCONFIG, each winning over the one before.
+    if (impl_->controllers)
+        LoadPadMappings(DataRoot::Resolve("content/input/gamecontrollerdb.txt"),
+                        PlayerConfigPath("gamecontrollerdb.txt"));
     impl_->listener =
         Display::AddEventListener([impl = impl_.get()](const DisplayEvent& e) { impl->Handle(e); });
 }

@@ -1,4 +1,5 @@
 #include "engine/nav/nav_mesh.h"
+#include "engine/core/asset_file.h"
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
@@ -676,14 +677,13 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
 }
 
 std::unique_ptr<NavMesh> NavMesh::Load(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string why;
+    const std::optional<std::vector<uint8_t>> bytes = ReadAssetBytes(path, why);
+    if (!bytes) {
         if (error) *error = path + ": cannot be opened";
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string why;
-    auto mesh = FromBytes(bytes, &why);
+    auto mesh = FromBytes(*bytes, &why);
     if (!mesh && error) *error = path + ": " + why;
     return mesh;
 }

@@ -244,6 +244,9 @@ int DaysBetween(DateTime a, DateTime b) {
 void Clock::Freeze(DateTime now) {
     FrozenNow() = now;
 }
+void Clock::Advance(TimeSpan span) {
+    if (FrozenNow()) FrozenNow() = *FrozenNow() + span;
+}
 void Clock::Unfreeze() {
     FrozenNow().reset();
 }

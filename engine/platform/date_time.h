@@ -111,6 +111,9 @@ class Clock {
 public:
     // Tests (and the autoplayer) freeze the clock so calendar logic runs on a chosen day.
     static void Freeze(DateTime now);
+    // Moves a frozen clock on (a run started at a chosen time lets it follow the frame clock);
+    // nothing when the clock is not frozen.
+    static void Advance(TimeSpan span);
     static void Unfreeze();
     static bool frozen();
 };

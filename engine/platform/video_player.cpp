@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "engine/core/asset_file.h"
 #include "engine/core/data_root.h"
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
@@ -25,15 +25,15 @@ struct VideoClip::Loader {
 
     void Decode(const std::string& folder) {
         const std::string path = folder + "/clip.json";
-        std::ifstream meta(path, std::ios::binary);
-        if (!meta) {
+        std::string why;
+        const std::optional<std::string> description = ReadAssetText(path, why);
+        if (!description) {
             JsonData data(path);
             data.Fail("(file)", "cannot be read");
             error = data.error();
             return;
         }
-        std::string description((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
-        if (!ParseDescription(description, path, fps, error)) return;
+        if (!ParseDescription(*description, path, fps, error)) return;
         std::vector<fs::path> files;
         std::error_code ec;
         for (auto& e : fs::directory_iterator(folder, ec))
@@ -41,12 +41,9 @@ struct VideoClip::Loader {
         std::sort(files.begin(), files.end());
         if (files.empty()) error = folder + ": no PNG frames";
         for (auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
+            const std::optional<std::vector<uint8_t>> bytes = ReadAssetBytes(file.string(), why);
             Frame f;
-            std::string why;
-            if (!Texture::DecodePNG(bytes, f.rgba, f.width, f.height, why)) {
+            if (!bytes || !Texture::DecodePNG(*bytes, f.rgba, f.width, f.height, why)) {
                 error = file.string() + ": " + why;
                 frames.clear();
                 return;

@@ -58,6 +58,18 @@ std::shared_ptr<T> Get(Entries<T>& entries, const std::string& path, Load load) 
     return loaded;
 }
 
+// A finished load that only the cache still holds.
+template <class T>
+bool Unused(const std::shared_future<std::shared_ptr<T>>& entry) {
+    return entry.wait_for(std::chrono::seconds(0)) == std::future_status::ready && entry.get() &&
+           entry.get().use_count() == 1;
+}
+
+template <class T>
+int DropUnusedOf(Entries<T>& entries) {
+    return static_cast<int>(std::erase_if(entries, [](const auto& e) { return Unused(e.second); }));
+}
+
 }  // namespace
 
 std::string RenderAssets::Resolve(const std::string& path) {
@@ -76,6 +88,13 @@ void RenderAssets::Clear() {
     std::lock_guard lock(C().mutex);
     C().models.clear();
     C().textures.clear();
+}
+
+int RenderAssets::DropUnused() {
+    std::lock_guard lock(C().mutex);
+    // Models first: a dropped model lets go of its textures, which can then go too.
+    const int models = DropUnusedOf(C().models);
+    return models + DropUnusedOf(C().textures);
 }
 
 }  // namespace tb

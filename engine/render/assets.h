@@ -18,6 +18,9 @@ public:
     static std::string Resolve(const std::string& path);
     // Drops the cache's references; objects still holding an asset keep it.
     static void Clear();
+    // Drops the loaded assets nothing else holds (a low-memory warning); loads in progress and assets
+    // in use stay. Returns how many were dropped; a dropped asset is loaded again when next asked for.
+    static int DropUnused();
 };
 
 }  // namespace tb

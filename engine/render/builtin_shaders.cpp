@@ -274,11 +274,25 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 v_uv;
+// The sky is drawn after the opaque scene at the far plane, so only the pixels nothing covers pay
+// for it. The view ray is found per vertex: far-plane points are affine across the screen, so the
+// interpolated ray is exact and the fragment stage needs no matrix.
+const char* kSkyVertex = R"(#version 300 es
 uniform mat4 tb_InvViewProj;
 uniform vec4 tb_CameraPos;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec4 clip = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    vec4 far = tb_InvViewProj * clip;
+    v_ray = far.xyz / far.w - tb_CameraPos.xyz;
+    gl_Position = clip;
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_ray;
 uniform vec4 tb_SkyTop;
 uniform vec4 tb_SkyHorizon;
 uniform vec4 tb_SkyGround;
@@ -286,8 +300,7 @@ uniform vec4 tb_SunDir;
 uniform vec4 tb_SunColor;
 out vec4 o_color;
 void main() {
-    vec4 far = tb_InvViewProj * vec4(v_uv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - tb_CameraPos.xyz);
+    vec3 dir = normalize(v_ray);
     float y = dir.y;
     vec3 c = y > 0.0 ? mix(tb_SkyHorizon.rgb, tb_SkyTop.rgb, pow(y, 0.6)) : mix(tb_SkyHorizon.rgb, tb_SkyGround.rgb, clamp(-y * 4.0, 0.0, 1.0));
     float sun = max(dot(dir, tb_SunDir.xyz), 0.0);
@@ -527,7 +540,7 @@ void RegisterBuiltinShaders() {
     additive.blend = BlendMode::Additive;
     Shader::Create("Tidebite/Particle Additive", kLitVertex, kParticleFragment, additive);
     ShaderState fullScreen{BlendMode::Opaque, false, false, CullMode::Off, RenderQueue::Background, false};
-    Shader::Create("Tidebite/Sky", kFullScreenVertex, kSkyFragment, fullScreen);
+    Shader::Create("Tidebite/Sky", kSkyVertex, kSkyFragment, fullScreen);
     Shader::Create("Hidden/Blit", kFullScreenVertex, kBlitFragment, fullScreen);
     auto adjust = Shader::Create("Hidden/ColorAdjust", kFullScreenVertex, kColorAdjustFragment, fullScreen);
     adjust->SetDefault("_Saturation", ShaderValue::Of(1.0f));

@@ -2,9 +2,11 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include <link.h>
 #endif
 
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace tb {
@@ -28,6 +31,8 @@ struct DisplayState {
     bool quit = false;
     bool focus = true;
     bool minimized = false;
+    bool background = false;
+    int backgroundTrips = 0;
     bool pointerWanted = false;
     bool noScreen = false;
     std::vector<std::pair<int, Display::EventListener>> listeners;
@@ -125,6 +130,14 @@ std::optional<DisplayEvent> Translate(const SDL_Event& ev) {
             return DisplayEvent{.type = T::PadAxis,
                                 .code = ev.caxis.axis,
                                 .value = FromSdlAxis(ev.caxis.axis, ev.caxis.value)};
+        // The "will" half of going away and the "did" half of coming back: the app acts before its
+        // surface goes and draws only once it has one again. The other halves say nothing new.
+        case SDL_APP_WILLENTERBACKGROUND:
+            return DisplayEvent{.type = T::Background};
+        case SDL_APP_DIDENTERFOREGROUND:
+            return DisplayEvent{.type = T::Foreground};
+        case SDL_APP_LOWMEMORY:
+            return DisplayEvent{.type = T::LowMemory};
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -206,10 +219,13 @@ bool InvisibleDriverChosenUnasked() {
 void SetWindowIcon(SDL_Window* window, const std::string& file) {
     if (file.empty()) return;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    std::string error;
+    const std::optional<std::vector<uint8_t>> bytes = ReadAssetBytes(file, error);
+    stbi_uc* pixels =
+        bytes ? stbi_load_from_memory(bytes->data(), int(bytes->size()), &w, &h, &channels, 4) : nullptr;
     if (!pixels) {
-        Log::Warningf("Display: no window icon from {}: {}", file,
-                      stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+        if (bytes) error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+        Log::Warningf("Display: no window icon from {}: {}", file, error);
         return;
     }
     if (SDL_Surface* icon =
@@ -220,6 +236,15 @@ void SetWindowIcon(SDL_Window* window, const std::string& file) {
     stbi_image_free(pixels);
 }
 
+// The renderer is written against OpenGL ES 3.0 and GLSL ES 3.00 alone (what every phone it targets
+// has); a desktop driver may hand out a later ES version, which is a superset, but never a desktop
+// profile, where the same shaders would not compile.
+bool IsGlesThreeOrLater() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version && std::sscanf(version, "OpenGL ES %d.", &major) == 1 && major >= 3;
+}
+
 }  // namespace
 
 bool Display::Open(const DisplayConfig& config) {
@@ -228,6 +253,12 @@ bool Display::Open(const DisplayConfig& config) {
     s.config = config;
     s.noScreen = false;
     if (config.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // On Android SDL would otherwise stop the main thread inside the event pump as the app leaves the
+    // screen, before the game could see the event, pause and save; the game stops drawing by itself
+    // while in the background instead.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // The back button pauses and goes back in the game's own menus instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         s.noScreen = !config.offscreen && !DisplayNamed();
         if (s.noScreen)
@@ -271,14 +302,27 @@ bool Display::Open(const DisplayConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    if (!IsGlesThreeOrLater()) {
+        Log::Errorf("Display: the driver gave '{}' where OpenGL ES 3.0 was asked for", rendererName());
+        SDL_GL_DeleteContext(s.context);
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        s.context = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     if (!config.offscreen) SetWindowIcon(s.window, config.iconFile);
     KeepLibrariesResidentForLeakCheck();
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
     s.quit = false;
     s.focus = true;
     s.minimized = false;
+    s.background = false;
+    s.backgroundTrips = 0;
     s.pointerWanted = false;
-    Log::Infof("Display: {} ({}x{}{})", rendererName(), width(), height(),
+    const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    const std::string density = dpi() > 0 ? fmt::format(" at {:.0f} dpi", dpi()) : std::string();
+    Log::Infof("Display: {}, {} ({}x{}{}{})", rendererName(), glsl ? glsl : "?", width(), height(), density,
                config.offscreen ? ", offscreen" : "");
     return true;
 }
@@ -303,6 +347,17 @@ bool Display::offscreen() {
     return State().config.offscreen;
 }
 
+bool Display::NativeSize(int& width, int& height) {
+    auto& s = State();
+    if (!s.window || s.config.offscreen) return false;
+    const int index = SDL_GetWindowDisplayIndex(s.window);
+    SDL_DisplayMode mode;
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 int Display::width() {
     auto& s = State();
     if (!s.window) return s.config.width;
@@ -317,6 +372,22 @@ int Display::height() {
     int w, h;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     return h;
+}
+
+float Display::dpi() {
+    auto& s = State();
+    if (s.config.dpi > 0) return s.config.dpi;
+    // A high-density window reports its points; the drawable's pixels are denser by the same ratio.
+    float reported = 0;
+    if (s.window && !s.config.offscreen) {
+        const int index = SDL_GetWindowDisplayIndex(s.window);
+        if (index < 0 || SDL_GetDisplayDPI(index, nullptr, &reported, nullptr) != 0) reported = 0;
+    }
+    return reported > 0 ? reported : 0.0f;
+}
+
+void Display::SetDpi(float dpi) {
+    State().config.dpi = dpi > 0 ? dpi : 0.0f;
 }
 
 void Display::SetSize(int w, int h) {
@@ -385,12 +456,20 @@ bool Display::minimized() {
     return State().minimized;
 }
 
+bool Display::inBackground() {
+    return State().background;
+}
+
+int Display::backgroundTrips() {
+    return State().backgroundTrips;
+}
+
 void Display::PumpEvents() {
     auto& s = State();
     if (!s.window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) s.quit = true;
+        if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) s.quit = true;
         if (auto event = Translate(e)) Dispatch(*event);
     }
 }
@@ -412,6 +491,13 @@ void Display::Dispatch(const DisplayEvent& event) {
             break;
         case T::Restored:
             s.minimized = false;
+            break;
+        case T::Background:
+            if (!s.background) ++s.backgroundTrips;
+            s.background = true;
+            break;
+        case T::Foreground:
+            s.background = false;
             break;
         default:
             break;
@@ -435,7 +521,7 @@ bool Display::quitRequested() {
 
 void Display::Present() {
     auto& s = State();
-    if (s.window && !s.minimized) SDL_GL_SwapWindow(s.window);
+    if (s.window && !s.minimized && !s.background) SDL_GL_SwapWindow(s.window);
 }
 
 std::vector<uint8_t> Display::ReadPixels(int& w, int& h) {

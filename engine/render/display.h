@@ -33,6 +33,12 @@ struct DisplayEvent {
         Minimized,
         Restored,  // shown again after Minimized
         Resized,   // position: the new drawable size in pixels
+        // A phone's app lifecycle. Background: the app is leaving the screen (its drawing surface
+        // may go at any moment, the system may end it there without a word); Foreground: it is back;
+        // LowMemory: the system is short of memory and may end the app unless it frees some.
+        Background,
+        Foreground,
+        LowMemory,
     };
     Type type = Type::Key;
     int code = 0;
@@ -56,6 +62,7 @@ struct DisplayConfig {
     bool vsync = true;
     std::string title = "Tidebite";
     std::string iconFile;  // a PNG for the window's icon; empty or unreadable: the system's default
+    float dpi = 0;         // the screen's pixel density; 0: what the system reports
 };
 
 class Display {
@@ -72,7 +79,15 @@ public:
     static bool offscreen();
 
     static int width();  // drawable size in pixels
+    // Pixels per inch of the screen the window is on: the configured density when one was given,
+    // else the system's report; 0 when neither knows (offscreen without --dpi).
+    static float dpi();
+    static void SetDpi(float dpi);  // what --dpi gives; 0 asks the system again
     static int height();
+    // The size of the screen the window is on, in its desktop mode: what a full-screen window would
+    // have, whatever the window or an earlier resolution change made of it. False without a screen
+    // (closed or offscreen).
+    static bool NativeSize(int& width, int& height);
     static void SetSize(int width, int height);
     // Fullscreen on means Borderless (the desktop's own resolution); off means Windowed.
     static void SetFullScreen(bool on);
@@ -92,6 +107,11 @@ public:
     // The window's state from its events; a closed or offscreen display always has focus and is shown.
     static bool hasFocus();
     static bool minimized();
+    // Between a Background and the next Foreground event: nothing must be drawn.
+    static bool inBackground();
+    // How many times the app went to the background since the display opened; a component that polls
+    // it once a frame sees every trip, however short.
+    static int backgroundTrips();
 
     // Pumps window events: each goes to every listener; a close request sets quitRequested.
     static void PumpEvents();

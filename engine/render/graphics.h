@@ -27,6 +27,9 @@ public:
 
     // Renders every enabled camera by depth (the render service does this each frame).
     static void RenderCameras();
+    // Blocks until the GPU has finished every command issued so far (benchmarks: one frame's drawing
+    // must not spill into the next one's time). Never call it in play.
+    static void WaitForGpu();
     // The figures of the last RenderCameras.
     static const RenderStats& stats();
 };

@@ -1,11 +1,11 @@
 // glTF 2.0 models, built from the document engine/anim parses (one parse per file, shared with
 // the clips) and read through its one accessor reader.
 #include "engine/render/model.h"
+#include "engine/core/asset_file.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 
 #include "engine/anim/gltf_accessors.h"
@@ -434,13 +434,13 @@ std::shared_ptr<Model> Model::FromGltf(const tinygltf::Model& m, const std::stri
 }
 
 std::shared_ptr<Model> Model::Load(const std::string& path) {
-    std::ifstream in(DataRoot::Resolve(path), std::ios::binary);
-    if (!in) {
-        Log::Errorf("Model '{}': the file could not be read", path);
+    std::string error;
+    auto bytes = ReadAssetBytes(DataRoot::Resolve(path), error);
+    if (!bytes) {
+        Log::Errorf("Model '{}': the file could not be read ({})", path, error);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(bytes, path);
+    return LoadFromMemory(*bytes, path);
 }
 
 int Model::FindNode(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/profile.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -49,6 +50,8 @@ struct Scratch {
     std::vector<DrawItem> items, opaque, transparent;
     std::vector<Renderer*> visible;
     std::vector<float> instances;
+    std::vector<Camera::Callback> callbacks;
+    std::vector<ImageEffect> chain;
 };
 
 struct GlCache {
@@ -77,6 +80,9 @@ struct PipelineState {
     int shadowViewProjLoc = -1;
     GlCache cache;
     RenderStats stats, building;
+    // The frame's camera list, kept so that drawing a frame allocates nothing once warmed up.
+    std::vector<Camera*> cameras;
+    std::vector<Ref<Camera>> cameraRefs;
 };
 
 PipelineState& S() {
@@ -185,6 +191,7 @@ void DrawBatch(const std::vector<DrawItem>& items, size_t begin, size_t end, boo
 
 void DrawList(std::vector<DrawItem>& items, Scratch& sc, bool batch, bool shadowPass) {
     if (items.empty()) return;
+    TB_PROFILE_ZONE("draw submission");
     UploadInstances(items, sc);
     for (size_t i = 0; i < items.size();) {
         size_t j = i + 1;
@@ -248,6 +255,7 @@ void PublishShadowsOff() {
 }
 
 void RenderShadowMap(const Camera& camera, Light& sun) {
+    TB_PROFILE_ZONE("shadow map");
     auto& s = S();
     Scratch& sc = PushScratch();
     struct Pop {
@@ -375,15 +383,19 @@ void DrawFullScreen(const Shader::Program& program, const ShaderValues* values) 
     s.cache.Reset();
 }
 
+// Drawn after the opaque objects at the far plane: the depth test leaves it only the pixels no
+// object covers, where drawing it first would shade every pixel of the screen once more.
 void DrawSky() {
     static ShaderPtr sky = Shader::Find("Tidebite/Sky");
     Shader::Program* program = sky ? sky->ProgramFor(0) : nullptr;
     if (!program) return;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     DrawFullScreen(*program, nullptr);
+    glDepthFunc(GL_LESS);
 }
 
 void Clear(const Camera& camera) {
@@ -391,8 +403,7 @@ void Clear(const Camera& camera) {
     S().cache.zWrite = 1;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky();
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the opaque objects
             break;
         case CameraClearFlags::SolidColor: {
             Color c = camera.backgroundColor;
@@ -409,6 +420,7 @@ void Clear(const Camera& camera) {
 }
 
 void Collect(Camera& camera, const Frustum& frustum, Scratch& sc) {
+    TB_PROFILE_ZONE("culling");
     const uint32_t mask = camera.cullingMask;
     for (Renderer* r : Renderer::all()) {
         if (!r->isActiveAndEnabled()) continue;
@@ -433,6 +445,7 @@ void Sort(Camera& camera, Scratch& sc) {
         if (d.material->renderQueue() >= RenderQueue::Transparent) {
             Vector3 at = d.renderer ? d.renderer->bounds().center : d.model.GetPosition();
             d.depth = Vector3::Dot(at - eye, fwd);
+            d.key = sc.transparent.size();  // collection order breaks ties, as a stable sort would
             sc.transparent.push_back(d);
         } else {
             d.depth = Vector3::Dot(d.model.GetPosition() - eye, fwd);
@@ -448,12 +461,14 @@ void Sort(Camera& camera, Scratch& sc) {
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         return a.depth < b.depth;  // near first inside a batch, so hidden pixels are rejected early
     });
-    std::stable_sort(sc.transparent.begin(), sc.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    // std::sort with a total order: std::stable_sort would take a buffer from the heap every frame.
+    std::sort(sc.transparent.begin(), sc.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         int qa = a.material->renderQueue(), qb = b.material->renderQueue();
         if (qa != qb) return qa < qb;
         int oa = a.renderer ? a.renderer->sortingOrder : 0, ob = b.renderer ? b.renderer->sortingOrder : 0;
         if (oa != ob) return oa < ob;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.key < b.key;
     });
 }
 
@@ -504,12 +519,13 @@ void RenderCamera(Camera& camera) {
     s.current = &camera;
     s.building.cameras += 1;
 
+    Scratch& sc = PushScratch();
     // Pre-render callbacks (copied: a callback may add or remove others).
-    std::vector<Camera::Callback> callbacks = camera.callbacks();
+    std::vector<Camera::Callback>& callbacks = sc.callbacks;
+    callbacks.assign(camera.callbacks().begin(), camera.callbacks().end());
     for (auto& cb : callbacks)
         if (cb.pre && cb.Alive()) cb.pre(camera);
 
-    Scratch& sc = PushScratch();
     const int width = camera.pixelWidth(), height = camera.pixelHeight();
     s.finalTarget = camera.targetTexture.get();
     s.finalIsScreen = s.finalTarget == nullptr;
@@ -532,6 +548,7 @@ void RenderCamera(Camera& camera) {
     Clear(camera);
     s.cache.Reset();
     DrawList(sc.opaque, sc, true, false);
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky();
     DrawList(sc.transparent, sc, false, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -539,7 +556,8 @@ void RenderCamera(Camera& camera) {
     if (effects || scaled) {
         RenderTexture* source = drawTarget;
         if (effects) Shader::SetGlobalTexture("_CameraDepthTexture", drawTarget->depthTexture());
-        std::vector<ImageEffect> chain;
+        std::vector<ImageEffect>& chain = sc.chain;
+        chain.clear();
         for (auto& cb : callbacks)
             if (cb.effect && cb.Alive()) chain.push_back(cb.effect);
         if (chain.empty()) {
@@ -556,6 +574,9 @@ void RenderCamera(Camera& camera) {
         if (source) RenderTexture::ReleaseTemporary(source);
     }
 
+    // Capacity stays for the next frame; what the callbacks hold does not.
+    callbacks.clear();
+    sc.chain.clear();
     --s.depth;
     s.current = outerCamera;
     s.finalTarget = outerTarget;
@@ -628,15 +649,24 @@ void Graphics::Blit(const TexturePtr& source, RenderTexture* destination, Materi
 }
 
 void Graphics::RenderCameras() {
-    S().building = {};
-    std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
-    for (auto& ref : refs)
+    auto& s = S();
+    s.building = {};
+    std::vector<Camera*>& cameras = s.cameras;
+    cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    // Insertion sort: stable like std::stable_sort for the few cameras there are, without its buffer.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
+    // Handles: a camera's callbacks may destroy a camera still to come.
+    s.cameraRefs.assign(cameras.begin(), cameras.end());
+    for (auto& ref : s.cameraRefs)
         if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) c->Render();
     RenderTexture::CollectTemporaries();
     S().stats = S().building;
+}
+
+void Graphics::WaitForGpu() {
+    if (Display::isOpen()) glFinish();
 }
 
 const RenderStats& Graphics::stats() {

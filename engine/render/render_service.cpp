@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/profile.h"
 #include "engine/render/display.h"
 #include "engine/render/frame.h"
 #include "engine/render/graphics.h"
@@ -22,7 +23,11 @@ void RenderService::Render() {
 }
 
 void RenderService::EndOfFrame() {
-    if (!Display::minimized()) render::FinishFrame(true);
+    if (!Display::minimized()) {
+        // With a software rasteriser most of the drawing happens here, when the frame is finished.
+        TB_PROFILE_ZONE("present");
+        render::FinishFrame(true);
+    }
     if (paced_) pacer_.Wait(Screen::targetFrameRate);
 }
 

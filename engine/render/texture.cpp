@@ -1,10 +1,10 @@
 #include "engine/render/texture.h"
+#include "engine/core/asset_file.h"
 
 #include <GLES3/gl3.h>
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "engine/core/log.h"
@@ -19,10 +19,11 @@ size_t ByteCount(int w, int h) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    auto read = ReadAssetBytes(path, error);
+    if (!read) return false;
+    bytes = std::move(*read);
+    return true;
 }
 
 }  // namespace

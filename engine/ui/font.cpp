@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace tb::ui {
@@ -36,6 +37,8 @@ struct Font::Impl {
     std::string name;
     FT_Face regular = nullptr;
     FT_Face bold = nullptr;
+    // FreeType reads a memory face in place for as long as the face lives.
+    std::vector<uint8_t> regularBytes, boldBytes;
     UiTexturePtr atlas;
     int atlasSize = 1024;
     uint32_t generation = 1;
@@ -112,16 +115,32 @@ Font::~Font() {
     if (impl_->bold) FT_Done_Face(impl_->bold);
 }
 
+namespace {
+
+// Reads the font file through SDL's file layer and opens it from memory, so fonts load from a
+// package as any other asset; 'bytes' must outlive the face.
+bool OpenFace(FT_Library lib, const std::string& path, std::vector<uint8_t>& bytes, FT_Face& face) {
+    std::string error;
+    auto read = ReadAssetBytes(path, error);
+    if (!read) return false;
+    bytes = std::move(*read);
+    if (FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0) return true;
+    face = nullptr;
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Load(const std::string& regularPath, const std::string& boldPath, int atlasSize) {
     FT_Library lib = Library();
     if (!lib) return nullptr;
     std::shared_ptr<Font> font(new Font());
     Impl& f = *font->impl_;
-    if (FT_New_Face(lib, regularPath.c_str(), 0, &f.regular) != 0) {
+    if (!OpenFace(lib, regularPath, f.regularBytes, f.regular)) {
         Log::Errorf("{}: cannot open the font (missing file or not a font FreeType reads)", regularPath);
         return nullptr;
     }
-    if (!boldPath.empty() && FT_New_Face(lib, boldPath.c_str(), 0, &f.bold) != 0) {
+    if (!boldPath.empty() && !OpenFace(lib, boldPath, f.boldBytes, f.bold)) {
         Log::Warningf("{}: cannot open the bold font; bold text will be emboldened from the regular face",
                       boldPath);
         f.bold = nullptr;

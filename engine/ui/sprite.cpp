@@ -11,6 +11,7 @@
 
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_texture.h"
 
 namespace tb::ui {
 namespace {
@@ -97,14 +98,14 @@ SpriteAtlas SpriteAtlas::LoadFolder(const std::string& folder, int pageSize) {
         if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path());
     std::sort(files.begin(), files.end());  // directory order varies; packing must not
     for (auto& file : files) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-        if (!data) {
-            Log::Errorf("{}: cannot read the image ({})", file.string(), stbi_failure_reason());
+        int w = 0, h = 0;
+        std::string error;
+        auto decoded = ReadPngRgba(file.string(), w, h, error);
+        if (!decoded) {
+            Log::Errorf("{}: cannot read the image ({})", file.string(), error);
             continue;
         }
-        std::vector<uint8_t> rgba(data, data + size_t(w) * h * 4);
-        stbi_image_free(data);
+        std::vector<uint8_t> rgba = std::move(*decoded);
         std::string name = file.stem().string();
         Vector4 border = slices.count(name) ? slices[name] : Vector4{};
         atlas.Add(name, w, h, std::move(rgba), border);

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace tb::ui {
@@ -48,16 +49,31 @@ const TexturePtr& UiTexture::gpuTexture() const {
     return gpu_;
 }
 
-std::shared_ptr<UiTexture> UiTexture::LoadPNG(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+std::optional<std::vector<uint8_t>> ReadPngRgba(const std::string& path, int& width, int& height,
+                                                std::string& error) {
+    auto bytes = ReadAssetBytes(path, error);
+    if (!bytes) return std::nullopt;
+    int n = 0;
+    stbi_uc* data =
+        stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width, &height, &n, 4);
     if (!data) {
-        Log::Errorf("{}: cannot read the image ({})", path, stbi_failure_reason());
+        error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> rgba(data, data + size_t(width) * height * 4);
+    stbi_image_free(data);
+    return rgba;
+}
+
+std::shared_ptr<UiTexture> UiTexture::LoadPNG(const std::string& path) {
+    int w = 0, h = 0;
+    std::string error;
+    auto rgba = ReadPngRgba(path, w, h, error);
+    if (!rgba) {
+        Log::Errorf("{}: cannot read the image ({})", path, error);
         return nullptr;
     }
-    std::vector<uint8_t> rgba(data, data + size_t(w) * h * 4);
-    stbi_image_free(data);
-    return Create(w, h, std::move(rgba), path);
+    return Create(w, h, std::move(*rgba), path);
 }
 
 const std::shared_ptr<UiTexture>& UiTexture::White() {

@@ -8,12 +8,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/texture.h"
 
 namespace tb::ui {
+
+// Decodes the PNG at 'path' (read through SDL's file layer) into tightly packed RGBA rows, top row
+// first; nothing, with 'error' saying why, when the file cannot be read or decoded.
+std::optional<std::vector<uint8_t>> ReadPngRgba(const std::string& path, int& width, int& height,
+                                                std::string& error);
 
 class UiTexture {
 public:

@@ -45,6 +45,9 @@ inline constexpr const char* LuckyDrawTimes = "_LuckyDraw_Times";  // int
 inline constexpr const char* LuckyDrawLast = "_LuckyDraw_Last";    // date-time text
 inline constexpr int LuckyWheelSegments = 6;                       // bool[6] under each wheel's own key
 
+// Advertising.
+inline constexpr const char* AdsEnabled = "_Ads_Enabled";  // int, 1 (0 = no advertisements at all)
+
 // Notice board.
 inline constexpr const char* Notice = "_BRINE_NOTICE";    // round-trip date-time text
 inline constexpr const char* NoticeDataSuffix = "_DATA";  // + Notice: cached notice JSON
@@ -82,6 +85,8 @@ inline constexpr const char* PadSensitivity = "_Pad_Sensitivity";        // int,
 inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int, 0 (1 = inverted)
 inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 inline constexpr const char* TextSize = "_Text_Size";                    // int, 100 (percent, 80..130)
+inline constexpr const char* RenderQuality = "_Render_Quality";  // int, -1 = not chosen yet, 0 low .. 2 high
+inline constexpr const char* Captions = "_Captions";                     // int, 1 (1 = shown)
 
 }  // namespace tb::game::StoredKeys
 
@@ -114,7 +119,18 @@ inline constexpr StoredInt SharkRegenerationSpeed{StoredKeys::SharkRegenerationS
                                                   1};
 inline constexpr StoredInt SharkAttackPower{StoredKeys::SharkAttackPower, 1, INT32_MIN, INT32_MAX, 1};
 inline constexpr StoredInt SharkGrowth{StoredKeys::SharkGrowth, 0, INT32_MIN, INT32_MAX, 0};
-// Options: steps of a scale, so a value past either end reads as that end.
+// Options: steps of a scale, so a value past either end reads as that end. Those that index a table
+// (detail, water, textures) must; the on/off ones and the frame rate read as stored, since their
+// effect already gives every value a meaning ("on exactly for 0", "60 for anything else").
+inline constexpr StoredInt Resolution{StoredKeys::Resolution, 50, 30, 100, 50, true};
+inline constexpr StoredInt FrameRate{StoredKeys::FrameRate, 1, INT32_MIN, INT32_MAX, 1};
+inline constexpr StoredInt TextureQuality{StoredKeys::TextureQuality, 2, 0, 3, 2, true};
+inline constexpr StoredInt ShadowQuality{StoredKeys::ShadowQuality, 0, INT32_MIN, INT32_MAX, 0};
+inline constexpr StoredInt WaterQuality{StoredKeys::WaterQuality, 1, 0, 3, 1, true};
+inline constexpr StoredInt CausticAliasing{StoredKeys::CausticAliasing, 0, INT32_MIN, INT32_MAX, 0};
+inline constexpr StoredInt AntiAliasing{StoredKeys::AntiAliasing, 1, INT32_MIN, INT32_MAX, 1};
+inline constexpr StoredInt AmbientOcclusion{StoredKeys::AmbientOcclusion, 0, INT32_MIN, INT32_MAX, 0};
+inline constexpr StoredInt DepthOfField{StoredKeys::DepthOfField, 1, INT32_MIN, INT32_MAX, 1};
 inline constexpr StoredInt LevelOfDetail{StoredKeys::LevelOfDetail, 2, 0, 3, 2, true};
 inline constexpr StoredInt Gore{StoredKeys::Gore, 2, 0, 2, 2, true};
 inline constexpr StoredInt WetEffects{StoredKeys::WetEffects, 0, 0, 1, 0, true};  // 0 on, 1 off
@@ -132,7 +148,12 @@ inline constexpr StoredInt MouseSensitivity{StoredKeys::MouseSensitivity, 100, 1
 inline constexpr StoredInt PadSensitivity{StoredKeys::PadSensitivity, 100, 10, 500, 100, true};
 inline constexpr StoredInt MouseInvertY{StoredKeys::MouseInvertY, 0, 0, 1, 0, true};
 inline constexpr StoredInt PadInvertY{StoredKeys::PadInvertY, 0, 0, 1, 0, true};
+// 1 shows advertisements; 0 grants what a rewarded card would pay at once and shows none.
+inline constexpr StoredInt AdsEnabled{StoredKeys::AdsEnabled, 1, 0, 1, 1, true};
 inline constexpr StoredInt TextSize{StoredKeys::TextSize, 100, 80, 130, 100, true};
+// The renderer's quality preset (game/settings/render_quality.h); -1 until the first start chose one.
+inline constexpr StoredInt RenderQuality{StoredKeys::RenderQuality, -1, -1, 2, -1};
+inline constexpr StoredInt Captions{StoredKeys::Captions, 1, 0, 1, 1, true};
 }  // namespace StoredInts
 
 // Reads 'value' under its rules.

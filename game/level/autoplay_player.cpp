@@ -1,13 +1,18 @@
 #include "game/level/autoplay_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/input/input_service.h"
+#include "engine/input/onscreen_widgets.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "game/level/level_manager.h"
 #include "game/level/quest_manager.h"
 #include "game/shark/shark_ability.h"
@@ -17,10 +22,86 @@
 namespace tb::game {
 namespace {
 
+enum class Action { Attack, Jump, BreakFree };
+
+// The player's hands: a gamepad and keys on a desktop; on a phone (touch only) one finger on the
+// on-screen stick and another tapping the on-screen buttons, as a player's thumbs do, so a run
+// recorded there holds nothing but touches.
+class AutoplayControls {
+public:
+    void Connect() {
+        if (connected_ || Input::isMobilePlatform()) return;
+        SimulatedInput::PadConnected(true);
+        connected_ = true;
+    }
+    void Forget() { stickFinger_ = false, joystick_ = nullptr; }
+
+    void Press(Action a) {
+        if (!Input::isMobilePlatform()) return SimulatedInput::Key(KeyOf(a), true);
+        if (auto at = ButtonCentre(a)) SimulatedInput::TouchDown(FingerOf(a), *at), tapped_[int(a)] = *at;
+    }
+    void Release(Action a) {
+        if (!Input::isMobilePlatform()) return SimulatedInput::Key(KeyOf(a), false);
+        if (tapped_[int(a)]) SimulatedInput::TouchUp(FingerOf(a), *tapped_[int(a)]), tapped_[int(a)].reset();
+    }
+
+    // Pad axes on a desktop; on a phone the stick finger goes down on the stick's centre, then drags
+    // to the offset that reads as 'stick', and lifts and presses again if the stick lost it (the
+    // controls hidden during a cut).
+    void Stick(Vector2 stick) {
+        if (!Input::isMobilePlatform()) {
+            SimulatedInput::PadAxis(GamepadAxis::LeftX, stick.x);
+            SimulatedInput::PadAxis(GamepadAxis::LeftY, stick.y);
+            return;
+        }
+        if (!joystick_) joystick_ = FindObjectOfType<OnScreenJoystick>();
+        OnScreenJoystick* joystick = joystick_;
+        if (!joystick) return;
+        const Rect area = ui::RectOf(joystick->gameObject())->screenRect();
+        const Vector2 centre = area.center();
+        const float reach = std::min(area.width, area.height) * 0.5f;
+        if (stickFinger_ && !joystick->dragging()) {
+            SimulatedInput::TouchUp(kStickFinger, stickAt_);
+            stickFinger_ = false;
+            return;
+        }
+        if (!stickFinger_) {
+            SimulatedInput::TouchDown(kStickFinger, centre);
+            stickFinger_ = true, stickAt_ = centre;
+            return;
+        }
+        stickAt_ = centre + stick * reach;
+        SimulatedInput::TouchMove(kStickFinger, stickAt_);
+    }
+
+private:
+    static constexpr int kStickFinger = 1;
+    static KeyCode KeyOf(Action a) {
+        return a == Action::Attack ? KeyCode::E : a == Action::Jump ? KeyCode::Space : KeyCode::F;
+    }
+    static int FingerOf(Action a) { return kStickFinger + 1 + int(a); }
+    static const char* ButtonNameOf(Action a) {
+        return a == Action::Attack ? "Attack" : a == Action::Jump ? "Jump" : "BreakFree";
+    }
+    // Where the on-screen button of 'a' is, while it is up.
+    static std::optional<Vector2> ButtonCentre(Action a) {
+        for (OnScreenButton* b : FindObjectsOfType<OnScreenButton>())
+            if (b->buttonName == ButtonNameOf(a)) return ui::RectOf(b->gameObject())->screenRect().center();
+        return std::nullopt;
+    }
+
+    bool connected_ = false;
+    Ref<OnScreenJoystick> joystick_;
+    bool stickFinger_ = false;
+    Vector2 stickAt_;
+    std::optional<Vector2> tapped_[3];
+};
+
 class AutoplayService final : public EngineService {
 public:
     const char* Name() const override { return "autoplay"; }
     void SceneUnloaded() override {
+        controls_.Forget();
         shark_ = nullptr;
         quest_ = nullptr;
         ability_ = nullptr;
@@ -35,7 +116,7 @@ public:
         // this frame is not pressed again before the next one.
         const bool attackReleased = attackHeld_;
         if (attackHeld_) {
-            SimulatedInput::Key(KeyCode::E, false);
+            controls_.Release(Action::Attack);
             attackHeld_ = false;
         }
         const bool abilityReleased = abilityTapped_;
@@ -45,24 +126,21 @@ public:
         }
         const bool jumpReleased = jumpHeld_;
         if (jumpHeld_) {
-            SimulatedInput::Key(KeyCode::Space, false);
+            controls_.Release(Action::Jump);
             jumpHeld_ = false;
         }
         SharkControl* shark = shark_;
         if (!shark) shark = shark_ = FindObjectOfType<SharkControl>();
         if (!shark || !shark->_rigidbody || shark->_dead) return Steer({});
-        if (!padConnected_) {
-            SimulatedInput::PadConnected(true);
-            padConnected_ = true;
-        }
+        controls_.Connect();
         // Caught in a tarp: struggle (a press every other frame counts, at most five a second).
         const bool struggling = breakFreeHeld_;
         if (breakFreeHeld_) {
-            SimulatedInput::Key(KeyCode::F, false);
+            controls_.Release(Action::BreakFree);
             breakFreeHeld_ = false;
         }
         if (shark->_inConfused && !struggling) {
-            SimulatedInput::Key(KeyCode::F, true);
+            controls_.Press(Action::BreakFree);
             breakFreeHeld_ = true;
         }
         const Vector3 at = shark->_rigidbody->position();
@@ -139,7 +217,7 @@ public:
 
         // Stranded: hopping is slow, leaps carry the shark back to the sea.
         if (!jumpReleased && hopping && !shark->_inCombat) {
-            SimulatedInput::Key(KeyCode::Space, true);
+            controls_.Press(Action::Jump);
             jumpHeld_ = true;
         }
 
@@ -152,7 +230,7 @@ public:
                 ? people->GetNearestNPC(shark->_combat._enemySearchRadius, shark->_combat._enemySearchFOV)
                 : nullptr;
         if (!attackReleased && target && InBiteHeight(*shark, *target)) {
-            SimulatedInput::Key(KeyCode::E, true);
+            controls_.Press(Action::Attack);
             overPrey_ = 0;
             attackHeld_ = true;
         }
@@ -346,9 +424,10 @@ private:
         right = right.normalized(), forward = forward.normalized();
         Vector2 stick{Vector3::Dot(direction, right), Vector3::Dot(direction, forward)};
         if (stick.magnitude() > 0) stick = stick.normalized();
-        SimulatedInput::PadAxis(GamepadAxis::LeftX, stick.x);
-        SimulatedInput::PadAxis(GamepadAxis::LeftY, stick.y);
+        controls_.Stick(stick);
     }
+
+    AutoplayControls controls_;
 
     Ref<SharkControl> shark_;
     Ref<QuestManager> quest_;
@@ -371,7 +450,6 @@ private:
     bool attackHeld_ = false;
     bool breakFreeHeld_ = false;
     bool jumpHeld_ = false;
-    bool padConnected_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/level/captions.h"
 
 #include "engine/core/time.h"
+#include "game/foundation/stored_keys.h"
 
 namespace tb::game::Captions {
 namespace {
@@ -18,7 +19,7 @@ Latest& State() {
 }  // namespace
 
 void Post(const char* text) {
-    if (!text || !*text) return;
+    if (!text || !*text || ReadStoredInt(StoredInts::Captions) == 0) return;
     State() = {text, Time::unscaledTime()};
 }
 

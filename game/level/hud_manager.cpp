@@ -98,6 +98,7 @@ void HUDManager::Start() {
     if (ui::Button* retry = _RetryButton) retry->onClick.AddListener([this] { RetryButton_onClick(); });
     if (ui::Button* revive = _ContinueButton) revive->onClick.AddListener([this] { ReviveButton_onClick(); });
     RefreshHUDScale();
+    backgroundTripsSeen_ = Display::backgroundTrips();
     touchControls_ = touchControls_ || Input::isMobilePlatform();
     // Builders wire the faders after creating the display, so the opening fade starts here.
     StartSequence(OpeningFade());
@@ -138,12 +139,18 @@ void HUDManager::UpdateWindowFocus() {
     if (!focus && hadFocus_) focusPausePending_ = ReadStoredInt(StoredInts::PauseOnFocusLoss) != 0;
     if (focus) focusPausePending_ = false;
     hadFocus_ = focus;
+    // A phone's app sent to the background comes back behind the pause menu, whatever the focus
+    // option says: the player put the phone away mid-play.
+    if (Display::backgroundTrips() != backgroundTripsSeen_) {
+        backgroundTripsSeen_ = Display::backgroundTrips();
+        backgroundPausePending_ = true;
+    }
     LevelManager* level = LevelManager::_instance;
     // Time stands still on the finish screens and while help is up: only live play is paused, and a
     // focus lost during an opening or a cut pauses as soon as play begins.
     const bool inPlay = !_showPauseMenu && Time::timeScale() > 0 && !(level && level->_busy);
-    if (focusPausePending_ && inPlay) {
-        focusPausePending_ = false;
+    if ((focusPausePending_ || backgroundPausePending_) && inPlay) {
+        focusPausePending_ = backgroundPausePending_ = false;
         TogglePauseMenu();
     }
     const bool steering = focus && !touchControls_ && !_showPauseMenu && Time::timeScale() > 0;
@@ -316,10 +323,39 @@ void HUDManager::SetBreakFreeFillValue(float value) {
     fill->SetFillAmount(fill->fillAmount() + (value / 100.0f - fill->fillAmount()) * k);
 }
 
+float HUDManager::DensityScale(float dpi, int screenHeight) {
+    // The layout is drawn for a screen about 3.6 inches tall or taller (a small tablet or any
+    // monitor); a phone's screen is shorter, so its controls and readouts grow towards thumb size,
+    // by no more than the layout's spare room allows.
+    constexpr float kComfortHeightInches = 3.6f, kMostGrowth = 1.3f;
+    if (dpi <= 0 || screenHeight <= 0) return 1.0f;
+    const float inches = float(screenHeight) / dpi;
+    return Mathf::Clamp(kComfortHeightInches / inches, 1.0f, kMostGrowth);
+}
+
 void HUDManager::RefreshHUDScale() {
-    const float k = ReadStoredInt(StoredInts::HUDScale) / 100.0f;
-    for (auto& pivot : ScalabePivots)
-        if (GameObject* p = pivot) p->transform()->SetLocalScale({k, k, k});
+    // The player's display size on top of the screen's density, up to the largest size at which the
+    // right-hand column (bite, break free, gadget) still fits under the mission panel on a screen of
+    // the layout's height: beyond it the gadget button would reach off the top of the screen.
+    constexpr float kLargestThatFits = 1.3f;
+    const float k = std::min(
+        ReadStoredInt(StoredInts::HUDScale) / 100.0f * DensityScale(Display::dpi(), Display::height()),
+        kLargestThatFits);
+    // Offsets from the anchor grow with the pivots, so neighbours scaled about their own corners
+    // move apart instead of growing into each other.
+    if (pivotOffsets_.size() != ScalabePivots.size()) {
+        pivotOffsets_.clear();
+        for (auto& pivot : ScalabePivots) {
+            ui::RectTransform* rect = pivot ? ui::RectOf(pivot.get()) : nullptr;
+            pivotOffsets_.push_back(rect ? rect->anchoredPosition : Vector2{});
+        }
+    }
+    for (size_t i = 0; i < ScalabePivots.size(); ++i) {
+        GameObject* p = ScalabePivots[i];
+        if (!p) continue;
+        p->transform()->SetLocalScale({k, k, k});
+        if (ui::RectTransform* rect = ui::RectOf(p)) rect->anchoredPosition = pivotOffsets_[i] * k;
+    }
 }
 
 void HUDManager::Quest_CompletedFailed(bool _failed) {

@@ -26,6 +26,7 @@ namespace tb::game {
 class UIFader;
 class SharkControl;
 class QuestManager;
+class WarningCues;
 
 class HUDManager : public Component {
     TB_COMPONENT(HUDManager)
@@ -114,6 +115,9 @@ public:
     void SetAbilityFillValue(float value);
     void SetBreakFreeFillValue(float value);
     void RefreshHUDScale();
+    // How much a screen of this density and height (pixels) enlarges the scaled pivots: 1 on a
+    // desktop, more on a phone's short screen.
+    static float DensityScale(float dpi, int screenHeight);
     void Quest_CompletedFailed(bool _failed);
 
     // ---- Pause and finish
@@ -141,6 +145,7 @@ public:
     void SetTouchControls(bool on) { touchControls_ = on; }
 
 private:
+    std::vector<Vector2> pivotOffsets_;  // each scaled pivot's offset at display size 100
     void UpdateHealth();
     void UpdateClock();
     void UpdateLetterBox();
@@ -156,11 +161,14 @@ private:
 public:
     Ref<ui::Text> _captionText;
     Ref<GameObject> _lowOxygenMarker;
+    Ref<WarningCues> _warningCues;  // the warnings' sound and captions
     static constexpr float kLowOxygen = 25.0f;
 
 private:
     bool hadFocus_ = true;
     bool focusPausePending_ = false;
+    int backgroundTripsSeen_ = 0;
+    bool backgroundPausePending_ = false;
     Sequence OpeningFade();
     Sequence Retry();
     Sequence RewardTally();

@@ -6,6 +6,7 @@
 #include "game/level/hud_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/quest_manager.h"
+#include "game/level/warning_cues.h"
 
 namespace tb::game {
 
@@ -38,9 +39,16 @@ void ReportHud(HUDManager* hud) {
     RunReport::AddContributor("hud", [ref] {
         HUDManager* h = ref;
         if (!h) return std::string("null");
+        const WarningCues* w = h->_warningCues;
+        using W = WarningCues::Warning;
+        const std::string warnings =
+            w ? fmt::format(R"({{"low_oxygen": {}, "clock_ending": {}, "trap_near": {}}})",
+                            w->warnings(W::LowOxygen), w->warnings(W::ClockEnding), w->warnings(W::TrapNear))
+              : std::string("null");
         return fmt::format(
-            R"({{"finish_screen": {}, "continue_offered": {}, "pause_menu": {}, "touch_controls": {}}})",
-            h->FinishResult(), h->ContinueOffered(), h->_showPauseMenu, h->touchControlsShown());
+            R"({{"finish_screen": {}, "continue_offered": {}, "pause_menu": {}, "touch_controls": {}, )"
+            R"("warnings": {}}})",
+            h->FinishResult(), h->ContinueOffered(), h->_showPauseMenu, h->touchControlsShown(), warnings);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "game/shark/shark_control.h"
 #include "game/world/npc.h"
 #include "game/world/population.h"
+#include "game/world/tarp.h"
 
 namespace tb::game {
 
@@ -129,7 +130,7 @@ void QuestManager::InitializeQuest() {
                         _quest._uniqueProp._position, _quest._uniqueProp._rotation};
                 carried = &prop;
             }
-            people->SpawnUniqueNPC(_quest._uniqueTarget, carried);
+            _uniqueNPC = people->SpawnUniqueNPC(_quest._uniqueTarget, carried);
         }
     }
     SpawnTraps();
@@ -188,6 +189,7 @@ void QuestManager::SpawnTraps() {
     for (const TrapSet::Trap& trap : set->traps) {
         GameObject* copy = InstantiateObject(tarp, traps->transform());
         copy->transform()->SetPositionAndRotation(trap.position, Quaternion::Euler(0, trap.yaw, 0));
+        if (Tarp* placed = copy->GetComponent<Tarp>()) _placedTraps.emplace_back(placed);
     }
 }
 

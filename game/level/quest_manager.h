@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "game/level/quest_info.h"
@@ -17,6 +18,7 @@ namespace tb::game {
 class LevelManager;
 class SharkControl;
 class NPC;
+class Tarp;
 
 class QuestManager : public Component {
     TB_COMPONENT(QuestManager)
@@ -60,6 +62,9 @@ public:
     bool _rewardOnce = false;
     int _playLevel = -2;    // the stored play level this level was started with
     float finishedAt = -1;  // game time when the level ended as completed or failed (for the report)
+    // What this level laid out, for the display's cues: the marked person (none once eaten) and the traps.
+    Ref<NPC> _uniqueNPC;
+    std::vector<Ref<Tarp>> _placedTraps;
 
     void Awake() override;
     void Start() override;

@@ -113,6 +113,9 @@ bool FillSoundGroups(SoundManager& sound, const SoundManifest& manifest, std::st
         if (!SoundGroup(manifest, g.name, *g.source, error, volume)) return false;
         g.source->caption = g.caption;
     }
+    if (!SoundGroup(manifest, "warning", sound._warning, error)) return false;
+    sound._warning._3DAudio = false;
+    sound._warning._pitch = {1, 1};  // a signal, the same every time
     return true;
 }
 

@@ -18,7 +18,8 @@ AudioSource* SoundSource::MakeSource(Transform* owner) const {
     GameObject* go = GameObject::Create(name);
     if (owner) go->transform()->SetParent(owner, false);
     AudioSource* source = go->AddComponent<AudioSource>();
-    source->pitch = Random::Range(_pitch.x, _pitch.y);
+    // A fixed pitch draws nothing, so a sound added to the level leaves the game's random stream alone.
+    source->pitch = _pitch.x == _pitch.y ? _pitch.x : Random::Range(_pitch.x, _pitch.y);
     source->volume = _volume;
     source->playOnAwake = false;
     if (_3DAudio) {
@@ -94,8 +95,8 @@ void SoundManager::OnDestroy() {
 }
 
 std::vector<SoundSource*> SoundManager::PooledSources() {
-    return {&_waterIn, &_waterOut,   &_attack,   &_bite,         &_sharkLand,  &_jump,
-            &_woosh,   &_scaredMale, &_painMale, &_scaredFemale, &_painFemale, &_scaredCrowd};
+    return {&_waterIn,    &_waterOut, &_attack,       &_bite,       &_sharkLand,   &_jump,   &_woosh,
+            &_scaredMale, &_painMale, &_scaredFemale, &_painFemale, &_scaredCrowd, &_warning};
 }
 
 void SoundManager::Start() {

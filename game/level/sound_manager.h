@@ -66,6 +66,7 @@ public:
     SoundSource _scaredMale, _painMale, _scaredFemale, _painFemale;
     SoundSource _scaredCrowd;
     SoundSource _sharkLand;
+    SoundSource _warning;  // heard the same wherever the camera is; its caption names the danger
     Ref<AudioSource> _waterIdleSound, _waterMoveSound;
     Ref<AudioSource> _completedMusic, _failMusic, _reviveMusic;
     Ref<AudioSource> _rewardCount;

@@ -18,6 +18,8 @@
 #include "game/level/quest_manager.h"
 #include "game/level/scene_flow.h"
 #include "game/menu/credits.h"
+#include "game/menu/lucky_draw.h"
+#include "game/online/ads_manager.h"
 #include "game/shark/shark_anim.h"
 #include "game/shark/shark_physics.h"
 
@@ -209,6 +211,7 @@ void MenuControl::ApplyPreset(int screen) {
 void MenuControl::BackButton() {
     // The level is on its way: there is nothing left to go back to.
     if (LoadingManager* loading = _loading; loading && loading->_isLoading) return;
+    if (LuckyDraw* draw = _luckyDrawManager; draw && draw->_isSpining) return;
     if (showQuit) {
         showQuit = false;
         return;
@@ -334,8 +337,23 @@ void MenuControl::LoadScene() {
 
 void MenuControl::ShowAd() {
     if (_showAdOnce) return;
-    // The advertising service fills this in: a quiet rewarded offer ("PlayVideo", then _showAdOnce)
-    // or else an interstitial ("Play"), granting nothing. It never reaches a third-party network.
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads) return;
+    // The level screen's offer grants nothing and says nothing when no card comes.
+    UserRewardedAd* rewarded = ads->Rewarded();
+    UserInterstitialAd* interstitial = ads->Interstitial();
+    if (rewarded) {
+        rewarded->QuietMode = true;
+        rewarded->_onRewarded = nullptr;
+        rewarded->_onNoReward = nullptr;
+    }
+    if (interstitial) interstitial->QuietMode = true;
+    if (rewarded && rewarded->isReady()) {
+        rewarded->ShowRewardedAd("PlayVideo");
+        _showAdOnce = true;
+    } else if (interstitial) {
+        interstitial->ShowInterstitialAd("Play");  // offered again on the next visit
+    }
 }
 
 // ---- small actions

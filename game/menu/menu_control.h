@@ -28,6 +28,7 @@
 namespace tb::game {
 
 class LoadingManager;
+class LuckyDraw;
 class SharkSimplePhysics;
 class SharkAnim;
 
@@ -58,6 +59,7 @@ public:
     };
 
     Ref<LoadingManager> _loading;
+    Ref<LuckyDraw> _luckyDrawManager;  // back waits while its wheel spins
     Ref<SharkSimplePhysics> _shark;
     Ref<SharkAnim> _sharkAnim;
     Ref<ParticleSystem> _moneyParticles;

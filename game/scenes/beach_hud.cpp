@@ -7,12 +7,18 @@
 #include "engine/render/texture.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/ui_texture.h"
 #include "game/foundation/stored_arrays.h"
 #include "game/foundation/stored_keys.h"
+#include "game/level/captions.h"
 #include "game/level/hud_manager.h"
+#include "game/level/target_cue.h"
 #include "game/level/ui_fader.h"
+#include "game/scenes/menu_options_screen.h"
+#include "game/level/warning_cues.h"
 #include "game/scenes/ui_kit.h"
+#include "game/settings/menu_option_texts.h"
 
 namespace tb::game {
 
@@ -101,6 +107,28 @@ void BuildClock(HUDManager* hud, Transform* display) {
     hud->_timerTxt->shadow = true;
 }
 
+// The marked person's cue: an arrow above them, or a pointer at the edge turned towards them. Both are
+// outlined shapes large enough to read on a phone, drawn under the panels.
+void BuildTargetCue(Transform* display) {
+    GameObject* area = Fill(display, "TargetCue");
+    auto* cue = area->AddComponent<TargetCue>();
+    cue->_area = ui::RectOf(area);
+    GameObject* marker = Node(area->transform(), "Marker", {0, 0}, {0, 0}, {76, 76});
+    ui::RectOf(marker)->pivot = {0.5f, 0};  // the arrow's tip
+    AddImage(marker, "arrow_down", ui_kit::kSun)->raycastTarget = false;
+    cue->_marker = ui::RectOf(marker);
+    GameObject* edge = Node(area->transform(), "Edge", {0, 0}, {0, 0}, {84, 84});
+    ui::RectOf(edge)->pivot = {0.5f, 0.5f};
+    AddImage(edge, "button_round", Color(1, 1, 1, 0.9f))->raycastTarget = false;
+    AddImage(Node(edge->transform(), "Target", kCentre, {0, 0}, {56, 56}), "target")->raycastTarget = false;
+    GameObject* arrow = Node(edge->transform(), "Arrow", kCentre, {0, 0}, {56, 56});
+    AddImage(arrow, "arrow_right", ui_kit::kSun)->raycastTarget = false;
+    cue->_edge = ui::RectOf(edge);
+    cue->_edgeArrow = ui::RectOf(arrow);
+    marker->SetActive(false);
+    edge->SetActive(false);
+}
+
 void BuildMissionPanel(HUDManager* hud, Transform* display) {
     GameObject* group = Node(display, "Mission", kTopRight, {-122, -18}, {420, 170});
     hud->ScalabePivots.emplace_back(group);
@@ -142,14 +170,17 @@ void BuildMissionPanel(HUDManager* hud, Transform* display) {
 }
 
 void BuildGauges(HUDManager* hud, Transform* display) {
-    // Break free: a frame with its bar and, for fingers, the button that struggles.
-    GameObject* frame = Node(display, "BreakFree", kBottom, {0, 150}, {420, 96});
+    // Break free: a frame with its bar and, for fingers, the button that struggles. Above the jump
+    // button's reach and narrow enough to pass between the stick and the gadget at the largest
+    // display size.
+    GameObject* frame = Node(display, "BreakFree", kBottom, {0, 170}, {372, 96});
     hud->ScalabePivots.emplace_back(frame);
-    Label(frame->transform(), "TRAPPED! Break free (F / B)", kTop, {0, 0}, {420, 36}, 26, ui_kit::kSun)
+    Label(frame->transform(), "TRAPPED! Break free (F / B)", kTop, {0, 0}, {372, 36}, 24, ui_kit::kSun)
         ->shadow = true;
-    GameObject* track = Node(frame->transform(), "Track", kBottom, {0, 8}, {400, 40});
+    GameObject* track = Node(frame->transform(), "Track", kBottom, {0, 8}, {352, 40});
     AddImage(track, "bar_back", Color::white(), true);
-    GameObject* fillGo = Fill(track->transform(), "Fill", 4, 4, 4, 4);
+    // The bar is the frame's own child, over the track: the display shows and hides the bar's parent.
+    GameObject* fillGo = Node(frame->transform(), "Fill", kBottom, {0, 12}, {344, 32});
     hud->_breakFreeFill = FilledBar(fillGo, "bar_fill");
     hud->_breakFreeFill->color = ui_kit::kCoral;
     frame->SetActive(false);
@@ -175,7 +206,9 @@ void BuildTouchControls(HUDManager* hud, Transform* display) {
     Transform* g = group->transform();
 
     // 0 the gadget, 1 the stick, 2 jump, 3 bite: the tutorial switches them on lesson by lesson.
-    GameObject* gadget = Node(display, "Ability", kBottomRight, {-36, 380}, {112, 112});
+    // Beside the break-free button rather than above it: the right-hand column then leaves room for
+    // the mission panel at a phone's larger display scale.
+    GameObject* gadget = Node(display, "Ability", kBottomRight, {-184, 250}, {112, 112});
     hud->ScalabePivots.emplace_back(gadget);
     AddImage(gadget, "button_gadget");
     gadget->AddComponent<OnScreenButton>()->buttonName = "Ability";
@@ -261,28 +294,26 @@ void BuildHelp(HUDManager* hud, Transform* parent) {
     hud->_helpTutorial = help;
 }
 
-void BuildOptions(HUDManager* hud, Transform* parent) {
-    GameObject* options = Node(parent, "Options", kCentre, {0, 0}, {620, 460});
-    AddImage(options, "panel", Color::white(), true);
-    Label(options->transform(), "OPTIONS", kTop, {0, -26}, {560, 56}, 40, kInk);
-    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {0, -110}, 480,
+// The options screen the main menu shows too, with the level's own tour switch beside its back button.
+bool BuildOptions(HUDManager* hud, Transform* parent, std::string& error) {
+    Ref<HUDManager> ref = hud;
+    MenuOptionTexts* screen = BuildOptionsScreen(
+        parent,
+        [ref] {
+            if (HUDManager* h = ref) h->ToggleOptions(false);
+        },
+        error);
+    if (!screen) return false;
+    GameObject* options = screen->gameObject();
+    ui::Toggle* skip = Switch(options->transform(), "Skip the beach tour", {340, -566}, 480,
                               StoredArrays::GetBool(StoredKeys::SkipIntro, false));
     skip->onValueChanged.AddListener([](bool on) { StoredArrays::SetBool(StoredKeys::SkipIntro, on); });
-    ui::Slider* scale = LabelledSlider(options->transform(), "Display size", {0, -190}, 480, 60, 120,
-                                       float(ReadStoredInt(StoredInts::HUDScale)));
-    Ref<HUDManager> ref = hud;
-    scale->onValueChanged.AddListener([ref](float v) {
-        StoredSettings::SetInt(StoredKeys::HUDScale, int(v));
-        if (HUDManager* h = ref) h->RefreshHUDScale();
-    });
-    TextButton(options->transform(), "BACK", "button_blue", kBottom, {0, 40}, {260, 76}, [ref] {
-        if (HUDManager* h = ref) h->ToggleOptions(false);
-    });
     options->SetActive(false);
     hud->_options = options;
+    return true;
 }
 
-void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
+bool BuildPauseMenu(HUDManager* hud, Transform* canvas, std::string& error) {
     GameObject* pause = Modal(canvas, "Pause");
     auto* group = pause->AddComponent<ui::CanvasGroup>();
     group->alpha = 0;
@@ -308,7 +339,7 @@ void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
     });
     hud->_pauseButton = buttons;
 
-    BuildOptions(hud, pause->transform());
+    if (!BuildOptions(hud, pause->transform(), error)) return false;
     BuildHelp(hud, pause->transform());
 
     GameObject* sure = Modal(pause->transform(), "QuitSure");
@@ -322,6 +353,7 @@ void BuildPauseMenu(HUDManager* hud, Transform* canvas) {
     });
     sure->SetActive(false);
     hud->_quitSure = sure;
+    return true;
 }
 
 // ---- Finish screens
@@ -418,10 +450,13 @@ void BuildFinish(HUDManager* hud, Transform* canvas) {
 
 }  // namespace
 
-void BuildBeachHud(HUDManager* hud, Transform* canvas) {
+bool BuildBeachHud(HUDManager* hud, Transform* canvas, std::string& error) {
+    hud->_warningCues = canvas->gameObject()->AddComponent<WarningCues>();
     GameObject* display = Fill(canvas, "GameHud");
+    display->AddComponent<ui::SafeArea>();  // off a phone's notch; the fades below still cover it
     hud->_gameHud = Fader(display, true, 4, false);
     Transform* d = display->transform();
+    BuildTargetCue(d);
     BuildOxygen(hud, d);
     BuildClock(hud, d);
     BuildMissionPanel(hud, d);
@@ -436,9 +471,10 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
                             if (HUDManager* h = ref) h->TogglePauseMenu();
                         })->gameObject();
     pause->SetName("PauseButton");
+    hud->ScalabePivots.emplace_back(pause);  // grows and shrinks with the mission panel beside it
     hud->_pauseOpenButton = pause;
     BuildLetterBox(hud, canvas);
-    BuildPauseMenu(hud, canvas);
+    if (!BuildPauseMenu(hud, canvas, error)) return false;
     BuildFinish(hud, canvas);
 
     GameObject* flash = Fill(canvas, "ScreenFlash");
@@ -448,6 +484,7 @@ void BuildBeachHud(HUDManager* hud, Transform* canvas) {
     GameObject* start = Fill(startHolder->transform(), "Black");
     Solid(start, Color::black());
     hud->_startFader = Fader(start, false, 3, false);
+    return true;
 }
 
 }  // namespace tb::game

@@ -51,7 +51,7 @@ GameObject* Bar(Transform* parent, const char* name, bool top) {
 
 }  // namespace
 
-bool BuildBeachInterface(BeachBuild& b, std::string&) {
+bool BuildBeachInterface(BeachBuild& b, std::string& error) {
     LevelManager* level = b.level;
     HUDManager* hud = b.hud;
     GameObject* canvasGo = GameObject::Create("LevelCanvas");
@@ -60,7 +60,7 @@ bool BuildBeachInterface(BeachBuild& b, std::string&) {
     canvas->sortingOrder = 10;
     // Laid out against the screen's height, so the corners hold their panels on any width.
     canvas->matchWidthOrHeight = 1;
-    BuildBeachHud(hud, canvasGo->transform());
+    if (!BuildBeachHud(hud, canvasGo->transform(), error)) return false;
 
     // The introduction overlay: 0 root, 1 and 2 first-time captions, 3 map-tour title, 4 and 5 bars.
     GameObject* root = GameObject::Create("IntroOverlay", canvasGo->transform());

@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_file.h"
 #include "engine/core/data_root.h"
 #include "engine/core/json_data.h"
 
@@ -31,7 +30,7 @@ struct Reader : JsonData {
         // Layout data names files inside the game's model folder and nowhere else.
         if (out.model.find("..") != std::string::npos || out.model.front() == '/')
             return Fail(path + ".model", "must be a path inside assets/models/");
-        if (!std::ifstream(DataRoot::Resolve("assets/models/" + out.model)).good())
+        if (!AssetExists(DataRoot::Resolve("assets/models/" + out.model)))
             return Fail(path + ".model", fmt::format("no such model file assets/models/{}", out.model));
         if (!Vec3(v, path, "position", out.position) || !Number(v, path, "yaw", out.yaw)) return false;
         if (const json* c = Field(v, path, "colliders", false)) {

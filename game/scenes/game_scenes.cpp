@@ -4,7 +4,9 @@
 
 #include "engine/core/report.h"
 #include "engine/core/scene.h"
+#include "game/level/revive_offer.h"
 #include "game/menu/credits.h"
+#include "game/online/ads_manager.h"
 #include "game/scenes/beach.h"
 #include "game/scenes/failure_screen.h"
 #include "game/scenes/front_screens.h"
@@ -15,10 +17,27 @@ namespace tb::game {
 void RegisterGameScenes() {
     // The wallet, in every scene's report.
     RunReport::AddContributor("credits", [] { return std::to_string(Credits::GetMoney()); });
-    SceneManager::Register(
-        {0, "splash", [] { BuildSplashScreen(); }, nullptr, "logos and the privacy notice"});
-    SceneManager::Register({1, "menu", [] { BuildMenuScene(); }, nullptr, "main menu and showroom"});
-    SceneManager::Register({2, "beach", [] { BuildBeach(); }, nullptr, "the beach level"});
+    // The play layer's rewarded offers (the revive) are paid through the advertising's card.
+    ReviveOffer::SetRewardedCard(ShowRewardedCard);
+    // The advertising starts with the front screens and lives on through every later scene.
+    SceneManager::Register({0, "splash",
+                            [] {
+                                AdsManager::Ensure();
+                                BuildSplashScreen();
+                            },
+                            nullptr, "logos and the privacy notice"});
+    SceneManager::Register({1, "menu",
+                            [] {
+                                AdsManager::Ensure();
+                                BuildMenuScene();
+                            },
+                            nullptr, "main menu and showroom"});
+    SceneManager::Register({2, "beach",
+                            [] {
+                                AdsManager::Ensure();  // a run may start here (--play-level)
+                                BuildBeach();
+                            },
+                            nullptr, "the beach level"});
     SceneManager::SetFailureScreen(BuildFailureScreen);
 }
 

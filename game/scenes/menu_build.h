@@ -43,7 +43,9 @@ bool BuildMenuSound(MenuBuild& b, std::string& error);
 bool BuildMenuMainScreens(MenuBuild& b, std::string& error);
 bool BuildMenuUpgrades(MenuBuild& b, std::string& error);
 bool BuildMenuLevels(MenuBuild& b, std::string& error);
+bool BuildMenuRewards(MenuBuild& b, std::string& error);
 bool BuildMenuOverlays(MenuBuild& b, std::string& error);
+bool BuildMenuMessages(MenuBuild& b, std::string& error);
 
 // A screen's panel: a rectangle with the canvas group the menu fades, starting hidden.
 GameObject* MenuPanel(MenuBuild& b, const char* name, Vector2 anchor, Vector2 position, Vector2 size);

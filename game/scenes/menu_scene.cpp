@@ -68,7 +68,7 @@ bool FinishMenu(MenuBuild& b, std::string& error) {
     return true;
 }
 
-constexpr std::array<SceneStage<MenuBuild>, 10> kMenuStages{{
+constexpr std::array<SceneStage<MenuBuild>, 12> kMenuStages{{
     {"data", ReadMenuData},
     {"canvas", BuildMenuCanvas},
     {"sound", BuildMenuSound},
@@ -77,7 +77,9 @@ constexpr std::array<SceneStage<MenuBuild>, 10> kMenuStages{{
     {"main screens", BuildMenuMainScreens},
     {"upgrades", BuildMenuUpgrades},
     {"levels", BuildMenuLevels},
+    {"rewards", BuildMenuRewards},
     {"overlays", BuildMenuOverlays},
+    {"messages", BuildMenuMessages},
     {"finish", FinishMenu},
 }};
 

@@ -12,6 +12,7 @@
 #include "game/menu/menu_control.h"
 #include "game/menu/menu_shop.h"
 #include "game/scenes/menu_build.h"
+#include "game/scenes/menu_options_screen.h"
 #include "game/scenes/menu_shop_screen.h"
 #include "game/scenes/ui_kit.h"
 #include "game/shark/shark_physics.h"
@@ -86,48 +87,18 @@ GameObject* Sheet(MenuBuild& b, const char* name, const char* title, float x, Ve
     return screen;
 }
 
-void StoredSlider(Transform* parent, const char* label, float y, const StoredInt& key, float min, float max,
-                  std::function<void()> changed = nullptr) {
-    ui::Slider* slider = LabelledSlider(parent, label, {0, y}, 500, min, max, ReadStoredInt(key));
-    const char* name = key.key;
-    slider->onValueChanged.AddListener([name, changed](float v) {
-        StoredSettings::SetInt(name, static_cast<int>(v));
-        if (changed) changed();
-    });
-}
-
-const char* WindowModeName(WindowMode mode) {
-    switch (mode) {
-        case WindowMode::Borderless:
-            return "WINDOW: BORDERLESS";
-        case WindowMode::Fullscreen:
-            return "WINDOW: FULLSCREEN";
-        default:
-            return "WINDOW: WINDOWED";
-    }
-}
-
-void BuildOptions(MenuBuild& b) {
-    GameObject* screen = Sheet(b, "Options", "OPTIONS", -150, {620, 600});
-    Transform* t = screen->transform();
-    StoredSlider(t, "Master volume", -90, StoredInts::MasterVolume, 0, 100);
-    StoredSlider(t, "Music volume", -180, StoredInts::MusicVolume, 0, 100);
-    StoredSlider(t, "Effects volume", -270, StoredInts::EffectsVolume, 0, 100);
-    StoredSlider(t, "Camera drag sensitivity", -360, StoredInts::Sensitivity, 10, 500,
-                 OnMenu(b.menu, [](MenuControl& m) { m.LoadSensitivity(); }));
-    // A phone has one window mode.
-    if (!Input::isMobilePlatform()) {
-        ui::Button* mode = TextButton(t, WindowModeName(Display::windowMode()), "button_orange", {0.5f, 0},
-                                      {0, 40}, {440, 72}, nullptr);
-        Ref<ui::Text> caption = mode->GetComponentInChildren<ui::Text>();
-        mode->onClick.AddListener([caption] {
-            const auto next = static_cast<WindowMode>((static_cast<int>(Display::windowMode()) + 1) % 3);
-            Display::SetWindowMode(next);
-            StoredSettings::SetInt(StoredKeys::WindowMode, static_cast<int>(next));
-            if (ui::Text* c = caption) c->text = WindowModeName(next);
-        });
-    }
+bool BuildOptions(MenuBuild& b, std::string& error) {
+    GameObject* screen = MenuPanel(b, "Options", kCentre, {}, {});
+    ui::RectOf(screen)->Stretch(0, 0, 0, 0);
+    // The menu slides the screen in from the left to x = -150; the holder puts it back in the
+    // middle, a little smaller so the menu's back button in the corner stays clear of it.
+    GameObject* holder = Node(screen->transform(), "Holder", kCentre, {150, -10}, {});
+    holder->transform()->SetLocalScale(Vector3::one() * 0.9f);
+    if (!BuildOptionsScreen(holder->transform(), OnMenu(b.menu, [](MenuControl& m) { m.BackButton(); }),
+                            error))
+        return false;
     b.menu->_option = screen->GetComponent<ui::CanvasGroup>();
+    return true;
 }
 
 // The shop's screen over the whole canvas, dressing the showroom shark.
@@ -178,9 +149,9 @@ void BuildAbout(MenuBuild& b) {
 
 }  // namespace
 
-bool BuildMenuMainScreens(MenuBuild& b, std::string&) {
+bool BuildMenuMainScreens(MenuBuild& b, std::string& error) {
     BuildMainMenu(b);
-    BuildOptions(b);
+    if (!BuildOptions(b, error)) return false;
     BuildCustomize(b);
     BuildAbout(b);
     return true;

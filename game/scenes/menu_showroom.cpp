@@ -11,6 +11,7 @@
 #include "engine/render/particles.h"
 #include "game/foundation/stored_keys.h"
 #include "game/menu/menu_control.h"
+#include "game/menu/menu_music.h"
 #include "game/menu/menu_upgrade.h"
 #include "game/scenes/front_screens.h"
 #include "game/scenes/menu_build.h"
@@ -193,10 +194,18 @@ bool BuildMenuSound(MenuBuild& b, std::string&) {
     // The click sounds are the menu object's children 0 and 1.
     Sound(b.menuGo, "assets/sounds/ui_click_01.ogg");
     Sound(b.menuGo, "assets/sounds/ui_click_02.ogg");
-    AudioSource* music = Sound(b.menuGo, "assets/music/menu_theme.ogg", true);
+    // The music outlives the scene so it can fade out under the next one; a menu visited again keeps
+    // the copy that is already playing.
+    GameObject* musicGo = GameObject::Create("MenuMusic");
+    AudioSource* music = Sound(musicGo, "assets/music/menu_theme.ogg", true);
     music->ignoreListenerPause = true;
     music->group = AudioGroup::Music;
-    music->playOnAwake = true;
+    music->volume = 0;
+    music->Play();
+    auto* fade = musicGo->AddComponent<MenuMusic>();
+    fade->currentScene = 1;
+    fade->audio = music;
+    fade->volume = 1.0f;  // the player's music volume scales it
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "game/scenes/ui_kit.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/ui/canvas.h"
@@ -95,10 +97,24 @@ Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 posi
     Label(row->transform(), label, {0, 1}, {0, 0}, {width - 90, 34}, 22, kInk, TextAnchor::MiddleLeft,
           "body");
     Text* readout = Label(row->transform(), "", {1, 1}, {0, 0}, {90, 34}, 24, kInk, TextAnchor::MiddleRight);
-    GameObject* go = Node(row->transform(), "Slider", {0.5f, 0}, {0, 4}, {width, 44});
+    Slider* slider = SliderBar(row->transform(), {0.5f, 0}, {0, 4}, width, min, max);
+    Ref<Text> text = readout;
+    slider->onValueChanged.AddListener([text](float v) {
+        if (Text* t = text) t->text = fmt::format("{}", int(v));
+    });
+    slider->SetValue(value);
+    readout->text = fmt::format("{}", int(slider->value()));
+    return slider;
+}
+
+Slider* SliderBar(Transform* parent, Vector2 anchor, Vector2 position, float width, float min, float max,
+                  float height) {
+    GameObject* go = Node(parent, "Slider", anchor, position, {width, height});
     auto* slider = go->AddComponent<Slider>();
-    AddImage(Fill(go->transform(), "Track", 0, 8, 0, 8), "slider_track", Color::white(), true);
-    GameObject* fillArea = Fill(go->transform(), "FillArea", 2, 10, 2, 10);
+    // The track keeps its painted thickness whatever the bar's height.
+    const float inset = std::max(0.0f, (height - 28) / 2);
+    AddImage(Fill(go->transform(), "Track", 0, inset, 0, inset), "slider_track", Color::white(), true);
+    GameObject* fillArea = Fill(go->transform(), "FillArea", 2, inset + 2, 2, inset + 2);
     GameObject* fill = Fill(fillArea->transform(), "Fill");
     AddImage(fill, "bar_fill", Color::white(), true);
     GameObject* handleArea = Fill(go->transform(), "HandleArea", 18, 0, 18, 0);
@@ -109,12 +125,6 @@ Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 posi
     slider->handleRect = RectOf(handle);
     slider->SetWholeNumbers(true);
     slider->SetRange(min, max);
-    Ref<Text> text = readout;
-    slider->onValueChanged.AddListener([text](float v) {
-        if (Text* t = text) t->text = fmt::format("{}", int(v));
-    });
-    slider->SetValue(value);
-    readout->text = fmt::format("{}", int(slider->value()));
     return slider;
 }
 

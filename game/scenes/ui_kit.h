@@ -48,6 +48,10 @@ ui::Button* IconButton(Transform* parent, const std::string& icon, Vector2 ancho
 ui::Toggle* Switch(Transform* parent, const std::string& label, Vector2 position, float width, bool on);
 ui::Slider* LabelledSlider(Transform* parent, const std::string& label, Vector2 position, float width,
                            float min, float max, float value);
+// The bare slider of a LabelledSlider (track, fill and knob, whole numbers), for rows that show
+// their value their own way.
+ui::Slider* SliderBar(Transform* parent, Vector2 anchor, Vector2 position, float width, float min, float max,
+                      float height = 44);
 // A fading group on 'go' (adds the canvas group it fades).
 UIFader* Fader(GameObject* go, bool hidden, float rate, bool scaledTime);
 

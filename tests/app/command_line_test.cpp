@@ -54,6 +54,18 @@ TEST(CommandLine, UnplayableNumbersExitWithStatusTwoNamingTheFlag) {
     }
 }
 
+// The clock's start is read when the run starts: a text that is no date stops it, naming the flag.
+TEST(CommandLine, NowThatIsNoDateStopsTheRun) {
+    Outcome bad = RunTidebite("--now yesterday --frames 1");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("--now expects a date and time such as 2026-03-29T09:00:00, got 'yesterday'"),
+              std::string::npos)
+        << bad.output;
+    Outcome good = RunTidebite("--now 2026-03-29T09:00:00 --frames 1");
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("Local clock set to 2026-03-29T09:00:00"), std::string::npos) << good.output;
+}
+
 // --version and --help answer at once: nothing starts, so nothing of the engine is logged.
 TEST(CommandLine, VersionAndHelpAnswerBeforeAnythingStarts) {
     Outcome version = RunTidebite("--version", "", false);

@@ -37,7 +37,7 @@ fs::path FolderWithDamaged(const std::string& dataFile, const std::string& text)
 }
 
 TEST(DamagedContent, StopsTheRunWithExitStatusOneAndTheReason) {
-    for (const char* file : {"beach.json", "effects.json"}) {
+    for (const char* file : {"beach.json", "effects.json", "options.json"}) {
         SCOPED_TRACE(file);
         const fs::path root = FolderWithDamaged(file, "");
         const fs::path report = root / "report.json";

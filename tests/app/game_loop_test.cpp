@@ -4,6 +4,7 @@
 // the built-in player wins every mission.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +34,10 @@ struct Run {
 // One headless run with a save folder of its own; 'tag' keeps parallel runs apart.
 std::unique_ptr<Run> Play(const std::string& tag, const std::string& arguments) {
     auto run = std::make_unique<Run>();
-    const fs::path report = fs::temp_directory_path() / ("tidebite_loop_" + tag + ".json");
-    run->save = fs::temp_directory_path() / ("tidebite_loop_" + tag + "_save");
+    // The process id keeps apart the same case run at once from another checkout on this machine.
+    const std::string name = "tidebite_loop_" + std::to_string(getpid()) + "_" + tag;
+    const fs::path report = fs::temp_directory_path() / (name + ".json");
+    run->save = fs::temp_directory_path() / (name + "_save");
     fs::remove(report);
     fs::remove_all(run->save);
     // Two workers each: the cases run side by side under ctest -j and a seeded run plays the same
@@ -81,6 +84,36 @@ TEST(GameLoop, WonMissionPaysItsRewardAndIsStored) {
     EXPECT_EQ(kills[0], mission["_NPCKilled"].get<int>());
     EXPECT_EQ(kills[1], mission["_MaleKilled"].get<int>());
     EXPECT_EQ(kills[2], mission["_FemaleKilled"].get<int>());
+}
+
+// A phone's run: the timeline (made by the built-in player's thumbs under --autoplay --touch) holds
+// nothing but touches on the on-screen stick and buttons, and replayed it wins mission 1.
+TEST(GameLoop, TouchOnlyRunWinsMissionOne) {
+    const char* timeline = "content/input/mission1_touch.txt";
+    std::ifstream in(timeline);
+    ASSERT_TRUE(in) << timeline;
+    bool mobile = false;
+    int touches = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("tidebite-input", 0) == 0) continue;
+        if (line == "mobile 1") {
+            mobile = true;
+            continue;
+        }
+        const std::string event =
+            line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) - line.find(' ') - 1);
+        EXPECT_EQ(event.rfind("touch-", 0), 0u) << line;
+        ++touches;
+    }
+    EXPECT_TRUE(mobile) << "the replay must run as a phone, keyboard and mouse off";
+    EXPECT_GT(touches, 0);
+
+    auto run = Play("touch", std::string("--play-level 0 --input ") + timeline + " --seconds 30");
+    ExpectBeachReport(*run);
+    const nlohmann::json& mission = run->report["mission"];
+    EXPECT_TRUE(mission["finished"].get<bool>()) << mission.dump();
+    EXPECT_FALSE(mission["_failed"].get<bool>());
+    EXPECT_GE(mission["_NPCKilled"].get<int>(), 5);
 }
 
 // How a mission ends without a win: the finish screen shown (-1 out of oxygen, -2 out of time)

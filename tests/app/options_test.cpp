@@ -38,6 +38,8 @@ TEST(Options, RefusesValuesOutsideEachFlagsRange) {
         {{"--screenshot", "s.png", "--at", "-0.5"},
          "--at expects a number of seconds in 0..100000, got '-0.5'"},
         {{"--seed", "-1"}, "--seed expects a whole number in 0..18446744073709551615, got '-1'"},
+        {{"--render-scale", "40"}, "--render-scale expects a percentage in 50..100, got '40'"},
+        {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
         {{"--seed", "18446744073709551616"},
          "--seed expects a whole number in 0..18446744073709551615, got '18446744073709551616'"},
         {{"--seed", " 7"}, "--seed expects a whole number in 0..18446744073709551615, got ' 7'"},
@@ -55,6 +57,22 @@ TEST(Options, RefusesValuesOutsideEachFlagsRange) {
         {{"--capture", "d", "--capture-from", "3", "--capture-to", "2"},
          "--capture-to 2 is before --capture-from 3"},
         {{"--seconds"}, "--seconds needs a number of seconds"},
+        {{"--size", "2400"}, "--size expects WIDTHxHEIGHT, each a size in pixels in 160..7680, got '2400'"},
+        {{"--size", "2400x1080x3"},
+         "--size expects WIDTHxHEIGHT, each a size in pixels in 160..7680, got '2400x1080x3'"},
+        {{"--size", "100x1080"},
+         "--size expects WIDTHxHEIGHT, each a size in pixels in 160..7680, got '100x1080'"},
+        {{"--size", "2400x"}, "--size expects WIDTHxHEIGHT, each a size in pixels in 160..7680, got '2400x'"},
+        {{"--dpi", "0"}, "--dpi expects a pixel density in dots per inch in 50..1000, got '0'"},
+        {{"--dpi", "nan"}, "--dpi expects a pixel density in dots per inch in 50..1000, got 'nan'"},
+        {{"--size", "800x600", "--safe-area", "1,2,3"},
+         "--safe-area expects LEFT,TOP,RIGHT,BOTTOM in pixels, each in 0..3840, got '1,2,3'"},
+        {{"--size", "800x600", "--safe-area", "-1,0,0,0"},
+         "--safe-area expects LEFT,TOP,RIGHT,BOTTOM in pixels, each in 0..3840, got '-1,0,0,0'"},
+        {{"--safe-area", "10,0,10,0"}, "--safe-area needs --size"},
+        {{"--size", "800x600", "--safe-area", "300,0,100,0"},
+         "--safe-area 300,0,100,0 leaves less than half of the 800x600 screen"},
+        {{"--phone"}, "--phone needs --bench"},
         {{"--seconds", "10", "--screenshot", "s.png", "--at", "11"},
          "--at 11 is after the end of the run (--seconds 10)"},
     };
@@ -108,6 +126,21 @@ TEST(Options, AcceptsEachFlagsBounds) {
     EXPECT_EQ(o->captureFps, 60.0);
     EXPECT_EQ(o->captureWidth, 4096);
     EXPECT_EQ(o->captureHeight, 16);
+}
+
+TEST(Options, PhoneScreenFlags) {
+    std::string error;
+    auto o =
+        ParseOptions({"--size", "2340x1080", "--dpi", "400", "--safe-area", "110,0,60,30", "--touch"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->size, (ScreenSize{2340, 1080}));
+    EXPECT_EQ(*o->dpi, 400.0f);
+    EXPECT_EQ(*o->safeArea, (SafeAreaInsets{110, 0, 60, 30}));
+    EXPECT_TRUE(o->touch);
+    o = ParseOptions({"--bench", "--phone"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->phone);
+    EXPECT_FALSE(o->size || o->dpi || o->safeArea || o->touch);
 }
 
 TEST(Options, WindowModeAndResetFlags) {

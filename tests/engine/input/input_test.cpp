@@ -197,6 +197,33 @@ TEST_F(InputFixture, AFingerLiftedWithinOneFrameStillBeganAndEnded) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputFixture, APhoneTakesTouchesOnlyFromThePointerDevices) {
+    Input::SetMobilePlatform(true);
+    int heard = 0;
+    const int listener = Input::AddEventListener([&](const InputEvent&) { ++heard; });
+    sim::Key(KeyCode::Space, true);
+    sim::MouseButton(0, true);
+    sim::MouseMove({300, 200}, {40, 0});
+    sim::TouchDown(1, {100, 100});
+    Step();
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::GetButton("Attack"));
+    EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(heard, 1);  // not even the interface hears the dropped devices
+    Input::RemoveEventListener(listener);
+    sim::Key(KeyCode::Back, true);
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Cancel")) << "the phone's back button pauses and goes back";
+    sim::Key(KeyCode::Back, false);
+    Step();
+
+    Input::SetMobilePlatform(false);
+    sim::Key(KeyCode::Space, true);
+    Step();
+    EXPECT_TRUE(Input::GetButton("Jump"));
+}
+
 TEST_F(InputFixture, LosingTheGamepadReleasesItsControls) {
     sim::PadConnected(true);
     sim::PadButton(GamepadButton::A, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout.h"
+#include "engine/ui/safe_area.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace tb::ui::test {
@@ -153,6 +154,23 @@ TEST_F(LayoutTest, CanvasScalesFromTheReferenceResolution) {
     RectTransform* button = MakeRect(canvas, "Pause");
     button->Place({1, 1}, {-20, -20}, {80, 80});
     EXPECT_TRUE(RectNear(button->screenRect(), {2560 - 200, 1440 - 200, 160, 160}));
+}
+
+TEST_F(LayoutTest, SafeAreaKeepsItsPanelOffTheNotchAtTheCanvasScale) {
+    // A 2340 x 1080 phone with a notch on the left: the canvas matches its height (scale 1.5).
+    Canvas::SetScreenSize({2340, 1080});
+    SafeArea::SetScreenInsets({.left = 120, .bottom = 30, .right = 60, .top = 0});
+    Canvas* canvas = MakeCanvas();
+    canvas->matchWidthOrHeight = 1;
+    RectTransform* panel = MakeRect(canvas, "Panel");
+    panel->gameObject()->AddComponent<SafeArea>();
+    Step();
+    EXPECT_TRUE(RectNear(panel->screenRect(), {120, 30, 2340 - 180, 1080 - 30}));
+    // The screen turns smaller: the same pixels stay clear.
+    Canvas::SetScreenSize({1170, 540});
+    Step();
+    EXPECT_TRUE(RectNear(panel->screenRect(), {120, 30, 1170 - 180, 540 - 30}));
+    SafeArea::SetScreenInsets({});
 }
 
 TEST_F(LayoutTest, VerticalAndGridGroupsPlaceChildrenAndTheFitterGrowsContent) {

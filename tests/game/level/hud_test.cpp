@@ -3,36 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/render/display.h"
 #include "engine/storage/stored_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/safe_area.h"
 #include "game/foundation/stored_keys.h"
 #include "game/level/captions.h"
 #include "game/level/hud_manager.h"
 #include "game/level/quest_manager.h"
 #include "game/level/ui_fader.h"
 #include "game/scenes/beach_hud.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level/hud_fixture.h"
 
 namespace tb::game {
 namespace {
 
-class HudTest : public test::GameFixture {
+class HudTest : public test::HudFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        canvas->SetActive(false);
-        hud = canvas->AddComponent<HUDManager>();
-        BuildBeachHud(hud, canvas->transform());
-        canvas->SetActive(true);
-        GameObject* questGo = GameObject::Create("Quest");
-        questGo->SetActive(false);  // its counts only
-        quest = questGo->AddComponent<QuestManager>();
-        quest->_playType = QuestManager::PlayType::Quest;
+        HudFixture::SetUp();
         Step(2);
     }
     void Escape() {
@@ -41,8 +35,6 @@ protected:
         Input::Feed({.type = InputEvent::Type::Key, .code = int(KeyCode::Escape), .down = false});
         Step();
     }
-    HUDManager* hud = nullptr;
-    QuestManager* quest = nullptr;
 };
 
 TEST(HudText, ClockShowsMinutesAndSeconds) {
@@ -155,6 +147,27 @@ TEST_F(HudTest, LosingTheWindowFocusPausesPlayAndReleasesThePointer) {
     }
 }
 
+TEST_F(HudTest, APhoneBackFromTheBackgroundResumesBehindThePauseMenu) {
+    // Unlike a lost focus, no option keeps play going while the phone is put away.
+    StoredSettings::SetInt(StoredKeys::PauseOnFocusLoss, 0);
+    Step();
+    Display::Dispatch({.type = DisplayEvent::Type::Background});
+    Step();
+    EXPECT_TRUE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Display::Dispatch({.type = DisplayEvent::Type::Foreground});
+    Step(3);
+    EXPECT_TRUE(hud->_showPauseMenu) << "the player closes the menu, not the trip back";
+    Escape();
+    EXPECT_FALSE(hud->_showPauseMenu);
+    EXPECT_EQ(Time::timeScale(), 1);
+    // A trip the game never saw a frame of (the loop does not tick in the background) still pauses.
+    Display::Dispatch({.type = DisplayEvent::Type::Background});
+    Display::Dispatch({.type = DisplayEvent::Type::Foreground});
+    Step();
+    EXPECT_TRUE(hud->_showPauseMenu);
+}
+
 TEST_F(HudTest, CaptionsShowWhatASoundTellsForAMoment) {
     Captions::Post("[a man screams]");
     Step();
@@ -209,6 +222,121 @@ TEST_F(HudTest, GaugesAndScale) {
     hud->SetAbilityIcon(1);
     EXPECT_TRUE(hud->_abilityIcons[1]->gameObject()->activeSelf());
     EXPECT_FALSE(hud->_abilityIcons[0]->gameObject()->activeSelf());
+}
+
+TEST(HudScale, DensityGrowsTheDisplayOnShortScreensOnly) {
+    const struct {
+        float dpi;
+        int height;
+        float scale;
+    } cases[] = {
+        {96, 720, 1.0f},    // a desktop window
+        {96, 1080, 1.0f},   // a monitor
+        {160, 1536, 1.0f},  // a tablet, taller than the layout needs
+        {400, 1200, 1.2f},  // a phone 3 inches tall
+        {400, 1080, 1.3f},  // shorter still: at most the layout's spare room
+        {267, 720, 1.3f},   // the same phone at a lower resolution
+        {0, 720, 1.0f},     // no density known
+        {400, 0, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(HUDManager::DensityScale(c.dpi, c.height), c.scale, 1e-4f)
+            << c.dpi << " dpi, " << c.height;
+}
+
+TEST_F(HudTest, ScaledPivotsMoveApartAsTheyGrow) {
+    std::vector<Vector2> offsets;
+    for (auto& pivot : hud->ScalabePivots) offsets.push_back(ui::RectOf(pivot.get())->anchoredPosition);
+    // Beyond 130 the layout would not fit the screen's height: larger sizes read as 130.
+    for (auto [size, k] : {std::pair{150, 1.3f}, {130, 1.3f}, {100, 1.0f}, {50, 0.5f}}) {
+        StoredSettings::SetInt(StoredKeys::HUDScale, size);
+        hud->RefreshHUDScale();
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_FLOAT_EQ(hud->ScalabePivots[i]->transform()->localScale().x, k);
+            EXPECT_EQ(ui::RectOf(hud->ScalabePivots[i].get())->anchoredPosition, offsets[i] * k) << i;
+        }
+    }
+}
+
+// What an element shows on screen: the bounds of every visible graphic below it.
+Rect ShownBounds(Transform* t) {
+    Rect r;
+    bool any = false;
+    auto visit = [&](auto& self, Transform* node) -> void {
+        if (!node->gameObject()->activeInHierarchy()) return;
+        if (node->gameObject()->GetComponent<ui::Graphic>()) {
+            const Rect g = ui::RectOf(node->gameObject())->screenRect();
+            if (!any) {
+                r = g, any = true;
+            } else {
+                const float x0 = std::min(r.xMin(), g.xMin()), y0 = std::min(r.yMin(), g.yMin());
+                const float x1 = std::max(r.xMax(), g.xMax()), y1 = std::max(r.yMax(), g.yMax());
+                r = {x0, y0, x1 - x0, y1 - y0};
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i) self(self, node->GetChild(i));
+    };
+    visit(visit, t);
+    return r;
+}
+
+// The phone screens the game lays out for, with everything that can be up at once in play (the touch
+// controls, a gadget, the break-free gauge, a mission with its badge), at each display size the
+// options offer: every panel and button stays on screen, inside the safe area, clear of the others.
+TEST_F(HudTest, PhoneScreensShowEveryControlWholeAndApart) {
+    const struct Screen {
+        int width, height;
+        float dpi;
+        ui::ScreenInsets insets;
+    } screens[] = {
+        {2400, 1080, 400, {}},
+        {1600, 720, 267, {}},
+        {2340, 1080, 400, {.left = 110, .bottom = 30, .right = 60, .top = 0}},
+        {1280, 720, 0, {}},  // the desktop window, for comparison
+    };
+    hud->Quest_SetQuest(quest->_quest, quest);
+    hud->SetTouchControls(true);
+    hud->SetAbilityIcon(1);
+    for (const Screen& sc : screens) {
+        Display::SetSize(sc.width, sc.height);
+        Display::SetDpi(sc.dpi);
+        ui::Canvas::SetScreenSize({float(sc.width), float(sc.height)});
+        ui::SafeArea::SetScreenInsets(sc.insets);
+        for (int size : {50, 100, 130, 150}) {
+            SCOPED_TRACE(testing::Message() << sc.width << "x" << sc.height << " at display size " << size);
+            StoredSettings::SetInt(StoredKeys::HUDScale, size);
+            hud->RefreshHUDScale();
+            Step(2);
+            hud->SetBreakFreeFillValue(50);  // trapped: the gauge is up too
+            const Rect safe{sc.insets.left, sc.insets.bottom, sc.width - sc.insets.left - sc.insets.right,
+                            sc.height - sc.insets.bottom - sc.insets.top};
+            std::vector<std::pair<std::string, Rect>> shown;
+            for (auto& pivot : hud->ScalabePivots)
+                shown.emplace_back(pivot->name(), ShownBounds(pivot->transform()));
+            for (const char* name :
+                 {"OxygenPivot", "Mission", "Stick", "Jump", "Attack", "Ability", "PauseButton"})
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                        [&](auto& e) { return e.first == name && e.second.width > 0; }))
+                    << name << " is not up";
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const Rect& a = shown[i].second;
+                ASSERT_GT(a.width, 0) << shown[i].first << " is not up";
+                EXPECT_TRUE(a.xMin() >= safe.xMin() - 0.5f && a.xMax() <= safe.xMax() + 0.5f &&
+                            a.yMin() >= safe.yMin() - 0.5f && a.yMax() <= safe.yMax() + 0.5f)
+                    << shown[i].first << " leaves the safe area: " << a.x << "," << a.y << " " << a.width
+                    << "x" << a.height;
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(a.Overlaps(shown[j].second))
+                        << shown[i].first << " overlaps " << shown[j].first << ": " << a.x << "," << a.y
+                        << " " << a.width << "x" << a.height << " and " << shown[j].second.x << ","
+                        << shown[j].second.y << " " << shown[j].second.width << "x" << shown[j].second.height;
+            }
+        }
+    }
+    Display::SetSize(1280, 720);
+    Display::SetDpi(0);
+    ui::Canvas::SetScreenSize({1280, 720});
+    ui::SafeArea::SetScreenInsets({});
 }
 
 }  // namespace

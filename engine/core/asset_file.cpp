@@ -1,0 +1,60 @@
+#include "engine/core/asset_file.h"
+
+#include <SDL2/SDL_rwops.h>
+
+#include <memory>
+
+namespace tb {
+namespace {
+
+struct CloseRw {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
+using RwPtr = std::unique_ptr<SDL_RWops, CloseRw>;
+
+// Reads 'rw' to its end into 'out'; the size is a hint only (a packaged file may not know it).
+template <class Bytes>
+bool ReadAll(SDL_RWops* rw, Bytes& out, std::string& error) {
+    const Sint64 size = SDL_RWsize(rw);
+    out.clear();
+    if (size > 0) out.reserve(static_cast<size_t>(size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const size_t got = SDL_RWread(rw, chunk, 1, sizeof chunk);
+        if (got == 0) break;
+        out.insert(out.end(), chunk, chunk + got);
+    }
+    if (size > 0 && static_cast<Sint64>(out.size()) != size) {
+        error = "read failed after " + std::to_string(out.size()) + " of " + std::to_string(size) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+template <class Bytes>
+std::optional<Bytes> Read(const std::string& path, std::string& error) {
+    RwPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!rw) {
+        error = std::string("cannot be opened: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    Bytes bytes;
+    if (!ReadAll(rw.get(), bytes, error)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadAssetBytes(const std::string& path, std::string& error) {
+    return Read<std::vector<uint8_t>>(path, error);
+}
+
+std::optional<std::string> ReadAssetText(const std::string& path, std::string& error) {
+    return Read<std::string>(path, error);
+}
+
+bool AssetExists(const std::string& path) {
+    return RwPtr(SDL_RWFromFile(path.c_str(), "rb")) != nullptr;
+}
+
+}  // namespace tb
