@@ -31,8 +31,10 @@ tidebite-input 1
 1760 click HEALTH/arrow_right
 1820 click MenuUI/arrow_left
 1940 click PLAY
-2020 click Level 1
-2080 click $button
-2140 click Play
+# The level list opens behind a short advertisement card; its close button comes after a countdown.
+2200 click AdCard/Close
+2260 click Level 1
+2320 click $button
+2380 click Play
 JOURNEY
 done
