@@ -40,7 +40,7 @@ struct PresetSpec {
 // on the left of the screen. Panels sit left of centre on the options and upgrade screens and right
 // of centre on the about screen, so each framing aims beside the shark to leave that side free.
 constexpr std::array<PresetSpec, 6> kPresets{{
-    {"MainMenuCamera", {-1.5f, 0.8f, 12.0f}, {-2.2f, -0.2f, 0}, {0, 0.8f, 3.5f}, 50, false, true, false},
+    {"MainMenuCamera", {-1.5f, 0.8f, 12.0f}, {-0.4f, -0.2f, 0}, {0, 0.8f, 3.5f}, 50, false, true, false},
     {"OptionCamera", {2.5f, 1.5f, 10.0f}, {4.0f, 0.4f, 0}, {0, 0.8f, 3}, 55, false, false, false},
     {"CustomizeCamera", {-2.5f, 0.3f, 9.0f}, {-1.8f, -0.3f, 0}, {0, 0.6f, 3}, 45, true, true, false},
     {"UpgradeCamera", {-2.5f, 0.8f, 10.0f}, {-3.2f, -0.2f, 0}, {0, 0.8f, 3}, 48, true, false, false},
