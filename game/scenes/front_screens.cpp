@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/object.h"
@@ -150,6 +151,24 @@ void BuildLoadingScreen(LoadingManager* loading, GameObject* root) {
     block->transform()->SetSiblingIndex(0);  // the block that shrinks into place is the first child
 }
 
+namespace {
+
+// "CreditChange" pops the label in, holds it and shrinks it away; "CreditChangeStop" hides it.
+Animation* ChangePopupAnimation(GameObject* popup) {
+    auto* anim = popup->AddComponent<Animation>();
+    anim->playAutomatically = false;
+    auto change = std::make_shared<AnimationClip>("CreditChange");
+    const std::pair<float, float> keys[] = {{0, 0}, {0.15f, 1.2f}, {0.3f, 1}, {1.8f, 1}, {2.1f, 0}};
+    for (auto [time, scale] : keys) change->AddScaleKey("Change", time, Vector3::one() * scale);
+    anim->AddClip(change);
+    auto stop = std::make_shared<AnimationClip>("CreditChangeStop");
+    stop->AddScaleKey("Change", 0, Vector3::zero());
+    anim->AddClip(stop);
+    return anim;
+}
+
+}  // namespace
+
 Credits* BuildWallet(GameObject* root) {
     GameObject* go = Node(root->transform(), "Wallet", {1, 1}, {-24, -20}, {260, 70});
     go->SetActive(false);
@@ -164,8 +183,13 @@ Credits* BuildWallet(GameObject* root) {
     AddImage(Node(go->transform(), "Coin", {0, 0.5f}, {8, 0}, {56, 56}), "coin");
     wallet->_credits = Label(go->transform(), "", {1, 0.5f}, {-16, 2}, {180, 60}, 36, Color::white(),
                              TextAnchor::MiddleRight);
-    GameObject* change = Node(go->transform(), "Change", {1, 0}, {-16, -44}, {200, 40});
+    // The change label pops up under the balance and shrinks away again, so a spend from minutes
+    // ago is not still shown on the next screen.
+    GameObject* popup = Node(go->transform(), "ChangePopup", {1, 0}, {-16, -44}, {200, 40});
+    GameObject* change = Fill(popup->transform(), "Change");
+    change->transform()->SetLocalScale(Vector3::zero());
     wallet->_creditsChangeTxt = AddText(change, "", 30, kSun, TextAnchor::MiddleRight, "display");
+    wallet->_creditsChangeAnimation = ChangePopupAnimation(popup);
     go->SetActive(true);
     return wallet;
 }
