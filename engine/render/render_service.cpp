@@ -7,6 +7,7 @@
 #include "engine/render/frame.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
+#include "engine/render/renderer.h"
 
 namespace tb {
 
@@ -19,7 +20,28 @@ void RenderService::Render() {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (prewarm_) {
+        TB_PROFILE_ZONE("prewarm");
+        PrewarmRenderers();
+        prewarm_ = false;
+    }
     Graphics::RenderCameras();
+}
+
+int RenderService::PrewarmRenderers() {
+    int materials = 0;
+    for (Renderer* r : Renderer::all()) {
+        for (const MaterialPtr& m : r->sharedMaterials()) {
+            if (!m || !m->shader()) continue;
+            ++materials;
+            m->shader()->ProgramFor(m->keywordBits());
+            for (auto& [name, value] : m->values())
+                if (value.type == ShaderValue::Type::Texture && value.texture) value.texture->glName();
+            for (auto& [name, value] : m->shader()->defaults())
+                if (value.type == ShaderValue::Type::Texture && value.texture) value.texture->glName();
+        }
+    }
+    return materials;
 }
 
 void RenderService::EndOfFrame() {
@@ -33,6 +55,7 @@ void RenderService::EndOfFrame() {
 
 void RenderService::SceneUnloaded() {
     RenderSettings::Reset();
+    prewarm_ = true;
 }
 
 }  // namespace tb

@@ -18,8 +18,14 @@ public:
     void EndOfFrame() override;
     void SceneUnloaded() override;
 
+    // Compiles the programs and uploads the textures of every enabled renderer's materials, so the
+    // first frame that shows them need not stop for it (done before drawing a newly built scene).
+    // Returns how many materials it saw.
+    static int PrewarmRenderers();
+
 private:
     bool paced_;
+    bool prewarm_ = true;  // a scene has been built since the last draw
     FramePacer pacer_;
 };
 
