@@ -38,6 +38,7 @@ struct OptionalFlag {
 const OptionalFlag kOptionalFlags[] = {
     {"--play-level", [](const Options& o) { return o.playLevel.has_value(); }},
     {"--gadget", [](const Options& o) { return o.gadget.has_value(); }},
+    {"--credits", [](const Options& o) { return o.credits.has_value(); }},
     {"--capture", [](const Options& o) { return !o.captureDir.empty(); }},
     {"--autoplay", [](const Options& o) { return o.autoplay; }},
     {"--input", [](const Options& o) { return !o.inputFile.empty(); }},

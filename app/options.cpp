@@ -34,6 +34,7 @@ constexpr Range<int> kRenderScale{50, 100, "a percentage"};
 constexpr Range<int> kScreenSide{160, 7680, "a size in pixels"};
 // A desktop monitor at the low end, the densest phone screens at the high end.
 constexpr Range<float> kDpi{50.0f, 1000.0f, "a pixel density in dots per inch"};
+constexpr Range<int> kCredits{0, INT32_MAX, "a number of Credits"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>
@@ -116,6 +117,7 @@ std::string UsageText(const std::string& folders) {
   --capture-fps F           frames written per second of game time (default 15)
   --capture-size WxH        the size of the written frames (default 320x180)
   --gadget N                fit a gadget for that level (1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)
+  --credits N               for testing: set the wallet to N Credits before the first scene
   --headless                no window and no sound; frames are drawn offscreen only for screenshots
   --frames N | --seconds S  stop after N frames or S seconds of game time
   --fixed-dt DT             constant frame time (headless default 1/60)
@@ -252,6 +254,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.captureWidth = w, o.captureHeight = h;
+        } else if (a == "--credits") {
+            int n;
+            if (!number(kCredits, n)) return std::nullopt;
+            o.credits = n;
         } else if (a == "--gadget") {
             int g;
             if (!number(kGadget, g)) return std::nullopt;

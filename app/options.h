@@ -23,7 +23,8 @@ struct SafeAreaInsets {
 struct Options {
     std::string scene;  // build index or development scene name; empty: the splash
     std::optional<int> playLevel;
-    std::optional<int> gadget;  // the gadget stored for the next level (0 none, 1..4)
+    std::optional<int> gadget;   // the gadget stored for the next level (0 none, 1..4)
+    std::optional<int> credits;  // for scripted runs: the wallet before the first scene
     bool headless = false;
     std::optional<int> frames;
     std::optional<double> seconds;

@@ -65,6 +65,7 @@ TB_APP_INSTALLER({
             auto* input = Engine::GetService<InputService>();
             std::string error;
             if (input && !input->SaveRecording(error)) Log::Errorf("Input: {}", error);
+            if (input && !input->replayError().empty()) FailRun();  // already logged
         },
 });
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/ui/named_widgets.h"
 
 namespace tb {
 namespace {
@@ -84,10 +87,49 @@ void InputService::Feed(const InputEvent& event, InputSource source) {
 // Replayed events arrive between frames, as live ones do, so every service that samples input during
 // the next frame (the interface's event system too) sees them on the same frame as in the recorded run.
 void InputService::ReplayUpTo(int frame) {
-    if (!replay_) return;
+    if (!replay_ || !replayError_.empty()) return;
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->frame > frame) {
+            ++it;
+            continue;
+        }
+        Feed(it->event, InputSource::Simulated);
+        it = releases_.erase(it);
+    }
     auto& entries = replay_->entries;
-    for (; replayNext_ < entries.size() && entries[replayNext_].frame <= frame; ++replayNext_)
-        Feed(entries[replayNext_].event, InputSource::Simulated);
+    for (; replayNext_ < entries.size() && entries[replayNext_].frame <= frame && replayError_.empty();
+         ++replayNext_) {
+        if (entries[replayNext_].widget.empty())
+            Feed(entries[replayNext_].event, InputSource::Simulated);
+        else
+            PressWidget(entries[replayNext_]);
+    }
+}
+
+// Resolved as late as possible, between the frame before and the press's own frame, so the widget is
+// found where that frame's layout put it. A press that would land on nothing stops the run: a script
+// that silently clicks empty space would fail much later, far from its cause.
+void InputService::PressWidget(const TimelineEntry& entry) {
+    std::string why;
+    const auto at = ui::FindPressableWidget(entry.widget, why);
+    if (!at) {
+        replayError_ =
+            fmt::format("{}: frame {}: {} \"{}\": {}", config_.replayFile, entry.frame,
+                        entry.event.type == InputEvent::Type::TouchDown ? "tap" : "click", entry.widget, why);
+        Log::Errorf("Input: {}", replayError_);
+        Engine::RequestQuit();
+        return;
+    }
+    using T = InputEvent::Type;
+    if (entry.event.type == T::TouchDown) {
+        Feed({.type = T::TouchDown, .code = 0, .position = *at}, InputSource::Simulated);
+        releases_.push_back({entry.frame + 1, {.type = T::TouchUp, .code = 0, .position = *at}, {}});
+    } else {
+        Feed({.type = T::MouseMove, .position = *at, .delta = *at - lastPointer_}, InputSource::Simulated);
+        Feed({.type = T::MouseButton, .code = 0, .down = true}, InputSource::Simulated);
+        releases_.push_back({entry.frame + 1, {.type = T::MouseButton, .code = 0, .down = false}, {}});
+        lastPointer_ = *at;
+    }
 }
 
 void InputService::SampleInput() {
@@ -108,7 +150,7 @@ void InputService::WriteRecorded() {
 }
 
 bool InputService::replayFinished() const {
-    return !replay_ || replayNext_ >= replay_->entries.size();
+    return !replay_ || (replayNext_ >= replay_->entries.size() && releases_.empty());
 }
 
 bool InputService::SaveRecording(std::string& error) {

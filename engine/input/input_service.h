@@ -50,6 +50,8 @@ public:
     bool replaying() const { return replay_.has_value(); }
     // True once every event of the replayed timeline has been delivered.
     bool replayFinished() const;
+    // Why the replay stopped the run (a click on a name that matched no widget), or empty.
+    const std::string& replayError() const { return replayError_; }
     bool recording() const { return !config_.recordFile.empty(); }
     const InputTimeline& recorded() const { return recorded_; }
     // Writes what is left of the recording and closes the file (once the run has ended); false when
@@ -60,10 +62,15 @@ private:
     explicit InputService(InputServiceConfig config);
     // Delivers the replayed events of every frame up to 'frame'.
     void ReplayUpTo(int frame);
+    // Presses the named widget for 'entry.frame' and queues the release for the frame after.
+    void PressWidget(const TimelineEntry& entry);
 
     InputServiceConfig config_;
     std::optional<InputTimeline> replay_;
     size_t replayNext_ = 0;
+    std::vector<TimelineEntry> releases_;  // of pressed widgets, for the frame after the press
+    std::string replayError_;
+    Vector2 lastPointer_;  // where the last widget press left the mouse
     InputTimeline recorded_;
     // The record file is written as the run goes (each frame's events at its end), so a run that
     // crashes still leaves the input that led there.

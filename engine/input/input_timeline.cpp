@@ -104,6 +104,19 @@ InputEvent ParseEvent(const std::vector<std::string_view>& w) {
     return e;
 }
 
+// The widget's name is the rest of the line after the event word, spaces and all.
+TimelineEntry ParseWidgetPress(int frame, std::string_view kind, std::string_view line) {
+    // 'kind' is a view into 'line'.
+    std::string_view rest = line.substr(static_cast<size_t>(kind.data() - line.data()) + kind.size());
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    if (rest.empty()) throw LineError{fmt::format("'{}' needs the name of a widget", kind)};
+    TimelineEntry entry{frame, {.type = kind == "click" ? T::MouseButton : T::TouchDown, .down = true}, {}};
+    entry.widget = rest;
+    return entry;
+}
+
 std::string FormatEvent(const InputEvent& e) {
     auto updown = e.down ? "down" : "up";
     switch (e.type) {
@@ -161,7 +174,10 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
                     throw LineError{
                         fmt::format("frame {} comes after frame {}: events must be in frame order", frame,
                                     timeline.entries.back().frame)};
-                timeline.entries.push_back({frame, ParseEvent(w)});
+                if (w[1] == "click" || w[1] == "tap")
+                    timeline.entries.push_back(ParseWidgetPress(frame, w[1], line));
+                else
+                    timeline.entries.push_back({frame, ParseEvent(w)});
             }
         } catch (const LineError& e) {
             error = fmt::format("{}:{}: {}", source, lineNumber, e.reason);
@@ -187,6 +203,9 @@ std::string InputTimeline::HeaderText(bool mobile) {
 }
 
 std::string InputTimeline::EntryLine(const TimelineEntry& entry) {
+    if (!entry.widget.empty())
+        return fmt::format("{} {} {}\n", entry.frame, entry.event.type == T::TouchDown ? "tap" : "click",
+                           entry.widget);
     return fmt::format("{} {}\n", entry.frame, FormatEvent(entry.event));
 }
 

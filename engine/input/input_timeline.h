@@ -13,6 +13,13 @@
 //   14 axis LeftX 0.75             gamepad axis by name, -1..1 (triggers 0..1)
 //   14 pad-connected 1             a gamepad came (1) or the last one went (0)
 //   15 touch-down 3 100 200        finger 3 at (x, y) pixels; also touch-move and touch-up
+//   20 click Shop/SKINS/Tiger      the mouse pressed on that frame and let go on the next, at the centre
+//                                  of the on-screen widget so named (engine/ui/named_widgets.h); the
+//                                  name is the rest of the line and may hold spaces
+//   20 tap PLAY                    the same with finger 0
+//
+// A click or tap is resolved when its frame comes, so the run goes through the real hit testing; a
+// name that matches nothing pressable then fails the replay. Recording writes the pixels it pressed.
 //
 // Numbers are written in their shortest exact form, so a recorded run replays bit for bit.
 
@@ -28,6 +35,8 @@ namespace tb {
 struct TimelineEntry {
     int frame = 0;
     InputEvent event;
+    // A press of a named widget in place of 'event': the mouse (MouseButton) or finger 0 (TouchDown).
+    std::string widget;
 };
 
 struct InputTimeline {

@@ -1,5 +1,6 @@
 #pragma once
-// The shark's part of the run report: position, oxygen and its medium flags.
+// The shark's part of the run report: position, oxygen and its medium flags; its look (skin and
+// accessories worn); its gadget.
 
 namespace tb::game {
 

@@ -36,6 +36,8 @@ public:
     float _BloodDissolve = 0;  // 0 clean, higher bloodier
     // Accessories go on the bones below this (the shark's root); this object's own tree when none.
     Ref<Transform> _armature;
+    // The accessory copies LoadSkin put on, so the run report can say what the shark wore.
+    std::vector<Ref<GameObject>> _wornAccessories;
 
     void Start() override;
     void Update() override;

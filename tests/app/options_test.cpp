@@ -49,6 +49,7 @@ TEST(Options, RefusesValuesOutsideEachFlagsRange) {
         {{"--gadget", "5"},
          "--gadget expects a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, "
          "4 oxygen tank) in 0..4, got '5'"},
+        {{"--credits", "-1"}, "--credits expects a number of Credits in 0..2147483647, got '-1'"},
         {{"--capture-fps", "0"}, "--capture-fps expects frames per second in 1..60, got '0'"},
         {{"--capture-size", "320"}, "--capture-size needs a size WxH (16 to 4096 pixels a side), not '320'"},
         {{"--capture-size", "320x0"},
@@ -109,6 +110,10 @@ TEST(Options, AcceptsEachFlagsBounds) {
     o = ParseOptions({"--seconds", "0"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(*o->seconds, 0.0);
+
+    o = ParseOptions({"--credits", "2147483647"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->credits, 2147483647);
 
     o = ParseOptions({"--gadget", "4", "--capture", "clips", "--capture-from", "1.5", "--capture-to", "1.5",
                       "--capture-fps", "60", "--capture-size", "4096x16"},

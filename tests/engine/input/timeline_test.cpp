@@ -26,6 +26,8 @@ TEST(InputTimelineTest, TextRoundTripsEveryEventExactly) {
         {9, {.type = T::TouchDown, .code = 2, .position = {1, 2}}},
         {9, {.type = T::TouchMove, .code = 2, .position = {3, 4}}},
         {10, {.type = T::TouchUp, .code = 2, .position = {3, 4}}},
+        {11, {.type = T::MouseButton, .down = true}, "Shop/HEAD/Cap NoGirls"},
+        {12, {.type = T::TouchDown, .down = true}, "PLAY"},
     };
     std::string error;
     auto back = InputTimeline::Parse(t.ToText(), "t", error);
@@ -34,6 +36,8 @@ TEST(InputTimelineTest, TextRoundTripsEveryEventExactly) {
     EXPECT_EQ(back->ToText(), t.ToText());
     ASSERT_EQ(back->entries.size(), t.entries.size());
     EXPECT_EQ(back->entries[1].event.delta.y, -1.0f / 3);  // bit for bit
+    EXPECT_EQ(back->entries[9].widget, "Shop/HEAD/Cap NoGirls");
+    EXPECT_EQ(back->entries[10].event.type, T::TouchDown);
 }
 
 TEST(InputTimelineTest, BadLinesNameTheLineAndTheProblem) {
@@ -51,6 +55,7 @@ TEST(InputTimelineTest, BadLinesNameTheLineAndTheProblem) {
         {"tidebite-input 1\n1 move 1 2 3\n", "run.txt:2: 'move' takes 4 arguments, found 3"},
         {"tidebite-input 1\n1 jump\n", "run.txt:2: unknown event 'jump'"},
         {"tidebite-input 1\n1 mouse 5 down\n", "run.txt:2: mouse button must be 0, 1 or 2"},
+        {"tidebite-input 1\n1 click  \n", "run.txt:2: 'click' needs the name of a widget"},
     };
     for (auto& c : cases) {
         std::string error;

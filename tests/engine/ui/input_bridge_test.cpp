@@ -5,10 +5,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/input/input_service.h"
 #include "engine/render/display.h"
 #include "engine/ui/input_bridge.h"
 #include "engine/ui/selectable.h"
@@ -125,6 +128,34 @@ TEST_F(InputBridgeTest, StickKeysAndPadDriveTheMenu) {
     Step();
     EXPECT_EQ(cancels, 2);
     EXPECT_EQ(shop, 0);
+}
+
+// A replayed press of a named button goes through the pointer like a player's, released a frame later;
+// a name that matches nothing stops the run and says what could have been pressed.
+TEST_F(InputBridgeTest, ReplayedPressesFindTheirButtonByName) {
+    Canvas* canvas = MakeCanvas();
+    int clicks = 0;
+    Button* buy = MakeImage(canvas, "Buy", {200, -100}, {120, 60})->gameObject()->AddComponent<Button>();
+    buy->onClick.AddListener([&] { ++clicks; });
+    const auto path = (std::filesystem::temp_directory_path() / "tidebite_named_press.txt").string();
+    std::ofstream(path) << "tidebite-input 1\n2 click Canvas/Buy\n6 tap Buy\n9 click Sell\n";
+    std::string error;
+    auto created = InputService::Create({.replayFile = path, .listenToDisplay = false}, error);
+    ASSERT_TRUE(created) << error;
+    auto* replay = static_cast<InputService*>(Engine::AddService(std::move(created)));
+    Step(3);
+    EXPECT_EQ(clicks, 0) << "pressed on frame 2, not yet released";
+    Step();
+    EXPECT_EQ(clicks, 1);
+    Step(4);
+    EXPECT_EQ(clicks, 2) << "the tap";
+    EXPECT_FALSE(Engine::quitRequested());
+    Step(2);
+    EXPECT_TRUE(Engine::quitRequested());
+    EXPECT_EQ(replay->replayError(),
+              path + ": frame 9: click \"Sell\": no widget on screen matches it; on screen: \"Canvas/Buy\"");
+    Engine::ClearQuit();
+    std::filesystem::remove(path);
 }
 
 TEST_F(InputBridgeTest, TheWindowWheelScrollsAtTheMouseTheUsersWay) {
