@@ -29,12 +29,12 @@ constexpr Range<int> kPlayLevel{-3, 49, "a play level"};
 constexpr Range<double> kCaptureFps{1.0, 60.0, "frames per second"};
 constexpr Range<int> kCaptureSide{16, 4096, "a size in pixels"};
 constexpr Range<int> kGadget{0, 4, "a gadget (0 none, 1 booster, 2 pogo, 3 rocket launcher, 4 oxygen tank)"};
-constexpr Range<int> kCredits{0, INT32_MAX, "a number of Credits"};
 constexpr Range<int> kRenderScale{50, 100, "a percentage"};
 // From an old phone's smallest screen to an 8K monitor.
 constexpr Range<int> kScreenSide{160, 7680, "a size in pixels"};
 // A desktop monitor at the low end, the densest phone screens at the high end.
 constexpr Range<float> kDpi{50.0f, 1000.0f, "a pixel density in dots per inch"};
+constexpr Range<int> kCredits{0, INT32_MAX, "a number of Credits"};
 constexpr Range<uint64_t> kSeed{0, std::numeric_limits<uint64_t>::max(), "a whole number"};
 
 template <class T>

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,7 +64,6 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// Peak resident memory of the process (VmHWM), in megabytes; 0 where the system does not say.
 // CPU time of every thread of the process so far (the rasteriser's workers included), in ms. On a
 // shared machine it moves far less than wall-clock time does.
 double ProcessCpuMs() {
@@ -75,12 +75,23 @@ double ProcessCpuMs() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-double PeakResidentMB() {
+// Resident memory from /proc/self/status, in megabytes: the peak (VmHWM) and, as of now, what the
+// process allocated itself (RssAnon: heap, the driver's buffers and textures), the files it maps
+// (RssFile: program and libraries, the rasteriser's compiler among them) and shared memory.
+// Empty where the system does not say.
+nlohmann::json ResidentMemoryMB() {
+    nlohmann::json j = nlohmann::json::object();
+    const std::pair<const char*, const char*> fields[] = {{"VmHWM:", "peak"},
+                                                          {"VmRSS:", "now"},
+                                                          {"RssAnon:", "anonymous"},
+                                                          {"RssFile:", "mapped_files"},
+                                                          {"RssShmem:", "shared"}};
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+        for (auto& [field, name] : fields)
+            if (line.rfind(field, 0) == 0) j[name] = std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return j;
 }
 
 std::vector<double> Field(const std::vector<FrameRecord>& frames, double FrameRecord::*field) {
@@ -157,7 +168,7 @@ nlohmann::json Summary(const std::vector<FrameRecord>& play, size_t totalFrames,
                         {"triangles", f.stats.triangles}});
     }
     j["slowest_frames"] = list;
-    j["peak_resident_mb"] = PeakResidentMB();
+    j["resident_mb"] = ResidentMemoryMB();
     j["quality"] = game::PresetSettings(game::AppliedQualityPreset()).name;
     j["render_scale"] = Screen::renderScale();
     return j;
@@ -200,7 +211,10 @@ void Print(const nlohmann::json& j) {
         "%.1f)\n",
         a["mean"].get<double>(), a["median"].get<double>(), a["max"].get<double>(),
         a["all_threads_mean"].get<double>());
-    std::printf("bench: peak resident memory %.1f MB\n", j["peak_resident_mb"].get<double>());
+    std::printf("bench: resident memory MB");
+    for (auto& [name, value] : j["resident_mb"].items())
+        std::printf("  %s %.1f", name.c_str(), value.get<double>());
+    std::printf("\n");
 }
 
 void RecordFrame(BenchFigures& f) {

@@ -17,9 +17,19 @@ public:
     void Render() override;
     void EndOfFrame() override;
     void SceneUnloaded() override;
+    ~RenderService() override;
+
+    // Compiles the programs and uploads the textures of every enabled renderer's materials, so the
+    // first frame that shows them need not stop for it (done before drawing a newly built scene).
+    // Returns how many materials it saw.
+    static int PrewarmRenderers();
 
 private:
     bool paced_;
+    bool prewarm_ = true;  // a scene has been built since the last draw
+    // GLsyncs of the frames presented and maybe not yet drawn, the oldest first.
+    static constexpr int kFramesInFlight = 2;
+    void* frameFences_[kFramesInFlight] = {};
     FramePacer pacer_;
 };
 

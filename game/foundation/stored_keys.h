@@ -86,7 +86,7 @@ inline constexpr const char* MouseInvertY = "_Mouse_Invert_Y";           // int,
 inline constexpr const char* PadInvertY = "_Pad_Invert_Y";               // int, 0 (1 = inverted)
 inline constexpr const char* TextSize = "_Text_Size";                    // int, 100 (percent, 80..130)
 inline constexpr const char* RenderQuality = "_Render_Quality";  // int, -1 = not chosen yet, 0 low .. 2 high
-inline constexpr const char* Captions = "_Captions";                     // int, 1 (1 = shown)
+inline constexpr const char* Captions = "_Captions";             // int, 1 (1 = shown)
 
 }  // namespace tb::game::StoredKeys
 

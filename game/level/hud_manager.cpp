@@ -153,7 +153,10 @@ void HUDManager::UpdateWindowFocus() {
         focusPausePending_ = backgroundPausePending_ = false;
         TogglePauseMenu();
     }
-    const bool steering = focus && !touchControls_ && !_showPauseMenu && Time::timeScale() > 0;
+    // The finish screens want the pointer even while the victory flip still plays in scaled time.
+    GameObject* finish = _finishScreen;
+    const bool finishing = finish && finish->activeSelf();
+    const bool steering = focus && !touchControls_ && !_showPauseMenu && !finishing && Time::timeScale() > 0;
     Display::SetPointerCaptured(steering);
 }
 

@@ -15,8 +15,8 @@
 #include "game/level/hud_manager.h"
 #include "game/level/target_cue.h"
 #include "game/level/ui_fader.h"
-#include "game/scenes/menu_options_screen.h"
 #include "game/level/warning_cues.h"
+#include "game/scenes/menu_options_screen.h"
 #include "game/scenes/ui_kit.h"
 #include "game/settings/menu_option_texts.h"
 

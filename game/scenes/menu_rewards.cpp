@@ -34,6 +34,7 @@ std::function<void()> GoTo(MenuControl* menu, int screen) {
 void SideButton(Transform* parent, const char* icon, const char* caption, float y,
                 std::function<void()> click) {
     ui::Button* button = IconButton(parent, icon, {1, 1}, {-112, y}, 88, std::move(click));
+    button->gameObject()->SetName(caption);  // scripts press it by what it says
     Label(button->transform(), caption, {0.5f, 0}, {0, -30}, {200, 30}, 22, Color::white());
 }
 

@@ -140,10 +140,13 @@ SharkSkin* WearLook(GameObject* sharkGo, SharkControl* shark, SharkLook look) {
     skin->_shark = shark;
     skin->_list = std::move(look);
     skin->_armature = sharkGo->transform();
-    // The body the shark's physics drives; a search by name would also meet the gadget models'
-    // own "Body" parts on the mounts.
+    // The body the template wired, not the first object called "Body": a gadget's model has one too.
     SharkBody* physics = sharkGo->GetComponent<SharkBody>();
-    if (SkinnedMeshRenderer* body = physics ? physics->_sharkBody.get() : nullptr) {
+    SkinnedMeshRenderer* body = physics ? physics->_sharkBody.get() : nullptr;
+    if (!body)
+        if (Transform* named = sharkGo->transform()->FindDeep("Body"))
+            body = named->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    if (body) {
         skin->_skinRenderer = body;
         body->gameObject()->AddComponent<SharkSkinAnimate>();
     }

@@ -147,6 +147,17 @@ TEST_F(HudTest, LosingTheWindowFocusPausesPlayAndReleasesThePointer) {
     }
 }
 
+// A won level keeps its scaled time running for the victory flip, but its screen is pressed with
+// the pointer, so the pointer is let go as soon as the screen shows.
+TEST_F(HudTest, TheFinishScreenReleasesThePointerWhileTimeStillRuns) {
+    Step();
+    EXPECT_TRUE(Display::pointerCaptured());
+    hud->Finished_onClick(0);
+    Step();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(Display::pointerCaptured());
+}
+
 TEST_F(HudTest, APhoneBackFromTheBackgroundResumesBehindThePauseMenu) {
     // Unlike a lost focus, no option keeps play going while the phone is put away.
     StoredSettings::SetInt(StoredKeys::PauseOnFocusLoss, 0);
