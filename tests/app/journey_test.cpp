@@ -1,7 +1,8 @@
 // A player's first session, once for each gadget, through the built executable from a fresh save:
 // the splash and privacy notice, a skin and a head accessory bought in the shop, one upgrade, then
 // level 1 with the gadget, where the built-in player takes over. The scripts press buttons by name
-// (content/input/journey_*.txt), so the real hit testing decides what each press reaches.
+// (content/input/journey_*.txt), so the real hit testing decides what each press reaches. The touch
+// journey makes the same trip by taps alone and plays the level with the on-screen controls.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ bool Has(const std::vector<std::string>& list, const std::string& name) {
 struct Journey {
     const char* name;
     int gadget;
+    bool touch = false;  // by finger alone: --touch turns the mouse and keyboard off
 };
 
 class JourneyTest : public testing::TestWithParam<Journey> {};
@@ -55,11 +57,12 @@ class JourneyTest : public testing::TestWithParam<Journey> {};
 TEST_P(JourneyTest, ShopsUpgradesAndPlaysWithTheGadget) {
     const Journey j = GetParam();
     Stored stored;
-    const auto run = tb::test::RunGame("",
-                                       "--frames 8000 --autoplay --credits " + std::to_string(kStartCredits) +
-                                           " --input content/input/journey_" + j.name + ".txt",
-                                       std::string("journey_") + j.name,
-                                       [&](const std::filesystem::path& save) { stored = ReadSave(save); });
+    const auto run = tb::test::RunGame(
+        "",
+        std::string(j.touch ? "--touch " : "") + "--frames 8000 --autoplay --credits " +
+            std::to_string(kStartCredits) + " --input content/input/journey_" + j.name + ".txt",
+        std::string("journey_") + j.name,
+        [&](const std::filesystem::path& save) { stored = ReadSave(save); });
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const auto& r = run.report;
     ASSERT_TRUE(r.is_object()) << run.log;
@@ -88,7 +91,7 @@ TEST_P(JourneyTest, ShopsUpgradesAndPlaysWithTheGadget) {
 
 INSTANTIATE_TEST_SUITE_P(EachGadget, JourneyTest,
                          testing::Values(Journey{"booster", 1}, Journey{"pogo", 2}, Journey{"rockets", 3},
-                                         Journey{"oxygen", 4}),
+                                         Journey{"oxygen", 4}, Journey{"touch", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
