@@ -108,7 +108,8 @@ TEST_P(MenuLayoutTest, EveryScreenFitsTheWindowWithoutOverlaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuLayoutTest,
-                         testing::Values(Vector2{1280, 720}, Vector2{1024, 768}, Vector2{2400, 1080}));
+                         testing::Values(Vector2{1280, 720}, Vector2{1024, 768}, Vector2{2400, 1080},
+                                         Vector2{1600, 720}, Vector2{2340, 1080}));
 
 }  // namespace
 }  // namespace tb::game
