@@ -4,12 +4,22 @@
 #include <cstdlib>
 #include <new>
 
+// Sanitizer builds keep the sanitizer's own operator new and delete: it checks every pair, and its
+// leak checker's tracer allocates from a thread without thread-local storage, where the counter
+// below would fault.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TB_COUNT_ALLOCATIONS 0
+#else
+#define TB_COUNT_ALLOCATIONS 1
+#endif
+
 namespace tb::alloc {
 namespace {
 
 thread_local int64_t tThreadCount = 0;
 std::atomic<int64_t> gTotalCount{0};
 
+#if TB_COUNT_ALLOCATIONS
 void* Allocate(std::size_t size) {
     ++tThreadCount;
     gTotalCount.fetch_add(1, std::memory_order_relaxed);
@@ -33,8 +43,13 @@ void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
     if (void* p = AllocateAligned(size, alignment)) return p;
     throw std::bad_alloc();
 }
+#endif
 
 }  // namespace
+
+bool Counting() {
+    return TB_COUNT_ALLOCATIONS != 0;
+}
 
 int64_t ThreadCount() {
     return tThreadCount;
@@ -46,6 +61,7 @@ int64_t TotalCount() {
 
 }  // namespace tb::alloc
 
+#if TB_COUNT_ALLOCATIONS
 // The program's replaceable allocation functions. GCC sees them pair malloc with delete and warns;
 // they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -109,3 +125,4 @@ void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept 
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(p);
 }
+#endif  // TB_COUNT_ALLOCATIONS

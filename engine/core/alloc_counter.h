@@ -7,6 +7,8 @@
 
 namespace tb::alloc {
 
+// False in sanitizer builds, which keep the sanitizer's allocator: the counts then stay at zero.
+bool Counting();
 // Allocations made by the calling thread since it started.
 int64_t ThreadCount();
 // Allocations made by every thread since the program started.

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_rwops.h>
 
+#include <filesystem>
+
 #include <memory>
 
 namespace tb {
@@ -31,8 +33,26 @@ bool ReadAll(SDL_RWops* rw, Bytes& out, std::string& error) {
     return true;
 }
 
+// On a desktop every shipped file is a plain file, so the file system is asked first: SDL records a
+// failed open in a per-thread error buffer that it never frees on threads it did not start (the
+// loaders' workers), and a missing file is an everyday answer (a probe, an optional override).
+// A package (Android) has no such files and always goes through SDL.
+bool MissingPlainFile(const std::string& path, std::string& error) {
+#ifdef __ANDROID__
+    (void)path;
+    (void)error;
+    return false;
+#else
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return false;
+    error = "cannot be opened: " + (ec ? ec.message() : std::string("no such file"));
+    return true;
+#endif
+}
+
 template <class Bytes>
 std::optional<Bytes> Read(const std::string& path, std::string& error) {
+    if (MissingPlainFile(path, error)) return std::nullopt;
     RwPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
     if (!rw) {
         error = std::string("cannot be opened: ") + SDL_GetError();
@@ -54,6 +74,8 @@ std::optional<std::string> ReadAssetText(const std::string& path, std::string& e
 }
 
 bool AssetExists(const std::string& path) {
+    std::string ignored;
+    if (MissingPlainFile(path, ignored)) return false;
     return RwPtr(SDL_RWFromFile(path.c_str(), "rb")) != nullptr;
 }
 

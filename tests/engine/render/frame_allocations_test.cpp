@@ -39,6 +39,7 @@ TEST_F(FrameAllocationsTest, ASteadyFrameAllocatesNothing) {
         Graphics::RenderCameras();
     };
     for (int i = 0; i < 3; ++i) frame();  // first frames compile, upload and size the lists
+    if (!alloc::Counting()) GTEST_SKIP() << "a sanitizer build keeps its own allocator and counts nothing";
     alloc::Scope scope;
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(scope.count(), 0);
