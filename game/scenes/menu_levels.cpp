@@ -88,7 +88,7 @@ void BuildLevelScreen(MenuBuild& b) {
     GameObject* holder = GameObject::Create("LevelTemplates", t);
     holder->SetActive(false);
     b.menu->_levelItem = LevelItem(holder->transform(), "LevelItem", "", 44);
-    GameObject* tutorial = LevelItem(holder->transform(), "TutorialItem", "", 18);
+    GameObject* tutorial = LevelItem(holder->transform(), "TutorialItem", "", 15);  // the word fits its tile
     AddImage(Node(tutorial->transform(), "Badge", kTop, {0, -10}, {56, 56}), "badge_tutorial")
         ->raycastTarget = false;
     tutorial->transform()->GetChild(0)->GetComponent<ui::Text>()->text = "TUTORIAL";
