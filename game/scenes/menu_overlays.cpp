@@ -17,14 +17,6 @@ namespace {
 
 constexpr Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0};
 
-template <class F>
-std::function<void()> OnMenu(MenuControl* menu, F f) {
-    Ref<MenuControl> ref = menu;
-    return [ref, f] {
-        if (MenuControl* m = ref) f(*m);
-    };
-}
-
 void BuildQuitQuestion(MenuBuild& b) {
     GameObject* overlay = MenuPanel(b, "QuitQuestion", kCentre, {}, {});
     ui::RectOf(overlay)->Stretch(0, 0, 0, 0);

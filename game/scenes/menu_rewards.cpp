@@ -23,13 +23,6 @@ GameObject* FullPanel(MenuBuild& b, const char* name) {
     return screen;
 }
 
-std::function<void()> GoTo(MenuControl* menu, int screen) {
-    Ref<MenuControl> ref = menu;
-    return [ref, screen] {
-        if (MenuControl* m = ref) m->MenuFunction(screen);
-    };
-}
-
 // A round button with a caption under it, on the main screen's right edge below the wallet.
 void SideButton(Transform* parent, const char* icon, const char* caption, float y,
                 std::function<void()> click) {
@@ -57,8 +50,9 @@ bool BuildMenuRewards(MenuBuild& b, std::string&) {
 
     if (ui::CanvasGroup* main = b.menu->_mainMenu) {
         Transform* t = main->transform();
-        SideButton(t, "gift", "DAILY", -110, GoTo(b.menu, 7));
-        SideButton(t, "lucky_wheel", "LUCKY DRAW", -240, GoTo(b.menu, 8));
+        SideButton(t, "gift", "DAILY", -110, OnMenu(b.menu, [](MenuControl& m) { m.MenuFunction(7); }));
+        SideButton(t, "lucky_wheel", "LUCKY DRAW", -240,
+                   OnMenu(b.menu, [](MenuControl& m) { m.MenuFunction(8); }));
     }
     return true;
 }

@@ -26,15 +26,6 @@ namespace {
 
 constexpr Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kLeft{0, 0.5f};
 
-// A call on the menu, safe once the menu is gone.
-template <class F>
-std::function<void()> OnMenu(MenuControl* menu, F f) {
-    Ref<MenuControl> ref = menu;
-    return [ref, f] {
-        if (MenuControl* m = ref) f(*m);
-    };
-}
-
 void BuildSocialBar(MenuBuild& b, Transform* screen) {
     if (b.links.empty()) return;
     // The arrow's button folds the bar away to the right and back.
